@@ -1,0 +1,1 @@
+#include "plots/section_frame.h"

@@ -1,0 +1,28 @@
+#include "plotting/console.h"
+
+namespace kaldor {
+
+void Console::line(std::string_view text) {
+  out_ << text << '\n';
+  out_.flush();
+}
+
+void Console::prompt(std::string_view text) {
+  out_ << text;
+  out_.flush();
+}
+
+std::optional<std::string> Console::read_answer() {
+  std::string answer;
+  if (!std::getline(in_, answer)) {
+    if (!interactive_) out_ << '\n';
+    out_.flush();
+    return std::nullopt;
+  }
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  if (!interactive_) out_ << '\n';
+  out_.flush();
+  return answer;
+}
+
+}  // namespace kaldor

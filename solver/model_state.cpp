@@ -1,0 +1,1 @@
+#include "solver/model_state.h"
