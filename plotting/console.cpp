@@ -12,15 +12,15 @@ void Console::prompt(std::string_view text) {
   out_.flush();
 }
 
-std::optional<std::string> Console::read_answer() {
+std::optional<std::string> Console::read_answer(bool end_line) {
   std::string answer;
   if (!std::getline(in_, answer)) {
-    if (!interactive_) out_ << '\n';
+    if (!interactive_ && end_line) out_ << '\n';
     out_.flush();
     return std::nullopt;
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  if (!interactive_) out_ << '\n';
+  if (!interactive_ && end_line) out_ << '\n';
   out_.flush();
   return answer;
 }

@@ -24,8 +24,9 @@ class Console {
   // Writes text, leaves the cursor after it, flushes.
   void prompt(std::string_view text);
   // Reads the answer to the last prompt, without its line end (a trailing CR is dropped).
-  // Returns nothing at end of input. With piped input the prompt's line is ended here.
-  std::optional<std::string> read_answer();
+  // Returns nothing at end of input. With piped input the prompt's line is ended here,
+  // unless end_line is false (a further line of the same answer).
+  std::optional<std::string> read_answer(bool end_line = true);
 
   bool interactive() const { return interactive_; }
   std::ostream& out() { return out_; }
