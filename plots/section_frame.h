@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "plots/contour.h"
 #include "solver/model_state.h"
 
 namespace kaldor {
@@ -27,5 +29,13 @@ void open_section_plot(std::int32_t port, std::int32_t device);
 // Distance numbers below the frame (and above it when top_row), depth numbers both sides.
 void draw_section_scales(float section_width, float section_depth, bool top_row);
 void draw_anomaly_outline(float section_depth, float section_width, const AnomalyShape& anomaly);
+
+// The title below the frame of the two contour plots: text, the model time as a whole
+// number, " YRS", 0.15 inch high, starting 1.5 inch right of and 0.5 inch below the corner.
+void draw_section_time_title(std::string_view text, float model_time);
+// Contours a field already turned upside down (second index upwards) over the frame, with
+// the given per-level label styles, pen 1 and labels 0.1 inch high.
+void draw_section_contours(const Field& contour_grid, float contour_interval,
+                           const LevelCodes& level_style);
 
 }  // namespace kaldor
