@@ -1,0 +1,54 @@
+#include "plots/result_plots.h"
+#include "plotting/plotting.h"
+
+namespace kaldor {
+
+float stream_line_shift(const Field& stream_function, float contour_interval) {
+  // 1. Lowest value, never above 0.
+  float lowest = 0.0F;
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      if (stream_function(i, j) < lowest) lowest = stream_function(i, j);
+    }
+  }
+  // 2. Whole intervals in -lowest, truncated, plus one and a half intervals: every shifted
+  //    value is positive and no level of the shifted copy falls on the original 0.
+  const auto whole_intervals = static_cast<std::int32_t>(-lowest / contour_interval);
+  return static_cast<float>(whole_intervals + 1) * contour_interval + contour_interval / 2.0F;
+}
+
+void plot_stream_lines(const Field& stream_function, float model_time, float section_depth,
+                       float section_width, float contour_interval, std::int32_t port,
+                       std::int32_t device, const AnomalyShape& anomaly) {
+  // 1. No stream line carries a label: a label would show the shifted value.
+  LevelCodes level_style;
+  level_style.fill(-2);
+
+  // 2-3. The shift that makes every value of the copy positive.
+  const float psi_shift = stream_line_shift(stream_function, contour_interval);
+
+  // 4. Plot, origin and frame.
+  open_section_plot(port, device);
+  // 5. Title below the frame.
+  draw_section_time_title("STREAM LINES AFTER ", model_time);
+  // 6. Distance numbers above and below, depth numbers on both sides.
+  draw_section_scales(section_width, section_depth, true);
+  // 7. Anomaly outline.
+  draw_anomaly_outline(section_depth, section_width, anomaly);
+
+  // 8. A copy turned upside down (surface row along the top edge) and shifted; the
+  //    caller's field keeps its values.
+  Field contour_grid;
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      contour_grid(i, j) = stream_function(i, GRID_NODES + 1 - j) + psi_shift;
+    }
+  }
+  // 9-10. Levels and stream lines.
+  draw_section_contours(contour_grid, contour_interval, level_style);
+
+  // 11. End of plot.
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+}
+
+}  // namespace kaldor

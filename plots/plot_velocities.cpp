@@ -1,0 +1,119 @@
+#include <cmath>
+
+#include "plots/result_plots.h"
+#include "plotting/plotting.h"
+
+namespace kaldor {
+
+namespace {
+
+// Seconds in the year the velocity label is written in (cm per year).
+constexpr float SECONDS_PER_YEAR_LABEL = 31558000.0F;
+
+}  // namespace
+
+void plot_velocities(const Field& stream_function, float dx, float dz, float model_time,
+                     std::int32_t port, std::int32_t device, const AnomalyShape& anomaly,
+                     float section_depth, float section_width) {
+  // Working fields; only the interior nodes 2..30 are written and read.
+  Field dpsi_dx;
+  Field dpsi_up;
+  Field speed;  // cm per second, later the arrow length in inches
+  Field arrow_angle;
+
+  // 1. Largest speed so far.
+  float max_speed = 0.0F;
+
+  // 2. Central differences across the section and upwards (row j - 1 lies above row j).
+  for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
+    for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+      dpsi_dx(i, j) = (stream_function(i + 1, j) - stream_function(i - 1, j)) / 2.0F / dx;
+      dpsi_up(i, j) = (stream_function(i, j - 1) - stream_function(i, j + 1)) / 2.0F / dz;
+    }
+  }
+
+  // 3. Speeds, directions and the largest speed.
+  for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
+    for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+      speed(i, j) = std::sqrt(dpsi_dx(i, j) * dpsi_dx(i, j) + dpsi_up(i, j) * dpsi_up(i, j));
+      if (speed(i, j) == 0.0F) {
+        arrow_angle(i, j) = 0.0F;
+      } else {
+        arrow_angle(i, j) = std::atan2(-dpsi_dx(i, j) / dz, -dpsi_up(i, j) / dx);
+      }
+      if (speed(i, j) > max_speed) max_speed = speed(i, j);
+    }
+  }
+
+  // 4. Arrow lengths in inches: the fastest node gets 1 / (16 x cell diagonal in km).
+  if (max_speed != 0.0F) {
+    const float diagonal = std::sqrt(dz * dz + dx * dx);
+    for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
+      for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+        speed(i, j) = speed(i, j) / max_speed / (diagonal / CM_PER_KM) / 16.0F;
+      }
+    }
+  }
+  const Field& arrow_length = speed;
+
+  // 5. From cm per second to cm per year.
+  max_speed = SECONDS_PER_YEAR_LABEL * max_speed;
+
+  // 6-8. Plot and frame, numbers below and on both sides (the titles stand above), outline.
+  open_section_plot(port, device);
+  draw_section_scales(section_width, section_depth, false);
+  draw_anomaly_outline(section_depth, section_width, anomaly);
+
+  // 9. Mantissa and power of ten; the exponent is truncated toward zero (through an
+  //    integer, so that an exponent of 0 is never written as "-0").
+  float speed_exponent = 0.0F;
+  if (max_speed > 0.0F) {
+    speed_exponent = static_cast<float>(static_cast<std::int32_t>(std::log10(max_speed)));
+  }
+  max_speed = max_speed / std::pow(10.0F, speed_exponent);
+
+  // 10. Titles above the frame, the exponent raised and half as high as a superscript.
+  plot_text(1.0F, 4.3F, 0.14F, "FLUID VELOCITIES AFTER ", 0.0F, 23);
+  plot_number(CONTINUE, CONTINUE, 0.14F, model_time, 0.0F, -1);
+  plot_text(CONTINUE, CONTINUE, 0.14F, " YEARS", 0.0F, 6);
+  plot_text(1.05F, 4.1F, 0.14F, "max velocity = ", 0.0F, 15);
+  plot_number(CONTINUE, CONTINUE, 0.14F, max_speed, 0.0F, 1);
+  plot_text(CONTINUE, CONTINUE, 0.14F, "x10", 0.0F, 3);
+  plot_number(CONTINUE, 4.17F, 0.07F, speed_exponent, 0.0F, -1);
+  plot_text(CONTINUE, 4.1F, 0.14F, " (cm/yr)", 0.0F, 8);
+
+  // 11. Origin to the frame's upper-left corner: a point y inches below the top edge is
+  //     drawn at page height -y.
+  plot_pen(0.0F, 4.0F, PEN_UP_ORIGIN);
+
+  // 12. One arrow at every second interior node, centred on the node, its head at Q.
+  for (std::int32_t i = 2; i <= GRID_NODES - 1; i += 2) {
+    for (std::int32_t j = 2; j <= GRID_NODES - 1; j += 2) {
+      const float xc = static_cast<float>(i - 1) / 30.0F * 6.0F;
+      const float yc = static_cast<float>(j - 1) / 30.0F * 4.0F;
+      const float length = arrow_length(i, j);
+      const float angle = arrow_angle(i, j);
+      const float half = length / 2.0F;
+      const float barb = length / 8.0F;
+      // x to the right, y downwards from the top edge.
+      const float px = xc + half * std::cos(angle);
+      const float py = yc + half * std::sin(angle);
+      const float qx = xc - half * std::cos(angle);
+      const float qy = yc - half * std::sin(angle);
+      const float r1x = qx + barb * std::cos(angle - 0.5F);
+      const float r1y = qy + barb * std::sin(angle - 0.5F);
+      const float r2x = qx + barb * std::cos(angle + 0.5F);
+      const float r2y = qy + barb * std::sin(angle + 0.5F);
+      plot_pen(px, -py, PEN_UP);
+      plot_pen(qx, -qy, PEN_DOWN);
+      plot_pen(r1x, -r1y, PEN_DOWN);
+      plot_pen(qx, -qy, PEN_UP);
+      plot_pen(r2x, -r2y, PEN_DOWN);
+    }
+  }
+
+  // 13. End of plot.
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+}
+
+}  // namespace kaldor
