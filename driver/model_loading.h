@@ -1,0 +1,25 @@
+// Opening and reading the model header of a named file, for run mode (the model data file)
+// and plot mode (the head of a results file).
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "driver/fixed_field.h"
+#include "driver/model_header.h"
+#include "solver/model_state.h"
+
+namespace kaldor {
+
+// Opens name for reading; throws KaldorError when it cannot be opened.
+std::ifstream open_input_file(const std::string& name, const char* what);
+
+// Reads the header of the model data file `name`, converts it into model and checks that
+// the run can represent it. Throws KaldorError naming the fault.
+ModelHeader load_model_file(const std::string& name, ModelState& model);
+
+// True when the two names lead to the same file (an existing file reached by two names, or
+// the same path spelt twice).
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace kaldor

@@ -1,0 +1,98 @@
+#include "driver/plot_mode.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "driver/errors.h"
+#include "driver/initial_fields.h"
+#include "driver/model_header.h"
+#include "driver/model_loading.h"
+#include "driver/results_file.h"
+#include "plots/result_plots.h"
+#include "plotting/plot_session.h"
+
+namespace kaldor {
+
+namespace {
+
+// "Yes" is 1; any other answer skips the plot.
+bool wants(AnswerReader& answers, const char* prompt) {
+  answers.console().line();
+  return answers.integer(prompt, 3, Blanks::as_zeros) == 1;
+}
+
+// A contour interval or conductivity typed free form; 0 stands for the default.
+float positive_value(AnswerReader& answers, const char* prompt, float zero_means,
+                     const char* what) {
+  std::vector<float> value = answers.free_form(prompt, 1, [&](const std::vector<float>& v) {
+    if (v[0] < 0.0F) throw AnswerRefused(std::string("a ") + what + " cannot be negative");
+  });
+  return value[0] == 0.0F ? zero_means : value[0];
+}
+
+}  // namespace
+
+void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model) {
+  Console& console = answers.console();
+  // 1-2. The results file, opened and its header read and converted as soon as it is named.
+  std::unique_ptr<std::ifstream> file;
+  std::unique_ptr<LineReader> reader;
+  dialogue.input_name =
+      answers.name(" Enter input file (filename.ext): ", [&](const std::string& name) {
+        try {
+          auto in = std::make_unique<std::ifstream>(open_input_file(name, "results file"));
+          auto lines = std::make_unique<LineReader>(*in, name);
+          ModelHeader header = read_model_header(*lines);
+          convert_model_units(header, model);
+          check_model(model);
+          file = std::move(in);
+          reader = std::move(lines);
+        } catch (const KaldorError& e) {
+          if (!console.interactive()) throw;
+          throw AnswerRefused(e.what());
+        }
+      });
+  const AnomalyShape anomaly = anomaly_shape(model);
+
+  // 3. Interval count.
+  const std::int32_t count = read_interval_count(*reader);
+
+  // 4. Every block: read it, then ask for each plot.
+  for (std::int32_t k = 1; k <= count; ++k) {
+    read_interval_block(*reader, dialogue.model_time, model.temperature, model.stream_function);
+
+    if (wants(answers, " Do you want temperature contours plotted?     (Yes=1, No=0) ")) {
+      dialogue.contour_interval = positive_value(answers, "    Enter contour interval (FP): ",
+                                                 100.0F, "contour interval");
+      name_next_page("temperatures");
+      plot_temperature_contours(model.temperature, dialogue.model_time, model.section_depth,
+                                model.section_width, dialogue.contour_interval, dialogue.port,
+                                dialogue.device, anomaly);
+    }
+    if (wants(answers, " Do you want stream lines plotted?             (Yes=1, No=0) ")) {
+      dialogue.contour_interval = positive_value(answers, "    Enter contour interval (FP): ",
+                                                 0.01F, "contour interval");
+      name_next_page("streamlines");
+      plot_stream_lines(model.stream_function, dialogue.model_time, model.section_depth,
+                        model.section_width, dialogue.contour_interval, dialogue.port,
+                        dialogue.device, anomaly);
+    }
+    if (wants(answers, " Do you want velocities plotted?               (Yes=1, No=0) ")) {
+      name_next_page("velocities");
+      plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time,
+                      dialogue.port, dialogue.device, anomaly, model.section_depth,
+                      model.section_width);
+    }
+    if (wants(answers, " Do you want surface heat flow plotted?        (Yes=1, No=0) ")) {
+      std::vector<float> typed = answers.free_form("    Enter surface conductivity (FP): ", 1);
+      dialogue.contour_interval = typed[0];
+      const float conductivity = dialogue.contour_interval * 0.001F;
+      name_next_page("heatflow");
+      plot_surface_heat_flow(model.temperature, model.section_width, model.dz, conductivity,
+                             dialogue.model_time, dialogue.port, dialogue.device);
+    }
+  }
+}
+
+}  // namespace kaldor

@@ -1,0 +1,62 @@
+#include "driver/program.h"
+
+#include <filesystem>
+#include <new>
+
+#include "driver/dialogue.h"
+#include "driver/errors.h"
+#include "driver/model_header.h"
+#include "driver/plot_mode.h"
+#include "driver/run_sequence.h"
+#include "plotting/plot_session.h"
+
+namespace kaldor {
+
+namespace {
+
+// Page files are named after the results file (run mode) or the file drawn (plot mode),
+// without folder and extension, and land in the current directory.
+std::string page_stem(const std::string& name) {
+  std::string stem = std::filesystem::path(name).stem().string();
+  return stem.empty() ? std::string("kaldor") : stem;
+}
+
+}  // namespace
+
+int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+  Console console(in, out, interactive);
+  AnswerReader answers(console);
+  DialogueState dialogue;
+  // One model state for the life of the program (large: kept off the stack).
+  auto model = std::make_unique<ModelState>();
+  try {
+    PlotOutputOptions plot_output;
+    plot_output.console = &console;
+    configure_plot_output(plot_output);
+
+    start_dialogue(answers, dialogue);
+    if (dialogue.purpose == 1) {
+      // Plot mode asks its file name itself; pages are named once it is known.
+      run_plot_mode(answers, dialogue, *model);
+    } else {
+      ModelHeader header;
+      ask_run_questions(answers, dialogue, header, *model);
+      plot_output.stem = page_stem(dialogue.results_name);
+      configure_plot_output(plot_output);
+      run_sequence(console, dialogue, header, *model);
+    }
+    end_program(console);
+    return 0;
+  } catch (const KaldorError& e) {
+    out.flush();
+    err << "kaldor: " << e.what() << '\n';
+    err.flush();
+    return 1;
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "kaldor: not enough memory for this run (fewer intervals or sub-steps may help)\n";
+    return 1;
+  }
+}
+
+}  // namespace kaldor

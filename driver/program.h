@@ -1,0 +1,13 @@
+// One start of the program: the dialogue, then plot mode or run mode, then the end.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+namespace kaldor {
+
+// Runs the whole program on the given streams; returns the exit status (0 at the normal
+// end, 1 after an error report written to err as "kaldor: <message>").
+int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive);
+
+}  // namespace kaldor

@@ -1,0 +1,16 @@
+// Run mode's main loop: start the results file, build the initial fields, solve the
+// initial flow, then for every recorded interval advance the model, solve the flow,
+// append the interval to the results file and draw its plots; last the closing lines.
+#pragma once
+
+#include "driver/dialogue.h"
+#include "driver/model_header.h"
+#include "solver/model_state.h"
+
+namespace kaldor {
+
+// header and model hold the model data file as read and converted by the dialogue.
+void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
+                  ModelState& model);
+
+}  // namespace kaldor
