@@ -1,0 +1,230 @@
+// The plot session: opening a plot, pen moves, texts and numbers, and the end of the page.
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "plotting/clipping.h"
+#include "plotting/devices.h"
+#include "plotting/plot_state.h"
+#include "plotting/plotting.h"
+#include "plotting/stroke_font.h"
+
+namespace kaldor {
+
+namespace {
+
+PlotSession& own_session() {
+  static PlotSession session;
+  return session;
+}
+
+PlotSession* current = nullptr;
+
+std::string right_aligned(std::int32_t value, std::int32_t columns) {
+  std::ostringstream out;
+  out << std::setw(columns) << value;
+  return out.str();
+}
+
+}  // namespace
+
+PlotSession& current_plot_session() {
+  return current != nullptr ? *current : own_session();
+}
+
+PlotSession* use_plot_session(PlotSession* session) {
+  PlotSession* previous = current;
+  current = session;
+  return previous;
+}
+
+void PlotSession::message(std::string_view text) {
+  if (options_.console != nullptr) {
+    options_.console->line(text);
+  } else {
+    std::cout << text << '\n' << std::flush;
+  }
+}
+
+void PlotSession::wait(std::string_view prompt_text) {
+  if (options_.console == nullptr) return;
+  options_.console->prompt(prompt_text);
+  // End of input at an end-of-page wait simply continues.
+  (void)options_.console->read_answer();
+}
+
+void PlotSession::open(std::int32_t /*buffer*/, std::int32_t port, std::int32_t device) {
+  open_ = true;
+  device_ = device;
+  port_ = port;
+  valid_ = true;
+  if (!is_valid_device(device)) {
+    message(" PLOT ERROR #1 INVALID DEVICE = " + right_aligned(device, 6));
+    valid_ = false;
+  }
+  if (!is_valid_port(port)) {
+    message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(port, 6));
+    valid_ = false;
+  }
+  const DrawableArea area = drawable_area(device);
+  area_width_ = area.width;
+  area_height_ = area.height;
+  font_ = 1;
+  style_ = AxisStyle{};
+  origin_x_ = origin_y_ = 0.0F;
+  pen_x_ = pen_y_ = 0.0F;
+  continue_x_ = continue_y_ = 0.0F;
+  overflowed_ = false;
+  page_ = PageRecord{};
+  page_.device = device;
+  page_.port = port;
+  vectors_.clear();
+}
+
+void PlotSession::font() {
+  // Font 2 is the Simplex stroke font; font 1, the fallback when a plot does not choose,
+  // draws with the same glyphs.
+  if (drawing()) font_ = 2;
+}
+
+void PlotSession::pen(float x, float y, std::int32_t pen_code) {
+  if (!open_) return;
+  if (pen_code == PEN_END_PLOT) {
+    end_page();
+    return;
+  }
+  if (!valid_) return;
+  const float to_x = origin_x_ + x;
+  const float to_y = origin_y_ + y;
+  switch (pen_code) {
+    case PEN_DOWN:
+    case PEN_DOWN_ORIGIN:
+      add_vector(pen_x_, pen_y_, to_x, to_y, true);
+      break;
+    case PEN_UP:
+    case PEN_UP_ORIGIN:
+      break;
+    default:
+      return;  // not a pen code: the pen stays where it is
+  }
+  pen_x_ = to_x;
+  pen_y_ = to_y;
+  if (pen_code < 0) {
+    origin_x_ = to_x;
+    origin_y_ = to_y;
+  }
+}
+
+void PlotSession::add_vector(float x0, float y0, float x1, float y1, bool pen_stroke) {
+  Stroke vector{x0, y0, x1, y1};
+  const ClipResult clip = clip_to_area(vector, area_width_, area_height_);
+  if (clip == ClipResult::outside) {
+    ++page_.unplottable;
+    return;
+  }
+  if (clip == ClipResult::clipped) ++page_.clipped;
+  if (static_cast<std::int32_t>(vectors_.size()) >= MAX_PAGE_VECTORS) {
+    overflowed_ = true;
+    return;
+  }
+  vectors_.push_back(vector);
+  if (pen_stroke) page_.strokes.push_back({x0, y0, x1, y1});
+}
+
+void PlotSession::add_text(float x, float y, float height, float angle, std::string text) {
+  TextItem item{x, y, height, angle, std::move(text)};
+  const float width = stroke_text_width(item.text, height);
+  const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+  continue_x_ = static_cast<float>(x + width * std::cos(radians));
+  continue_y_ = static_cast<float>(y + width * std::sin(radians));
+  std::vector<Stroke> glyphs;
+  append_text_strokes(item, glyphs);
+  for (const Stroke& g : glyphs) add_vector(g.x0, g.y0, g.x1, g.y1, false);
+  page_.texts.push_back(std::move(item));
+}
+
+void PlotSession::text(float x, float y, float height, std::string_view text, float angle,
+                       std::int32_t count) {
+  if (!drawing()) return;
+  const std::size_t shown = count <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(count));
+  add_text(resolve_x(x), resolve_y(y), height, angle, std::string(text.substr(0, shown)));
+}
+
+void PlotSession::number(float x, float y, float height, float value, float angle,
+                         std::int32_t decimals) {
+  if (!drawing()) return;
+  add_text(resolve_x(x), resolve_y(y), height, angle, format_plot_number(value, decimals));
+}
+
+void PlotSession::axis_style(float number_height, float label_height, float exponent_height,
+                             float tick_length, std::int32_t decimals) {
+  if (!drawing()) return;
+  style_.number_height = number_height;
+  style_.label_height = label_height > 0.0F ? label_height : 0.2222F;
+  style_.exponent_height = exponent_height > 0.0F ? exponent_height : 0.1111F;
+  style_.tick_length = tick_length > 0.0F ? tick_length : 0.0F;
+  style_.decimals = decimals;
+}
+
+void PlotSession::end_page() {
+  open_ = false;
+  std::string kind = std::move(next_kind_);
+  next_kind_.clear();
+  if (!valid_) {
+    last_page_ = PageRecord{};
+    last_page_.device = device_;
+    last_page_.port = port_;
+    return;
+  }
+  page_.kind = kind;
+  ++page_count_;
+  if (page_.clipped != 0) {
+    message(" PLOT ERROR #5 " + right_aligned(page_.clipped, 5) + " CLIPPED VECTORS");
+  }
+  if (page_.unplottable != 0) {
+    message(" PLOT ERROR #4 " + right_aligned(page_.unplottable, 5) + " UNPLOTTABLE VECTORS");
+  }
+  if (overflowed_) message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
+  last_page_ = std::move(page_);
+  page_ = PageRecord{};
+  vectors_.clear();
+}
+
+// The drawing operations act on the current session.
+
+void plot_open(std::int32_t buffer, std::int32_t port, std::int32_t device) {
+  current_plot_session().open(buffer, port, device);
+}
+void plot_font() {
+  current_plot_session().font();
+}
+void plot_pen(float x, float y, std::int32_t pen_code) {
+  current_plot_session().pen(x, y, pen_code);
+}
+void plot_text(float x, float y, float height, std::string_view text, float angle,
+               std::int32_t count) {
+  current_plot_session().text(x, y, height, text, angle, count);
+}
+void plot_number(float x, float y, float height, float value, float angle, std::int32_t decimals) {
+  current_plot_session().number(x, y, height, value, angle, decimals);
+}
+void plot_axis_style(float number_height, float label_height, float exponent_height,
+                     float tick_length, std::int32_t decimals) {
+  current_plot_session().axis_style(number_height, label_height, exponent_height, tick_length,
+                                    decimals);
+}
+void plot_axis(float x, float y, std::string_view label, std::int32_t count, float length,
+               float angle, float first, float step) {
+  current_plot_session().axis(x, y, label, count, length, angle, first, step);
+}
+void configure_plot_output(const PlotOutputOptions& options) {
+  current_plot_session().configure(options);
+}
+void name_next_page(std::string_view kind) {
+  current_plot_session().name_next_page(kind);
+}
+
+}  // namespace kaldor

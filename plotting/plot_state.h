@@ -1,0 +1,96 @@
+// The state of the plotting layer: one object holds the device, port and validity of the
+// open plot, its page record and device vectors, origin, pen position, continuation point,
+// axis style, font, page counter and output options. The free drawing operations of
+// plotting/plotting.h act on the current session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plotting/page_record.h"
+#include "plotting/plot_session.h"
+
+namespace kaldor {
+
+// Most vectors one page holds (pen strokes and glyph strokes together).
+constexpr std::int32_t MAX_PAGE_VECTORS = 200000;
+
+struct AxisStyle {
+  float number_height = 0.2222F;
+  float label_height = 0.2222F;
+  float exponent_height = 0.1111F;
+  float tick_length = 0.1111F;
+  std::int32_t decimals = 2;
+};
+
+class PlotSession {
+ public:
+  void open(std::int32_t buffer, std::int32_t port, std::int32_t device);
+  void font();
+  void pen(float x, float y, std::int32_t pen_code);
+  void text(float x, float y, float height, std::string_view text, float angle, std::int32_t count);
+  void number(float x, float y, float height, float value, float angle, std::int32_t decimals);
+  void axis_style(float number_height, float label_height, float exponent_height, float tick_length,
+                  std::int32_t decimals);
+  void axis(float x, float y, std::string_view label, std::int32_t count, float length, float angle,
+            float first, float step);
+
+  void configure(const PlotOutputOptions& options) { options_ = options; }
+  void name_next_page(std::string_view kind) { next_kind_ = kind; }
+
+  const PageRecord& last_page() const { return last_page_; }
+  // Pages ended on a valid device since the program started; numbers the page files.
+  std::int32_t page_count() const { return page_count_; }
+  bool plot_open() const { return open_; }
+  // The open page's vectors as the device draws them: clipped to the drawable area, the
+  // glyphs of texts included.
+  const std::vector<Stroke>& device_vectors() const { return vectors_; }
+
+ private:
+  bool drawing() const { return open_ && valid_; }
+  void add_vector(float x0, float y0, float x1, float y1, bool pen_stroke);
+  // Records a text item at absolute page position and moves the continuation point to its end.
+  void add_text(float x, float y, float height, float angle, std::string text);
+  float resolve_x(float x) const { return x == CONTINUE_MARK ? continue_x_ : origin_x_ + x; }
+  float resolve_y(float y) const { return y == CONTINUE_MARK ? continue_y_ : origin_y_ + y; }
+  void end_page();
+  void message(std::string_view text);
+  void wait(std::string_view prompt_text);
+
+  static constexpr float CONTINUE_MARK = 999.0F;
+
+  PlotOutputOptions options_;
+  std::string next_kind_;
+  std::int32_t page_count_ = 0;
+
+  bool open_ = false;
+  bool valid_ = false;
+  std::int32_t device_ = 0;
+  std::int32_t port_ = 0;
+  float area_width_ = 0.0F;
+  float area_height_ = 0.0F;
+  std::int32_t font_ = 1;
+  AxisStyle style_;
+  float origin_x_ = 0.0F;
+  float origin_y_ = 0.0F;
+  float pen_x_ = 0.0F;
+  float pen_y_ = 0.0F;
+  float continue_x_ = 0.0F;
+  float continue_y_ = 0.0F;
+  bool overflowed_ = false;
+  PageRecord page_;
+  std::vector<Stroke> vectors_;
+  PageRecord last_page_;
+};
+
+// The power of ten e by which plot_axis divides its numbers for this step (0 for a zero step).
+std::int32_t axis_scale_exponent(float step);
+
+// The session the drawing operations act on.
+PlotSession& current_plot_session();
+// Makes session the current one (null: the layer's own) and returns the previous one.
+PlotSession* use_plot_session(PlotSession* session);
+
+}  // namespace kaldor
