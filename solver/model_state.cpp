@@ -1,1 +1,0 @@
-#include "solver/model_state.h"
