@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the demo model with its piped answers in out/demo/, where the results file and the
+# pages land. Usage: scripts/run-demo.sh path/to/kaldor
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+kaldor="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+demo="$root/out/demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+cp "$root"/examples/*.dat "$demo"/
+cd "$demo"
+"$kaldor" < "$root/examples/demo.answers"
+echo
+echo "Demo finished: results file and pages are in out/demo/"
+ls -1 "$demo"
