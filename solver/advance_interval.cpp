@@ -1,0 +1,345 @@
+// One recorded interval of the heat equation
+//   H dT/dt + F (u dT/dx + w dT/dz) = conduction,  H = capacity_a capacity_b,
+//   F = fluid_capacity_a fluid_capacity_b,
+// solved column by column: each interior column is implicit in depth, the horizontal
+// neighbours enter from the temperature at the start of the sub-step.
+//
+// All 29 interior columns are worked on side by side. The working arrays hold one row of the
+// grid per line, one column per lane (lane = column number i), so the loops over a row run
+// across independent columns and every column still sees exactly the arithmetic of its own
+// system. Lanes 0, 32 and 33 are padding, and the edge lanes 1 and 31 are computed along but
+// never used: the loops then have a fixed trip count of 32 and need no special ends.
+#include "solver/advance_interval.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "solver/solve_flow.h"
+
+namespace kaldor {
+
+namespace {
+
+constexpr std::int32_t LAST = GRID_NODES - 1;  // last interior row and column
+constexpr std::int32_t FIRST_LANE = 1;
+constexpr std::int32_t END_LANE = 33;  // lanes 1..32 are computed
+constexpr std::int32_t WIDTH = 34;     // lanes 0..33
+constexpr std::size_t ROW_BYTES = sizeof(float) * GRID_NODES;
+constexpr std::size_t INTERIOR_BYTES = sizeof(float) * (GRID_NODES - 2);
+
+using Row = std::array<float, WIDTH>;
+using Plane = std::array<Row, GRID_NODES + 1>;  // line j = grid row j (line 0 unused)
+
+// A node of an interior column whose row starts a new material, with the property values
+// of the interface rule that do not change during the call.
+struct InterfaceNode {
+  std::int32_t i = 0;
+  std::int32_t j = 0;
+  float upper_k_over_dz = 0.0F;  // K(i, j-1) / dz
+  float k_over_dz = 0.0F;        // K(i, j) / dz
+  float horizontal_k = 0.0F;     // (K(i-1, j) + K(i+1, j)) / 2 + K(i, j-1)
+  float capacity_sum = 0.0F;     // H(i, j) + H(i, j-1)
+};
+
+struct Workspace {
+  // Fixed for the call.
+  Plane cap_a{};
+  Plane cap_b{};
+  Plane k_over_h{};   // K / capacity_b / capacity_a
+  Plane k_over_dz{};  // K / dz
+  Plane coef_diag{};
+  std::array<InterfaceNode, (GRID_NODES - 2) * (GRID_NODES - 2)> interfaces{};
+  std::int32_t interface_count = 0;
+
+  // Renewed with the flow.
+  Plane velocity_across{};
+  Plane coef_lower{};
+  Plane coef_upper{};
+
+  // Renewed every sub-step.
+  Plane temp_old{};
+  Plane coef_rhs{};
+  Plane lower_eliminated{};
+  Row bottom{};
+};
+
+// Copies grid row j of a field into lanes 1..31 of a line.
+void load_row(const Field& field, std::int32_t j, Row& line) {
+  std::memcpy(&line[1], &field(1, j), ROW_BYTES);
+}
+
+// Property values that stay fixed through the call: the padding lanes get a capacity of 1
+// and a conductivity of 0, so that they compute harmless finite numbers.
+void set_up_properties(Workspace& ws, const Field& conductivity, const Field& capacity_a,
+                       const Field& capacity_b, const IndexField& interface_rows, float dx,
+                       float dz, float time_step) {
+  const float dx2 = dx * dx;
+  const float dz2 = dz * dz;
+  const float inverse_spacing_sum = 1.0F / dz2 + 1.0F / dx2;
+  const float inverse_step = 1.0F / time_step;
+
+  Plane conductivity_lines{};
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    ws.cap_a[j].fill(1.0F);
+    ws.cap_b[j].fill(1.0F);
+    load_row(capacity_a, j, ws.cap_a[j]);
+    load_row(capacity_b, j, ws.cap_b[j]);
+    load_row(conductivity, j, conductivity_lines[j]);
+  }
+
+  // Standard rule, fixed parts:
+  //   K / H,  K / dz  and  coef_diag = (K 2 / H) (1/dz^2 + 1/dx^2) + 1/dt,
+  // where dividing by H is dividing by capacity_b and then by capacity_a.
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    const Row& k = conductivity_lines[j];
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      ws.k_over_h[j][i] = k[i] / ws.cap_b[j][i] / ws.cap_a[j][i];
+      ws.k_over_dz[j][i] = k[i] / dz;
+      ws.coef_diag[j][i] =
+          k[i] * 2.0F / ws.cap_b[j][i] / ws.cap_a[j][i] * inverse_spacing_sum + inverse_step;
+    }
+  }
+
+  // Interface rows: each column's list is walked once with one pointer, as it is ascending.
+  // Only rows 2..30 enter a column's system. Their fixed parts:
+  //   coef_diag = (1/dz^2 + 1/dx^2) (K(i,j-1) + K(i,j)) + (H(i,j) + H(i,j-1)) / 2 / dt
+  ws.interface_count = 0;
+  for (std::int32_t i = 2; i <= LAST; ++i) {
+    std::int32_t l = 1;
+    for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+      if (interface_rows(i, l) != j) {
+        continue;
+      }
+      ++l;
+      if (j < 2 || j > LAST) {
+        continue;
+      }
+      const float h_here = capacity_a(i, j) * capacity_b(i, j);
+      const float h_above = capacity_a(i, j - 1) * capacity_b(i, j - 1);
+      InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(ws.interface_count++)];
+      node.i = i;
+      node.j = j;
+      node.upper_k_over_dz = conductivity(i, j - 1) / dz;
+      node.k_over_dz = conductivity(i, j) / dz;
+      node.horizontal_k =
+          (conductivity(i - 1, j) + conductivity(i + 1, j)) / 2.0F + conductivity(i, j - 1);
+      node.capacity_sum = h_here + h_above;
+      ws.coef_diag[j][i] = inverse_spacing_sum * (conductivity(i, j - 1) + conductivity(i, j)) +
+                           (h_here + h_above) / 2.0F / time_step;
+    }
+  }
+}
+
+// Velocities from the stream function, and the coefficients that depend on them:
+//   w = (psi(i+1,j) - psi(i-1,j)) / dx / 2,  u = (psi(i,j-1) - psi(i,j+1)) / 2 / dz.
+void follow_flow(Workspace& ws, const Field& stream_function, float fluid_capacity, float dx,
+                 float dz) {
+  Field velocity_down;
+  Field velocity_across;
+  difference_across(stream_function, velocity_down, dx);
+  difference_upward(stream_function, velocity_across, dz);
+
+  // Standard rule:
+  //   coef_lower = -((K/dz + w F / 2) / H) / dz,  coef_upper = ((w F / 2 - K/dz) / H) / dz
+  Row w{};
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    load_row(velocity_down, j, w);
+    load_row(velocity_across, j, ws.velocity_across[j]);
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      const float transport = w[i] * fluid_capacity / 2.0F;
+      ws.coef_lower[j][i] =
+          -((ws.k_over_dz[j][i] + transport) / ws.cap_b[j][i] / ws.cap_a[j][i]) / dz;
+      ws.coef_upper[j][i] = (transport - ws.k_over_dz[j][i]) / ws.cap_b[j][i] / ws.cap_a[j][i] / dz;
+    }
+  }
+
+  // Interface rule, not divided by a heat capacity:
+  //   coef_lower = -(K(i,j-1)/dz + w F / 2) / dz,  coef_upper = (w F / 2 - K(i,j)/dz) / dz
+  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
+    const InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(n)];
+    const float transport = velocity_down(node.i, node.j) * fluid_capacity / 2.0F;
+    ws.coef_lower[node.j][node.i] = -(node.upper_k_over_dz + transport) / dz;
+    ws.coef_upper[node.j][node.i] = (transport - node.k_over_dz) / dz;
+  }
+}
+
+// Right-hand sides of rows 2..30 of every column from the temperature at the start of the
+// sub-step.
+void set_right_hand_sides(Workspace& ws, float fluid_capacity, float dx, float time_step) {
+  const float dx2 = dx * dx;
+  // Standard rule:
+  //   coef_rhs = ((K/H)(i+1) T0(i+1) + T0(i-1) (K/H)(i-1)) / dx^2
+  //              - ((T0/H)(i+1) - (T0/H)(i-1)) u F / 2 / dx + T0 / dt
+  Row ratio{};  // T0 / capacity_b / capacity_a of row j
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      ratio[i] = ws.temp_old[j][i] / ws.cap_b[j][i] / ws.cap_a[j][i];
+    }
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      ws.coef_rhs[j][i] =
+          (ws.k_over_h[j][i + 1] * ws.temp_old[j][i + 1] +
+           ws.temp_old[j][i - 1] * ws.k_over_h[j][i - 1]) /
+              dx2 -
+          (ratio[i + 1] - ratio[i - 1]) * ws.velocity_across[j][i] * fluid_capacity / 2.0F / dx +
+          ws.temp_old[j][i] / time_step;
+    }
+  }
+
+  // Interface rule:
+  //   coef_rhs = (T0(i-1) - T0(i+1)) u F / 2 / dx
+  //              + (T0(i+1) + T0(i-1)) ((K(i-1) + K(i+1)) / 2 + K(i,j-1)) / 2 / dx^2
+  //              + T0 (H(i,j) + H(i,j-1)) / 2 / dt
+  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
+    const InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(n)];
+    const Row& t = ws.temp_old[node.j];
+    const std::int32_t i = node.i;
+    ws.coef_rhs[node.j][i] =
+        (t[i - 1] - t[i + 1]) * ws.velocity_across[node.j][i] * fluid_capacity / 2.0F / dx +
+        (t[i + 1] + t[i - 1]) * node.horizontal_k / 2.0F / dx2 +
+        t[i] * node.capacity_sum / 2.0F / time_step;
+  }
+}
+
+// Every column's system, solved side by side with 0 at the surface and ws.bottom at the
+// base; the solution of rows 2..30 is left in coef_rhs.
+void solve_columns(Workspace& ws) {
+  Plane& lower = ws.lower_eliminated;
+  Plane& rhs = ws.coef_rhs;
+  const Plane& diag = ws.coef_diag;
+  const Plane& upper = ws.coef_upper;
+
+  // Row 30 takes the base value to its right-hand side and is normalised.
+  for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+    rhs[LAST][i] = rhs[LAST][i] - upper[LAST][i] * ws.bottom[i];
+    lower[LAST][i] = ws.coef_lower[LAST][i] / diag[LAST][i];
+    rhs[LAST][i] = rhs[LAST][i] / diag[LAST][i];
+  }
+
+  // Elimination upwards, k = 30 down to 3:
+  //   r = 1 / (diag(k-1) - upper(k-1) lower(k)),  lower(k-1) = r lower(k-1),
+  //   rhs(k-1) = (rhs(k-1) - upper(k-1) rhs(k)) r
+  for (std::int32_t k = LAST; k >= 3; --k) {
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      const float r = 1.0F / (diag[k - 1][i] - upper[k - 1][i] * lower[k][i]);
+      lower[k - 1][i] = r * ws.coef_lower[k - 1][i];
+      rhs[k - 1][i] = (rhs[k - 1][i] - upper[k - 1][i] * rhs[k][i]) * r;
+    }
+  }
+
+  // Substitution downwards from the surface value 0: T(k) = rhs(k) - T(k-1) lower(k).
+  for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+    rhs[2][i] = rhs[2][i] - 0.0F * lower[2][i];
+  }
+  for (std::int32_t k = 3; k <= LAST; ++k) {
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      rhs[k][i] = rhs[k][i] - rhs[k - 1][i] * lower[k][i];
+    }
+  }
+}
+
+// True when a field holds no infinity and no NaN (exponent bits not all set).
+bool all_finite(const Field& field) {
+  constexpr std::uint32_t EXPONENT = 0x7f800000U;
+  const float* values = field.data();
+  std::uint32_t non_finite = 0;
+  // 960 values in a loop of fixed length, which the compiler can run four at a time, and the
+  // last one alone.
+  constexpr std::size_t BULK = Field::kCount - 1;
+  for (std::size_t n = 0; n < BULK; ++n) {
+    non_finite |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(values[n]) & EXPONENT) ==
+                                             EXPONENT);
+  }
+  non_finite |= static_cast<std::uint32_t>(
+      (std::bit_cast<std::uint32_t>(values[BULK]) & EXPONENT) == EXPONENT);
+  return non_finite == 0;
+}
+
+}  // namespace
+
+std::int32_t advance_interval(Field& stream_function, Field& temperature, const Field& conductivity,
+                              const float& permeability, const Field& capacity_a,
+                              const Field& capacity_b, const IndexField& interface_rows,
+                              const float& fluid_capacity_a, const float& fluid_capacity_b,
+                              const float& viscosity, const float& dx, const float& dz,
+                              const float& time_step, const std::int32_t& substep_count,
+                              std::int32_t& sample_count, SurveyRecord& survey_record,
+                              const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_column,
+                              const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_row,
+                              const std::int32_t& record_history, const std::int32_t& anomaly_kind,
+                              const std::int32_t& open_top, const std::int32_t& survey_count,
+                              const float& base_temperature) {
+  Workspace ws;
+  const float fluid_capacity = fluid_capacity_a * fluid_capacity_b;
+  const float base_step = base_temperature / 30.0F;
+
+  set_up_properties(ws, conductivity, capacity_a, capacity_b, interface_rows, dx, dz, time_step);
+
+  // 1. Velocities (and the coefficients that follow them) from the flow left by the caller.
+  follow_flow(ws, stream_function, fluid_capacity, dx, dz);
+  bool flow_finite = all_finite(stream_function);
+
+  // 2. The sub-steps.
+  for (std::int32_t k = 1; k <= substep_count; ++k) {
+    // 2.1 Every third sub-step a permeable section's flow is solved again and the velocities
+    //     renewed. (k % 3 == 0 is k = 3 INT(k / 3.0) for every positive k.)
+    if (k % FLOW_REFRESH_PERIOD == 0 && permeability != 0.0F) {
+      solve_flow(stream_function, temperature, permeability, viscosity, dx, dz, open_top);
+      follow_flow(ws, stream_function, fluid_capacity, dx, dz);
+      flow_finite = all_finite(stream_function);
+    }
+
+    // 2.2 T0: the temperature at the start of the sub-step.
+    for (std::int32_t j = 2; j <= LAST; ++j) {
+      load_row(temperature, j, ws.temp_old[j]);
+    }
+
+    // 2.3 The interior columns: coefficients, bottom value, solution.
+    set_right_hand_sides(ws, fluid_capacity, dx, time_step);
+    // Bottom value: fixed at base_temperature for a raised zone, else base_temperature / 30
+    // warmer than row 30 was.
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      ws.bottom[i] = anomaly_kind == 2 ? base_temperature : ws.temp_old[LAST][i] + base_step;
+    }
+    solve_columns(ws);
+    for (std::int32_t i = 2; i <= LAST; ++i) {
+      temperature(i, 1) = 0.0F;
+    }
+    for (std::int32_t j = 2; j <= LAST; ++j) {
+      std::memcpy(&temperature(2, j), &ws.coef_rhs[j][2], INTERIOR_BYTES);
+    }
+    std::memcpy(&temperature(2, GRID_NODES), &ws.bottom[2], INTERIOR_BYTES);
+
+    // 2.4 Edge columns, rows 2..31, by straight-line extrapolation from the interior:
+    //   T(1,j) = T(2,j) 2 - T(3,j),  T(31,j) = T(30,j) 2 - T(29,j)
+    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+      temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
+    }
+
+    // 2.5 Survey temperatures after the sub-step. Samples past the record's end are dropped.
+    if (record_history == 1 && sample_count + k <= survey_record.capacity()) {
+      for (std::int32_t p = 1; p <= survey_count; ++p) {
+        survey_record(p, sample_count + k) = temperature(survey_column(p), survey_row(p));
+      }
+    }
+
+    // A sub-step that leaves a non-finite temperature or stream function ends the interval.
+    // Its samples were recorded, and sample_count counts them.
+    if (!flow_finite || !all_finite(temperature)) {
+      if (record_history == 1) {
+        sample_count = sample_count + k;
+      }
+      return k;
+    }
+  }
+
+  // 3. The interval's samples are counted.
+  if (record_history == 1) {
+    sample_count = sample_count + substep_count;
+  }
+  return 0;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,191 @@
+// A plain, line-by-line transcription of the flow solve and the interval integration, with
+// no hoisting and no reordering: every column goes through its own tridiagonal solve and
+// every coefficient is formed in full at every sub-step. The library's versions must agree
+// with it bit for bit.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "solver/model_state.h"
+
+namespace kaldor::reference {
+
+enum class TopRow { Sum, Difference };
+
+inline void difference_across(const Field& a, Field& r, float h) {
+  for (std::int32_t i = 2; i <= 30; ++i) {
+    for (std::int32_t j = 2; j <= 30; ++j) {
+      r(i, j) = (a(i + 1, j) - a(i - 1, j)) / h / 2.0F;
+    }
+  }
+}
+
+inline void difference_upward(const Field& a, Field& r, float h) {
+  for (std::int32_t j = 2; j <= 30; ++j) {
+    for (std::int32_t i = 2; i <= 30; ++i) {
+      r(i, j) = (a(i, j - 1) - a(i, j + 1)) / 2.0F / h;
+    }
+  }
+}
+
+// top = Difference gives the top-row rule with the two row neighbours subtracted.
+inline std::int32_t solve_flow(Field& stream_function, const Field& temperature, float permeability,
+                               float viscosity, float dx, float dz, std::int32_t open_top,
+                               TopRow top = TopRow::Sum) {
+  if (permeability == 0.0F) {
+    return 0;
+  }
+  const float omega = 1.6F;
+  const float beta2 = (dx / dz) * (dx / dz);
+  const float d = (beta2 + 1.0F) * 2.0F;
+  Field temp_gradient_x;
+  reference::difference_across(temperature, temp_gradient_x, dx);
+  Field psi = stream_function;
+  Field flow_source;
+  for (std::int32_t i = 2; i <= 30; ++i) {
+    for (std::int32_t j = 2; j <= 30; ++j) {
+      flow_source(i, j) = -(temp_gradient_x(i, j) * (permeability * 980.0F * 0.0008F / viscosity));
+    }
+  }
+  for (std::int32_t sweep = 1; sweep <= 200; ++sweep) {
+    float largest_change = 0.0F;
+    for (std::int32_t j = 30; j >= 2; --j) {
+      for (std::int32_t i = 2; i <= 30; ++i) {
+        const float updated =
+            (psi(i - 1, j) + psi(i + 1, j) + beta2 * (psi(i, j - 1) + psi(i, j + 1)) -
+             flow_source(i, j) * dx * dx) *
+                omega / d +
+            (1.0F - omega) * psi(i, j);
+        if (i == 2 && j == 30) {
+          largest_change = std::fabs(updated - psi(i, j));
+        } else if (std::fabs(psi(i, j) - updated) > largest_change) {
+          largest_change = std::fabs(psi(i, j) - updated);
+        }
+        psi(i, j) = updated;
+      }
+    }
+    if (open_top == 1) {
+      for (std::int32_t i = 2; i <= 30; ++i) {
+        const float neighbours =
+            top == TopRow::Sum ? psi(i + 1, 1) + psi(i - 1, 1) : psi(i + 1, 1) - psi(i - 1, 1);
+        const float updated = omega * (neighbours / (dx * dx) + psi(i, 2) / (dz * dz)) /
+                                  (1.0F / (dx * dx) + 1.0F / (dz * dz)) / 2.0F +
+                              (1.0F - omega) * psi(i, 1);
+        if (std::fabs(psi(i, 1) - updated) > largest_change) {
+          largest_change = std::fabs(psi(i, 1) - updated);
+        }
+        psi(i, 1) = updated;
+      }
+    }
+    if (largest_change <= 0.00001F) {
+      stream_function = psi;
+      return sweep;
+    }
+  }
+  stream_function = psi;
+  return 200;
+}
+
+using Column = Array1<float, 31>;
+
+inline void solve_tridiagonal(Column& lower, const Column& diag, const Column& upper, Column& rhs,
+                              Column& solution, float bottom) {
+  solution(1) = 0.0F;
+  solution(31) = bottom;
+  rhs(30) = rhs(30) - upper(30) * bottom;
+  lower(30) = lower(30) / diag(30);
+  rhs(30) = rhs(30) / diag(30);
+  for (std::int32_t k = 30; k >= 3; --k) {
+    const float r = 1.0F / (diag(k - 1) - upper(k - 1) * lower(k));
+    lower(k - 1) = r * lower(k - 1);
+    rhs(k - 1) = (rhs(k - 1) - upper(k - 1) * rhs(k)) * r;
+  }
+  for (std::int32_t k = 2; k <= 30; ++k) {
+    solution(k) = rhs(k) - solution(k - 1) * lower(k);
+  }
+}
+
+inline std::int32_t advance_interval(ModelState& m) {
+  const float dx = m.dx;
+  const float dz = m.dz;
+  const float dt = m.time_step;
+  const float f = m.fluid_capacity_a * m.fluid_capacity_b;
+  const Field& kk = m.conductivity;
+  const Field& ca = m.capacity_a;
+  const Field& cb = m.capacity_b;
+  Field w;
+  Field u;
+  Field t0;
+  Column lower;
+  Column diag;
+  Column upper;
+  Column rhs;
+  Column solution;
+  reference::difference_across(m.stream_function, w, dx);
+  reference::difference_upward(m.stream_function, u, dz);
+  for (std::int32_t k = 1; k <= m.substep_count; ++k) {
+    if (k == 3 * static_cast<std::int32_t>(k / 3.0) && m.permeability != 0.0F) {
+      reference::solve_flow(m.stream_function, m.temperature, m.permeability, m.viscosity, dx, dz,
+                            m.open_top);
+      reference::difference_across(m.stream_function, w, dx);
+      reference::difference_upward(m.stream_function, u, dz);
+    }
+    t0 = m.temperature;
+    for (std::int32_t i = 2; i <= 30; ++i) {
+      std::int32_t l = 1;
+      for (std::int32_t j = 1; j <= 31; ++j) {
+        if (m.interface_rows(i, l) == j) {
+          const float h = ca(i, j) * cb(i, j);
+          const float h_up = ca(i, j - 1) * cb(i, j - 1);
+          lower(j) = -(kk(i, j - 1) / dz + w(i, j) * f / 2.0F) / dz;
+          diag(j) = (1.0F / (dz * dz) + 1.0F / (dx * dx)) * (kk(i, j - 1) + kk(i, j)) +
+                    (h + h_up) / 2.0F / dt;
+          upper(j) = (w(i, j) * f / 2.0F - kk(i, j) / dz) / dz;
+          rhs(j) = (t0(i - 1, j) - t0(i + 1, j)) * u(i, j) * f / 2.0F / dx +
+                   (t0(i + 1, j) + t0(i - 1, j)) *
+                       ((kk(i - 1, j) + kk(i + 1, j)) / 2.0F + kk(i, j - 1)) / 2.0F / (dx * dx) +
+                   t0(i, j) * (h + h_up) / 2.0F / dt;
+          l = l + 1;
+        } else if (j >= 2 && j <= 30) {
+          lower(j) = -((kk(i, j) / dz + w(i, j) * f / 2.0F) / cb(i, j) / ca(i, j)) / dz;
+          diag(j) =
+              (kk(i, j) * 2.0F / cb(i, j) / ca(i, j)) * (1.0F / (dz * dz) + 1.0F / (dx * dx)) +
+              1.0F / dt;
+          upper(j) = ((w(i, j) * f / 2.0F - kk(i, j) / dz) / cb(i, j) / ca(i, j)) / dz;
+          rhs(j) = ((kk(i + 1, j) / cb(i + 1, j) / ca(i + 1, j)) * t0(i + 1, j) +
+                    t0(i - 1, j) * (kk(i - 1, j) / cb(i - 1, j) / ca(i - 1, j))) /
+                       (dx * dx) -
+                   ((t0(i + 1, j) / cb(i + 1, j) / ca(i + 1, j)) -
+                    (t0(i - 1, j) / cb(i - 1, j) / ca(i - 1, j))) *
+                       u(i, j) * f / 2.0F / dx +
+                   t0(i, j) / dt;
+        }
+      }
+      if (m.anomaly_kind == 2) {
+        m.temperature(i, 31) = m.base_temperature;
+      } else {
+        m.temperature(i, 31) = t0(i, 30) + m.base_temperature / 30.0F;
+      }
+      reference::solve_tridiagonal(lower, diag, upper, rhs, solution, m.temperature(i, 31));
+      for (std::int32_t j = 1; j <= 31; ++j) {
+        m.temperature(i, j) = solution(j);
+      }
+    }
+    for (std::int32_t j = 2; j <= 31; ++j) {
+      m.temperature(1, j) = m.temperature(2, j) * 2.0F - m.temperature(3, j);
+      m.temperature(31, j) = m.temperature(30, j) * 2.0F - m.temperature(29, j);
+    }
+    if (m.record_history == 1) {
+      for (std::int32_t p = 1; p <= m.survey_count; ++p) {
+        m.survey_record(p, m.sample_count + k) = m.temperature(m.survey_column(p), m.survey_row(p));
+      }
+    }
+  }
+  if (m.record_history == 1) {
+    m.sample_count = m.sample_count + m.substep_count;
+  }
+  return 0;
+}
+
+}  // namespace kaldor::reference

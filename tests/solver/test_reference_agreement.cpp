@@ -1,0 +1,100 @@
+// The library's flow solve and interval integration against the plain transcription in
+// reference_solver.h, compared bit for bit on convecting models over many sub-steps. This
+// guards every rearrangement made for speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "reference_solver.h"
+#include "solver_fixtures.h"
+
+namespace kaldor {
+namespace {
+
+using testing::advance_interval_of;
+using testing::convecting_model;
+using testing::solve_flow_of;
+using testing::start_survey;
+
+bool same_bits(const Field& a, const Field& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
+}
+
+float largest_magnitude(const Field& f) {
+  float largest = 0.0F;
+  for (std::size_t n = 0; n < Field::kCount; ++n) {
+    largest = std::fmax(largest, std::fabs(f.data()[n]));
+  }
+  return largest;
+}
+
+struct AgreementCase {
+  const char* name;
+  std::int32_t open_top;
+  std::int32_t anomaly_kind;
+  float fluid_capacity_b;
+};
+
+class ReferenceAgreement : public ::testing::TestWithParam<AgreementCase> {};
+
+// Two intervals of 150 sub-steps each, with the driver's flow solves around them.
+TEST_P(ReferenceAgreement, RunMatchesBitForBit) {
+  const AgreementCase& c = GetParam();
+  auto fast = convecting_model();
+  fast->open_top = c.open_top;
+  fast->anomaly_kind = c.anomaly_kind;
+  fast->fluid_capacity_b = c.fluid_capacity_b;
+  fast->substep_count = 150;
+  start_survey(*fast, {{16, 14}, {10, 20}, {1, 31}, {30, 2}}, 1 + 2 * 150);
+  auto plain = std::make_unique<ModelState>(*fast);
+
+  std::int32_t fast_sweeps = solve_flow_of(*fast);
+  std::int32_t plain_sweeps =
+      reference::solve_flow(plain->stream_function, plain->temperature, plain->permeability,
+                            plain->viscosity, plain->dx, plain->dz, plain->open_top);
+  EXPECT_EQ(fast_sweeps, plain_sweeps);
+  EXPECT_GT(fast_sweeps, 20) << "the initial flow should take real work to converge";
+  ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function));
+
+  for (std::int32_t interval = 1; interval <= 2; ++interval) {
+    EXPECT_EQ(advance_interval_of(*fast), 0);
+    reference::advance_interval(*plain);
+    ASSERT_TRUE(same_bits(fast->temperature, plain->temperature)) << "interval " << interval;
+    ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function))
+        << "interval " << interval;
+    fast_sweeps = solve_flow_of(*fast);
+    plain_sweeps =
+        reference::solve_flow(plain->stream_function, plain->temperature, plain->permeability,
+                              plain->viscosity, plain->dx, plain->dz, plain->open_top);
+    EXPECT_EQ(fast_sweeps, plain_sweeps);
+    ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function));
+  }
+
+  EXPECT_EQ(fast->sample_count, plain->sample_count);
+  for (std::int32_t s = 1; s <= fast->sample_count; ++s) {
+    for (std::int32_t p = 1; p <= fast->survey_count; ++p) {
+      const float a = fast->survey_record(p, s);
+      const float b = plain->survey_record(p, s);
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "point " << p << " sample " << s;
+    }
+  }
+
+  // The comparison only means something if the fluid really moved heat around.
+  EXPECT_GT(largest_magnitude(fast->stream_function), 1.0e-3F);
+  for (std::size_t n = 0; n < Field::kCount; ++n) {
+    ASSERT_TRUE(std::isfinite(fast->temperature.data()[n]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConvectingModels, ReferenceAgreement,
+    ::testing::Values(AgreementCase{"closed_top_body", 0, 0, 0.95F},
+                      AgreementCase{"open_top_body", 1, 0, 0.95F},
+                      AgreementCase{"open_top_fixed_base", 1, 2, 1.0F},
+                      AgreementCase{"closed_top_fixed_base_strong_transport", 0, 2, 3.0F}),
+    [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kaldor
