@@ -21,8 +21,10 @@ constexpr double EXPONENT_RAISE = 0.6;
 
 }  // namespace
 
+// The scaling test and the tick numbers work on the decimal values the caller wrote, so that
+// a step of 0.01 is not scaled and 0.005 x 10 gives the tick number 0.05, not 0.0499999.
 std::int32_t axis_scale_exponent(float step) {
-  const double magnitude = std::fabs(static_cast<double>(step));
+  const double magnitude = std::fabs(as_written(step));
   std::int32_t e = 0;
   if (magnitude == 0.0 || !std::isfinite(magnitude)) return e;
   while (magnitude * std::pow(10.0, -e) >= 99.0) ++e;
@@ -67,9 +69,13 @@ void PlotSession::axis(float x, float y, std::string_view label, std::int32_t co
   const bool numbers = number_height > 0.0;
   const std::int32_t e = numbers ? axis_scale_exponent(step) : 0;
   if (numbers) {
-    const double factor = std::pow(10.0, -e);
-    const double scaled_first = first * factor;
-    const double scaled_step = step * factor;
+    // Dividing by a power of ten keeps exact decimals exact where multiplying by its inverse
+    // would not (0.1 has no exact binary form).
+    const auto scaled = [e](double v) {
+      return e > 0 ? v / std::pow(10.0, e) : v * std::pow(10.0, -e);
+    };
+    const double scaled_first = scaled(as_written(first));
+    const double scaled_step = scaled(as_written(step));
     // Baseline of the numbers, measured towards the counter-clockwise side.
     const double up = side > 0.0 ? tick + NUMBER_GAP * number_height
                                  : -(tick + NUMBER_GAP * number_height + number_height);

@@ -15,6 +15,15 @@
 
 namespace kaldor {
 
+double as_written(float value) {
+  if (!std::isfinite(value)) return value;
+  char buffer[64];
+  const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double decimal = 0.0;
+  std::from_chars(buffer, written.ptr, decimal);
+  return decimal;
+}
+
 std::string format_plot_number(float value, std::int32_t decimals) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0.0F ? "-INF" : "INF";

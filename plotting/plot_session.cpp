@@ -121,17 +121,15 @@ void PlotSession::pen(float x, float y, std::int32_t pen_code) {
 void PlotSession::add_vector(float x0, float y0, float x1, float y1, bool pen_stroke) {
   Stroke vector{x0, y0, x1, y1};
   const ClipResult clip = clip_to_area(vector, area_width_, area_height_);
-  if (clip == ClipResult::outside) {
-    ++page_.unplottable;
-    return;
-  }
+  if (clip == ClipResult::outside) ++page_.unplottable;
   if (clip == ClipResult::clipped) ++page_.clipped;
   if (static_cast<std::int32_t>(vectors_.size()) >= MAX_PAGE_VECTORS) {
     overflowed_ = true;
     return;
   }
-  vectors_.push_back(vector);
+  // The page record keeps pen strokes as asked, also those the device cannot draw.
   if (pen_stroke) page_.strokes.push_back({x0, y0, x1, y1});
+  if (clip != ClipResult::outside) vectors_.push_back(vector);
 }
 
 void PlotSession::add_text(float x, float y, float height, float angle, std::string text) {
@@ -190,6 +188,7 @@ void PlotSession::end_page() {
   if (overflowed_) message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
   last_page_ = std::move(page_);
   page_ = PageRecord{};
+  send_to_device();
   vectors_.clear();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ struct PlotOutputOptions {
 };
 
 void configure_plot_output(const PlotOutputOptions& options);
+
+// Thrown at the end of a page when one of its files cannot be written; the message names
+// the file and the reason.
+class PlotOutputError : public std::runtime_error {
+ public:
+  explicit PlotOutputError(const std::string& message) : std::runtime_error(message) {}
+};
 
 // Names the kind of the next page ("temperatures", "streamlines", ...) for its file names.
 void name_next_page(std::string_view kind);

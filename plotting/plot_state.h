@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ class PlotSession {
   float resolve_x(float x) const { return x == CONTINUE_MARK ? continue_x_ : origin_x_ + x; }
   float resolve_y(float y) const { return y == CONTINUE_MARK ? continue_y_ : origin_y_ + y; }
   void end_page();
+  // Writes the ended page's files and shows the device's texts and waits.
+  void send_to_device();
+  // <folder>/<stem>_<NNN>_<kind>.<extension> for the page just ended.
+  std::filesystem::path page_file(std::string_view extension) const;
   void message(std::string_view text);
   void wait(std::string_view prompt_text);
 
@@ -84,6 +89,10 @@ class PlotSession {
   std::vector<Stroke> vectors_;
   PageRecord last_page_;
 };
+
+// The value as the caller wrote it: the shortest decimal that reads back as the same float,
+// as a double (0.005F gives 0.005, not 0.004999999888).
+double as_written(float value);
 
 // The power of ten e by which plot_axis divides its numbers for this step (0 for a zero step).
 std::int32_t axis_scale_exponent(float step);

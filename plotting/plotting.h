@@ -25,8 +25,7 @@ void plot_font();
 void plot_pen(float x, float y, std::int32_t pen_code);
 void plot_text(float x, float y, float height, std::string_view text, float angle,
                std::int32_t count);
-void plot_number(float x, float y, float height, float value, float angle,
-                 std::int32_t decimals);
+void plot_number(float x, float y, float height, float value, float angle, std::int32_t decimals);
 void plot_axis_style(float number_height, float label_height, float exponent_height,
                      float tick_length, std::int32_t decimals);
 void plot_axis(float x, float y, std::string_view label, std::int32_t count, float length,

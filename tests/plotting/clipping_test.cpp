@@ -1,0 +1,95 @@
+#include "plotting/clipping.h"
+
+#include <gtest/gtest.h>
+
+#include "plot_fixture.h"
+#include "plotting/plotting.h"
+
+namespace kaldor {
+namespace {
+
+using ClippingTest = PlotTest;
+
+TEST(ClipToArea, CutsAtTheEdgeKeepsEdgesAndDropsWhatIsOutside) {
+  struct Case {
+    Stroke in;
+    ClipResult result;
+    Stroke out;
+  };
+  const Case cases[] = {
+      {{1, 1, 2, 2}, ClipResult::inside, {1, 1, 2, 2}},
+      {{0, 0, 8.25F, 0}, ClipResult::inside, {0, 0, 8.25F, 0}},  // along the edge
+      {{1, 1, 1, 1}, ClipResult::inside, {1, 1, 1, 1}},
+      {{4, 3, 4, -3}, ClipResult::clipped, {4, 3, 4, 0}},
+      {{-1, 3, 10, 3}, ClipResult::clipped, {0, 3, 8.25F, 3}},
+      {{-1, -1, 9, 9}, ClipResult::clipped, {0, 0, 6, 6}},
+      {{1, -1, 3, -2}, ClipResult::outside, {}},
+      {{-1, 7, 2, 10}, ClipResult::outside, {}},  // passes the corner outside
+      {{9, 1, 9, 1}, ClipResult::outside, {}},
+  };
+  for (const Case& c : cases) {
+    Stroke s = c.in;
+    const ClipResult result = clip_to_area(s, 8.25F, 6.0F);
+    EXPECT_EQ(result, c.result) << c.in.x0 << ' ' << c.in.y0 << ' ' << c.in.x1 << ' ' << c.in.y1;
+    if (result != ClipResult::outside) {
+      EXPECT_NEAR(s.x0, c.out.x0, 1e-5);
+      EXPECT_NEAR(s.y0, c.out.y0, 1e-5);
+      EXPECT_NEAR(s.x1, c.out.x1, 1e-5);
+      EXPECT_NEAR(s.y1, c.out.y1, 1e-5);
+    }
+  }
+}
+
+TEST_F(ClippingTest, CurveBelowTheFrameIsCountedOnlyWhereItLeavesTheArea) {
+  plot_open(0, 93, 93);
+  plot_font();
+  plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
+  // Runs below the frame (y < 0 from the origin) but stays on the page...
+  plot_pen(0.0F, 0.0F, PEN_UP);
+  plot_pen(1.0F, -0.5F, PEN_DOWN);
+  plot_pen(2.0F, -0.9F, PEN_DOWN);
+  // ...then leaves it, runs wholly outside, and comes back.
+  plot_pen(3.0F, -1.5F, PEN_DOWN);
+  plot_pen(4.0F, -2.0F, PEN_DOWN);
+  plot_pen(5.0F, -1.5F, PEN_DOWN);
+  plot_pen(6.0F, 0.0F, PEN_DOWN);
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  EXPECT_EQ(last_page().clipped, 2);
+  EXPECT_EQ(last_page().unplottable, 2);
+  // The page record keeps the strokes as asked.
+  EXPECT_EQ(last_page().strokes.size(), 6U);
+  EXPECT_EQ(console_text(),
+            " PLOT ERROR #5     2 CLIPPED VECTORS\n"
+            " PLOT ERROR #4     2 UNPLOTTABLE VECTORS\n"
+            " READY TO DISPLAY OUTPUT.\n"
+            " Please press <return> to continue.\n"
+            " Press <return> to continue.\n");
+}
+
+TEST_F(ClippingTest, TextRunningOffThePageIsClippedToo) {
+  plot_open(0, 99, 99);
+  plot_text(7.5F, 3.0F, 0.2F, "WWWWWW", 0.0F, 6);
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  EXPECT_GT(last_page().clipped, 0);
+  EXPECT_GT(last_page().unplottable, 0);
+  EXPECT_EQ(last_page().texts.size(), 1U);
+}
+
+TEST_F(ClippingTest, PageLimitDropsFurtherVectorsAndIsReportedOnce) {
+  plot_open(0, 99, 99);
+  plot_pen(1.0F, 1.0F, PEN_UP);
+  for (std::int32_t k = 0; k < MAX_PAGE_VECTORS + 10; ++k) {
+    plot_pen(k % 2 == 0 ? 2.0F : 1.0F, 1.0F, PEN_DOWN);
+  }
+  EXPECT_EQ(session_.device_vectors().size(), static_cast<std::size_t>(MAX_PAGE_VECTORS));
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  EXPECT_EQ(last_page().strokes.size(), static_cast<std::size_t>(MAX_PAGE_VECTORS));
+  const std::string text = console_text();
+  const std::string message = " PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE\n";
+  ASSERT_NE(text.find(message), std::string::npos);
+  EXPECT_EQ(text.find(message), text.rfind(message));
+  EXPECT_LT(text.find(message), text.find(" READY TO DISPLAY OUTPUT."));
+}
+
+}  // namespace
+}  // namespace kaldor
