@@ -27,5 +27,9 @@ void write_interval_block(std::ostream& out, float time_years, const Field& temp
 std::int32_t read_interval_count(LineReader& reader);
 void read_interval_block(LineReader& reader, float& time_years, Field& temperature,
                          Field& stream_function);
+// The same, naming the block by its number (1-based) in error reports. On an error the
+// output fields are left as they were.
+void read_interval_block(LineReader& reader, std::int32_t block, float& time_years,
+                         Field& temperature, Field& stream_function);
 
 }  // namespace kaldor
