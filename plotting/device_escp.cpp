@@ -5,8 +5,6 @@
 // ESC L n1 n2 and n = n1 + 256 n2 column bytes (most significant bit = top pin), CR LF; an
 // empty band is only CR LF and its trailing blank columns are not sent. At the end FF ejects
 // the page and ESC @ restores the printer's defaults.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "plotting/devices.h"
 #include "plotting/plot_session.h"
+#include "plotting/png_writer.h"
 
 namespace kaldor {
 
@@ -117,23 +116,16 @@ void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& pr
   // (each covers 5/3 pixel rows) so that it shows the page in its true proportions.
   const std::int32_t height = static_cast<std::int32_t>(std::lround(
       static_cast<double>(bitmap.height) * PRINTER_DOTS_PER_INCH_X / PRINTER_DOTS_PER_INCH_Y));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(bitmap.width) * height);
   for (std::int32_t r = 0; r < height; ++r) {
     const std::int32_t dot_row = r * PRINTER_DOTS_PER_INCH_Y / PRINTER_DOTS_PER_INCH_X;
-    auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(r) * stride);
+    std::uint8_t* pixels = grey.data() + static_cast<std::size_t>(r) * bitmap.width;
     for (std::int32_t x = 0; x < bitmap.width; ++x) {
-      pixels[x] = bitmap.at(x, dot_row) ? 0x000000U : 0xFFFFFFU;
+      pixels[x] = bitmap.at(x, dot_row) ? 0 : 255;
     }
   }
-  cairo_surface_mark_dirty(surface);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, png.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw PlotOutputError("cannot write page file " + png.string() + ": " +
-                          cairo_status_to_string(status));
+  if (!write_grey_png(png, grey.data(), bitmap.width, height, bitmap.width)) {
+    throw PlotOutputError("cannot write page file " + png.string());
   }
 }
 

@@ -36,8 +36,8 @@ void PlotSession::send_to_device() {
       if (files) {
         const std::filesystem::path png = page_file("png");
         const std::filesystem::path svg = page_file("svg");
-        write_page_png(vectors_, area, SCREEN_PIXELS_PER_INCH, png);
-        write_page_svg(vectors_, area, svg);
+        write_page_png(last_vectors_, area, SCREEN_PIXELS_PER_INCH, png);
+        write_page_svg(last_vectors_, area, svg);
         written(png, svg);
       }
       wait(" Press <return> to continue.");
@@ -48,8 +48,8 @@ void PlotSession::send_to_device() {
       const std::filesystem::path hpgl = page_file("hpgl");
       const std::filesystem::path svg = page_file("svg");
       if (files) {
-        write_page_hpgl(vectors_, device_, hpgl);
-        write_page_svg(vectors_, area, svg);
+        write_page_hpgl(last_vectors_, device_, hpgl);
+        write_page_svg(last_vectors_, area, svg);
       }
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
@@ -60,7 +60,7 @@ void PlotSession::send_to_device() {
       if (files) {
         const std::filesystem::path prn = page_file("prn");
         const std::filesystem::path png = page_file("png");
-        write_printer_page(rasterise_for_printer(vectors_, area), prn, png);
+        write_printer_page(rasterise_for_printer(last_vectors_, area), prn, png);
         written(prn, png);
       }
       break;

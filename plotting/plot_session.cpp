@@ -172,6 +172,7 @@ void PlotSession::end_page() {
   std::string kind = std::move(next_kind_);
   next_kind_.clear();
   if (!valid_) {
+    last_vectors_.clear();
     last_page_ = PageRecord{};
     last_page_.device = device_;
     last_page_.port = port_;
@@ -188,8 +189,9 @@ void PlotSession::end_page() {
   if (overflowed_) message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
   last_page_ = std::move(page_);
   page_ = PageRecord{};
-  send_to_device();
+  last_vectors_.swap(vectors_);
   vectors_.clear();
+  send_to_device();
 }
 
 // The drawing operations act on the current session.

@@ -48,6 +48,8 @@ class PlotSession {
   // The open page's vectors as the device draws them: clipped to the drawable area, the
   // glyphs of texts included.
   const std::vector<Stroke>& device_vectors() const { return vectors_; }
+  // The device vectors of the page that ended last, as its device drew them.
+  const std::vector<Stroke>& last_device_vectors() const { return last_vectors_; }
 
  private:
   bool drawing() const { return open_ && valid_; }
@@ -88,6 +90,7 @@ class PlotSession {
   PageRecord page_;
   std::vector<Stroke> vectors_;
   PageRecord last_page_;
+  std::vector<Stroke> last_vectors_;
 };
 
 // The value as the caller wrote it: the shortest decimal that reads back as the same float,

@@ -1,0 +1,16 @@
+// A small PNG writer for 8-bit grey images, tuned for speed on pages that are mostly white
+// paper: no row filter and run-length deflate, which keeps a screen page to a few
+// milliseconds where a general encoder takes a hundred.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace kaldor {
+
+// rows: height rows of width bytes each, stride bytes apart; 0 = black, 255 = white.
+// Returns false when the file cannot be written.
+bool write_grey_png(const std::filesystem::path& file, const std::uint8_t* rows, std::int32_t width,
+                    std::int32_t height, std::int32_t stride);
+
+}  // namespace kaldor

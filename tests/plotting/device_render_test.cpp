@@ -1,0 +1,262 @@
+// The test page on every device, read back by independent means: the PNGs through Cairo,
+// the SVGs by rsvg-convert, the HP-GL by hp2xx, and the ESC/P stream by a small decoder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "image_helpers.h"
+#include "plotting/devices.h"
+#include "plotting/plot_session.h"
+#include "plotting/plot_state.h"
+#include "test_page.h"
+
+namespace kaldor {
+namespace {
+
+class DeviceRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = use_plot_session(&session_);
+    PlotOutputOptions options;
+    options.console = &console_;
+    options.folder = dir_.path();
+    options.stem = "page";
+    configure_plot_output(options);
+  }
+  void TearDown() override { use_plot_session(previous_); }
+
+  std::filesystem::path file(std::int32_t page, const std::string& ext) const {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", page);
+    return dir_.path() / ("page_" + std::string(number) + "_page." + ext);
+  }
+
+  // Checks that an image of the test page shows ink on the frame, the circle and the line
+  // that runs off the page, and none in the middle of the circle. scale_x and scale_y are
+  // pixels per inch; the image's top row is the top of the drawable area.
+  static void expect_test_page(const GreyImage& image, double scale_x, double scale_y,
+                               double area_height, std::int32_t radius, const std::string& what) {
+    ASSERT_GT(image.width, 0) << what << ": unreadable image";
+    const auto px = [&](double x) { return static_cast<std::int32_t>(std::lround(x * scale_x)); };
+    const auto py = [&](double y) {
+      return static_cast<std::int32_t>(std::lround((area_height - y) * scale_y));
+    };
+    struct Point {
+      double x, y;
+      bool ink;
+    };
+    const Point points[] = {
+        {2.5, 1.0, true},  {7.0, 3.5, true},  {5.0, 5.0, true},       {1.0, 2.5, true},  // frame
+        {5.0, 3.0, true},  {4.0, 4.0, true},  {4.7071, 3.7071, true},                    // circle
+        {7.5, 4.9, true},                                                                // line
+        {4.0, 3.0, false}, {3.5, 2.0, false}, {0.5, 0.5, false},                         // blank
+    };
+    for (const Point& p : points) {
+      EXPECT_EQ(image.ink_near(px(p.x), py(p.y), p.ink ? radius : 0), p.ink)
+          << what << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+
+  TempDir dir_;
+  std::istringstream in_{std::string(10, '\n')};
+  std::ostringstream out_;
+  Console console_{in_, out_, false};
+  PlotSession session_;
+  PlotSession* previous_ = nullptr;
+};
+
+TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {
+  struct Case {
+    std::int32_t device;
+    std::int32_t width;
+    std::int32_t height;
+  };
+  std::int32_t page = 0;
+  for (const Case c : {Case{93, 1650, 1100}, Case{99, 1650, 1200}}) {
+    draw_test_page(c.device);
+    ++page;
+    const GreyImage png = load_png(file(page, "png"));
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    expect_test_page(png, SCREEN_PIXELS_PER_INCH, SCREEN_PIXELS_PER_INCH, c.height / 200.0, 1,
+                     "screen " + std::to_string(c.device));
+  }
+}
+
+TEST_F(DeviceRenderTest, SvgPagesAreReadByRsvgConvert) {
+  if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  std::int32_t page = 0;
+  for (std::int32_t device : {93, 99, 20, 30}) {
+    draw_test_page(device);
+    ++page;
+    const std::filesystem::path svg = file(page, "svg");
+    const std::filesystem::path png = dir_.path() / "rsvg.png";
+    const std::string command =
+        "rsvg-convert --dpi-x 100 --dpi-y 100 -o '" + png.string() + "' '" + svg.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const DrawableArea area = drawable_area(device);
+    const GreyImage image = load_png(png);
+    EXPECT_NEAR(image.width, area.width * 100.0, 1.0) << device;
+    EXPECT_NEAR(image.height, area.height * 100.0, 1.0) << device;
+    expect_test_page(image, 100.0, 100.0, area.height, 1, "svg of " + std::to_string(device));
+  }
+}
+
+TEST_F(DeviceRenderTest, HpglIsValidForThePlotterAndRenderedByHp2xx) {
+  if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+  std::int32_t page = 0;
+  for (std::int32_t device : {20, 30}) {
+    draw_test_page(device);
+    ++page;
+    const std::filesystem::path hpgl = file(page, "hpgl");
+    const std::string text = read_bytes(hpgl);
+    const DrawableArea area = drawable_area(device);
+    const long max_x = std::lround(area.width * 1016.0);
+    const long max_y = std::lround(area.height * 1016.0);
+
+    // Initialise and select pen 1 first, put the pen away last, and every instruction is a
+    // known one with coordinates inside the plotter's area.
+    EXPECT_EQ(text.rfind("IN;SP1;PA;\n", 0), 0U);
+    EXPECT_EQ(text.substr(text.size() - 8), "PU;SP0;\n");
+    const std::regex instruction("(PU|PD)([0-9]+,[0-9]+(,[0-9]+,[0-9]+)*)?;\n?");
+    const std::string body = text.substr(11, text.size() - 11 - 8);
+    std::sregex_iterator it(body.begin(), body.end(), instruction);
+    std::size_t covered = 0;
+    long largest_x = 0;
+    long largest_y = 0;
+    for (; it != std::sregex_iterator(); ++it) {
+      ASSERT_EQ(static_cast<std::size_t>(it->position()), covered) << "unexpected text";
+      covered += static_cast<std::size_t>(it->length());
+      std::istringstream numbers(it->str(2));
+      long x = 0;
+      long y = 0;
+      char comma = 0;
+      while (numbers >> x >> comma >> y) {
+        largest_x = std::max(largest_x, x);
+        largest_y = std::max(largest_y, y);
+        numbers >> comma;
+      }
+    }
+    EXPECT_EQ(covered, body.size());
+    // The line off the page is cut at the right edge.
+    EXPECT_EQ(largest_x, max_x);
+    EXPECT_LE(largest_y, max_y);
+
+    // hp2xx at 100 dots per inch over the plotter's whole area (no autoscaling).
+    const std::filesystem::path png = dir_.path() / "hp2xx.png";
+    const std::string command = "hp2xx -q -m png -t -d 100 -x 0 -X " + std::to_string(max_x) +
+                                " -y 0 -Y " + std::to_string(max_y) + " -f '" + png.string() +
+                                "' '" + hpgl.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const GreyImage image = load_png(png);
+    // hp2xx counts 40 units to the millimetre and pads a few pixels.
+    const double dpi = 100.0 * 1016.0 / 1000.0 * 25.4 / 25.8064;
+    EXPECT_NEAR(image.width, area.width * 100.0, 5.0);
+    expect_test_page(image, dpi, dpi, image.height / dpi, 3, "hp2xx of " + std::to_string(device));
+  }
+}
+
+// Reads an ESC/P stream of the kind the printer page uses back into dots.
+DotBitmap decode_escp(const std::string& stream, std::int32_t width, std::int32_t height) {
+  DotBitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.dots.assign(static_cast<std::size_t>(width) * height, 0);
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  std::int32_t spacing = 12;  // the printer's default 1/6 inch
+  bool ejected = false;
+  std::size_t k = 0;
+  const auto byte = [&](std::size_t at) {
+    if (at >= stream.size()) throw std::runtime_error("stream ends inside a command");
+    return static_cast<std::uint8_t>(stream[at]);
+  };
+  while (k < stream.size()) {
+    const std::uint8_t c = byte(k++);
+    if (c == 0x1B) {
+      const std::uint8_t command = byte(k++);
+      if (command == '@') {
+        spacing = 12;
+      } else if (command == 'A') {
+        spacing = byte(k++);
+      } else if (command == 'L' || command == '*') {
+        if (command == '*' && byte(k++) != 1) throw std::runtime_error("not double density");
+        const std::int32_t n = byte(k) + 256 * byte(k + 1);
+        k += 2;
+        for (std::int32_t i = 0; i < n; ++i, ++column) {
+          const std::uint8_t pins = byte(k++);
+          for (std::int32_t pin = 0; pin < 8; ++pin) {
+            if ((pins & (0x80 >> pin)) == 0) continue;
+            if (column >= width || row + pin >= height) throw std::runtime_error("dot off page");
+            bitmap.dots[static_cast<std::size_t>((row + pin) * width + column)] = 1;
+          }
+        }
+      } else {
+        throw std::runtime_error("unknown command ESC " + std::to_string(command));
+      }
+    } else if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      row += spacing;
+    } else if (c == '\f') {
+      ejected = true;
+    } else {
+      throw std::runtime_error("unexpected byte " + std::to_string(c));
+    }
+  }
+  if (!ejected) throw std::runtime_error("page not ejected");
+  return bitmap;
+}
+
+TEST_F(DeviceRenderTest, PrinterStreamDecodesToTheRasterisedPage) {
+  draw_test_page(1);
+  const DrawableArea area = drawable_area(1);
+  const DotBitmap expected = rasterise_for_printer(session_.last_device_vectors(), area);
+  ASSERT_EQ(expected.width, 1320);
+  ASSERT_EQ(expected.height, 576);
+  const DotBitmap decoded = decode_escp(read_bytes(file(1, "prn")), 1320, 576);
+  EXPECT_TRUE(decoded.dots == expected.dots);
+  // Spot checks of the dots themselves: the frame's bottom edge (y = 1 inch) and its
+  // left edge (x = 1 inch).
+  EXPECT_TRUE(decoded.at(480, 504));
+  EXPECT_TRUE(decoded.at(120, 300));
+  EXPECT_FALSE(decoded.at(480, 360));  // centre of the circle
+
+  // The PNG shows the same dots, rows stretched to the page's proportions (5 pixel rows per
+  // 3 dot rows).
+  const GreyImage png = load_png(file(1, "png"));
+  ASSERT_EQ(png.width, 1320);
+  ASSERT_EQ(png.height, 960);
+  std::int32_t mismatches = 0;
+  for (std::int32_t y = 0; y < png.height; ++y) {
+    for (std::int32_t x = 0; x < png.width; ++x) {
+      if (png.ink(x, y) != decoded.at(x, y * 3 / 5)) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  expect_test_page(png, 120.0, 120.0, 8.0, 1, "printer png");
+}
+
+TEST(PrinterStream, EmptyBandsAreLineFeedsAndTrailingBlanksAreNotSent) {
+  DotBitmap bitmap;
+  bitmap.width = 300;
+  bitmap.height = 20;
+  bitmap.dots.assign(300 * 20, 0);
+  bitmap.dots[9 * 300 + 2] = 1;   // band 1, pin 2 (row 9), column 2
+  bitmap.dots[16 * 300 + 0] = 1;  // band 2 (partial), top pin, column 0
+  const std::string expected = std::string(
+                                   "\x1b@\x1b"
+                                   "A\x08") +
+                               "\r\n" + "\x1bL" +
+                               std::string{'\x03', '\x00', '\x00', '\x00', '\x40'} + "\r\n" +
+                               "\x1bL" + std::string{'\x01', '\x00'} + "\x80" + "\r\n\f\x1b@";
+  EXPECT_EQ(printer_stream(bitmap), expected);
+}
+
+}  // namespace
+}  // namespace kaldor

@@ -1,0 +1,167 @@
+// What the end of a page does on each device: the console texts and waits, in order, and
+// the files named after the page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "image_helpers.h"
+#include "plotting/plot_session.h"
+#include "plotting/plot_state.h"
+#include "plotting/plotting.h"
+
+namespace kaldor {
+namespace {
+
+class PageEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = use_plot_session(&session_); }
+  void TearDown() override { use_plot_session(previous_); }
+
+  // Configures the session with a console reading `input`.
+  void use_console(const std::string& input, bool write_files = true) {
+    in_.str(input);
+    PlotOutputOptions options;
+    options.console = &console_;
+    options.folder = dir_.path();
+    options.stem = "t";
+    options.write_files = write_files;
+    configure_plot_output(options);
+  }
+
+  std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  static void draw_line_page(std::int32_t device, std::int32_t port) {
+    plot_open(0, port, device);
+    plot_font();
+    plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
+    plot_pen(6.0F, 0.0F, PEN_DOWN);
+    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  }
+
+  TempDir dir_;
+  std::istringstream in_;
+  std::ostringstream out_;
+  Console console_{in_, out_, false};
+  PlotSession session_;
+  PlotSession* previous_ = nullptr;
+};
+
+TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
+  use_console("\n\n");
+  name_next_page("temperatures");
+  draw_line_page(99, 99);
+  EXPECT_EQ(out_.str(),
+            " READY TO DISPLAY OUTPUT.\n"
+            " Please press <return> to continue.\n"
+            " Page written: " +
+                file("t_001_temperatures.png") + ", " + file("t_001_temperatures.svg") +
+                "\n"
+                " Press <return> to continue.\n");
+  EXPECT_TRUE(std::filesystem::exists(file("t_001_temperatures.png")));
+  EXPECT_TRUE(std::filesystem::exists(file("t_001_temperatures.svg")));
+  EXPECT_EQ(last_page().kind, "temperatures");
+  // Both answers were read.
+  EXPECT_EQ(in_.tellg(), 2);
+}
+
+TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
+  use_console("");  // end of input at the waits simply continues
+  name_next_page("streamlines");
+  draw_line_page(93, 93);
+  draw_line_page(93, 93);
+  name_next_page("velocities");
+  draw_line_page(93, 93);
+  for (const char* name : {"t_001_streamlines.png", "t_002_page.png", "t_003_velocities.svg"}) {
+    EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+  }
+  EXPECT_EQ(session_.page_count(), 3);
+}
+
+TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
+  use_console("\n");
+  draw_line_page(20, 9600);
+  EXPECT_EQ(out_.str(),
+            " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
+            " Press <return> to continue.\n"
+            " Page written: " +
+                file("t_001_page.hpgl") + ", " + file("t_001_page.svg") + "\n");
+  const std::string hpgl = read_bytes(file("t_001_page.hpgl"));
+  EXPECT_EQ(hpgl, "IN;SP1;PA;\nPU1016,1016;PD7112,1016;\nPU;SP0;\n");
+}
+
+TEST_F(PageEndTest, PrinterWritesWithoutWaiting) {
+  use_console("\n");
+  draw_line_page(1, 0);
+  EXPECT_EQ(out_.str(),
+            " Page written: " + file("t_001_page.prn") + ", " + file("t_001_page.png") + "\n");
+  EXPECT_EQ(in_.tellg(), 0);
+}
+
+TEST_F(PageEndTest, WithoutFilesTheTextsAndWaitsStay) {
+  use_console("\n\n", false);
+  draw_line_page(99, 99);
+  EXPECT_EQ(out_.str(),
+            " READY TO DISPLAY OUTPUT.\n"
+            " Please press <return> to continue.\n"
+            " Press <return> to continue.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(PageEndTest, WithoutConsoleMessagesGoToStandardOutputAndNothingWaits) {
+  PlotOutputOptions options;
+  options.write_files = false;
+  configure_plot_output(options);
+  std::ostringstream captured;
+  std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+  plot_open(0, 99, 99);
+  plot_pen(1.0F, 1.0F, PEN_UP);
+  plot_pen(1.0F, -1.0F, PEN_DOWN);
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(0, 7, 99);
+  std::cout.rdbuf(saved);
+  EXPECT_EQ(captured.str(),
+            " PLOT ERROR #5     1 CLIPPED VECTORS\n"
+            " READY TO DISPLAY OUTPUT.\n"
+            " PLOT ERROR #2 INVALID I/O PORT =      7\n");
+}
+
+TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
+  use_console("\n\n");
+  PlotOutputOptions options;
+  options.console = &console_;
+  options.folder = dir_.path() / "missing";
+  options.stem = "t";
+  configure_plot_output(options);
+  for (std::int32_t device : {99, 20, 1}) {
+    out_.str("");
+    try {
+      draw_line_page(device, device == 99 ? 99 : 0);
+      ADD_FAILURE() << "device " << device << ": no error for an unwritable folder";
+    } catch (const PlotOutputError& error) {
+      EXPECT_NE(std::string(error.what()).find((dir_.path() / "missing").string()),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(out_.str().find("Page written"), std::string::npos);
+    EXPECT_FALSE(session_.plot_open());
+  }
+}
+
+TEST_F(PageEndTest, FilesInTheCurrentDirectoryAreNamedWithoutAFolder) {
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  PlotOutputOptions options;
+  options.console = &console_;
+  options.stem = "run1";
+  configure_plot_output(options);
+  draw_line_page(1, 0);
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(out_.str(), " Page written: run1_001_page.prn, run1_001_page.png\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "run1_001_page.prn"));
+}
+
+}  // namespace
+}  // namespace kaldor
