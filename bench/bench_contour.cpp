@@ -1,0 +1,86 @@
+// Time of one contour_plot call on a convecting-looking 31 x 31 temperature field: nine
+// isotherms, every second one labelled, as the isotherm page draws them. Pages are recorded
+// only (no files); each iteration opens and ends its own page so the record stays small, and
+// a second case times the empty page alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "plots/contour.h"
+#include "plotting/console.h"
+#include "plotting/page_record.h"
+#include "plotting/plot_session.h"
+#include "plotting/plotting.h"
+
+namespace {
+
+constexpr std::int32_t NODES = 31;
+constexpr std::int32_t SCREEN = 99;
+
+// 0 degrees at the top row (j = 31) to 1000 at the bottom (j = 1), with a hot plume rising
+// in the middle and a cell on either side.
+std::vector<float> plume_field() {
+  std::vector<float> values;
+  for (std::int32_t j = 1; j <= NODES; ++j) {
+    for (std::int32_t i = 1; i <= NODES; ++i) {
+      const float depth = static_cast<float>(NODES - j) / 30.0F;
+      const float x = static_cast<float>(i - 1) / 30.0F;
+      const float rise = std::exp(-40.0F * (x - 0.5F) * (x - 0.5F));
+      values.push_back(1000.0F * depth + (350.0F * rise + 60.0F * std::sin(6.2831853F * x)) *
+                                             std::sin(3.1415927F * depth) * (1.0F - depth));
+    }
+  }
+  return values;
+}
+
+struct QuietOutput {
+  QuietOutput() {
+    kaldor::PlotOutputOptions options;
+    options.console = &console;
+    options.write_files = false;
+    kaldor::configure_plot_output(options);
+  }
+  std::istringstream no_answers;
+  std::ostream discard{nullptr};
+  kaldor::Console console{no_answers, discard, false};
+};
+
+void contour_page(benchmark::State& state) {
+  QuietOutput quiet;
+  const std::vector<float> field = plume_field();
+  kaldor::LevelValues levels;
+  std::int32_t level_count = 0;
+  kaldor::contour_levels(field, NODES, NODES, NODES, NODES, 100.0F, levels, level_count);
+  kaldor::LevelCodes style;
+  kaldor::LevelCodes pen;
+  for (std::int32_t k = 1; k <= kaldor::MAX_LEVELS; ++k) style(k) = k % 2 == 0 ? -1 : -2;
+  pen.fill(101);
+
+  for (auto _ : state) {
+    kaldor::plot_open(0, SCREEN, SCREEN);
+    kaldor::contour_plot(field, NODES, NODES, NODES, NODES, 0.0F, 0.0F, 6.0F, 4.0F, levels, style,
+                         pen, level_count, 0.1F, 1);
+    kaldor::plot_pen(0.0F, 0.0F, kaldor::PEN_END_PLOT);
+    benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
+  }
+  state.counters["levels"] = static_cast<double>(level_count);
+  state.counters["strokes"] = static_cast<double>(kaldor::last_page().strokes.size());
+  state.counters["labels"] = static_cast<double>(kaldor::last_page().texts.size());
+}
+BENCHMARK(contour_page)->Unit(benchmark::kMicrosecond);
+
+void empty_page(benchmark::State& state) {
+  QuietOutput quiet;
+  for (auto _ : state) {
+    kaldor::plot_open(0, SCREEN, SCREEN);
+    kaldor::plot_pen(0.0F, 0.0F, kaldor::PEN_END_PLOT);
+    benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
+  }
+}
+BENCHMARK(empty_page)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
