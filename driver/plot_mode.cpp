@@ -33,7 +33,8 @@ float positive_value(AnswerReader& answers, const char* prompt, float zero_means
 
 }  // namespace
 
-void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model) {
+void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model,
+                   const std::function<void(const std::string&)>& named) {
   Console& console = answers.console();
   // 1-2. The results file, opened and its header read and converted as soon as it is named.
   std::unique_ptr<std::ifstream> file;
@@ -53,6 +54,7 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
           throw AnswerRefused(e.what());
         }
       });
+  named(dialogue.input_name);
   const AnomalyShape anomaly = anomaly_shape(model);
 
   // 3. Interval count.

@@ -2,12 +2,17 @@
 // for each interval which of the four section and heat-flow plots to draw.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "driver/answers.h"
 #include "driver/dialogue.h"
 #include "solver/model_state.h"
 
 namespace kaldor {
 
-void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model);
+// named(file) is called as soon as the results file to draw has been opened and read.
+void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model,
+                   const std::function<void(const std::string&)>& named);
 
 }  // namespace kaldor

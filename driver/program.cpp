@@ -37,7 +37,10 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
     start_dialogue(answers, dialogue);
     if (dialogue.purpose == 1) {
       // Plot mode asks its file name itself; pages are named once it is known.
-      run_plot_mode(answers, dialogue, *model);
+      run_plot_mode(answers, dialogue, *model, [&](const std::string& name) {
+        plot_output.stem = page_stem(name);
+        configure_plot_output(plot_output);
+      });
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
