@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plot_fixture.h"
 #include "plotting/plotting.h"
 
@@ -26,6 +28,9 @@ TEST(ClipToArea, CutsAtTheEdgeKeepsEdgesAndDropsWhatIsOutside) {
       {{1, -1, 3, -2}, ClipResult::outside, {}},
       {{-1, 7, 2, 10}, ClipResult::outside, {}},  // passes the corner outside
       {{9, 1, 9, 1}, ClipResult::outside, {}},
+      {{1, 1, std::nanf(""), 2}, ClipResult::outside, {}},
+      {{1, 1, 2, INFINITY}, ClipResult::outside, {}},
+      {{-1.0e30F, 3, 1.0e30F, 3}, ClipResult::clipped, {0, 3, 8.25F, 3}},
   };
   for (const Case& c : cases) {
     Stroke s = c.in;
