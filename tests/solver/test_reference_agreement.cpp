@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 
 #include "reference_solver.h"
 #include "solver_fixtures.h"
@@ -36,6 +37,10 @@ struct AgreementCase {
   std::int32_t anomaly_kind;
   float fluid_capacity_b;
 };
+
+void PrintTo(const AgreementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReferenceAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
