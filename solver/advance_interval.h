@@ -24,18 +24,21 @@ void solve_tridiagonal(Column& coef_lower, const Column& coef_diag, const Column
 // substep_count sub-steps of time_step seconds, sampling the survey points after each.
 // Returns 0, or the number of the first sub-step that left a temperature or stream-function
 // value that is not finite (the interval then stops there).
-std::int32_t advance_interval(Field& stream_function, Field& temperature,
-                              const Field& conductivity, const float& permeability,
-                              const Field& capacity_a, const Field& capacity_b,
-                              const IndexField& interface_rows, const float& fluid_capacity_a,
-                              const float& fluid_capacity_b, const float& viscosity,
-                              const float& dx, const float& dz, const float& time_step,
-                              const std::int32_t& substep_count, std::int32_t& sample_count,
-                              SurveyRecord& survey_record,
+// With record_history 1, sample sample_count + k holds the survey temperatures after
+// sub-step k, and sample_count grows by the number of sub-steps made: substep_count, or k
+// when the interval stops at sub-step k (whose samples are kept). A sample number beyond
+// survey_record.capacity() is not written.
+std::int32_t advance_interval(Field& stream_function, Field& temperature, const Field& conductivity,
+                              const float& permeability, const Field& capacity_a,
+                              const Field& capacity_b, const IndexField& interface_rows,
+                              const float& fluid_capacity_a, const float& fluid_capacity_b,
+                              const float& viscosity, const float& dx, const float& dz,
+                              const float& time_step, const std::int32_t& substep_count,
+                              std::int32_t& sample_count, SurveyRecord& survey_record,
                               const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_column,
                               const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_row,
-                              const std::int32_t& record_history,
-                              const std::int32_t& anomaly_kind, const std::int32_t& open_top,
-                              const std::int32_t& survey_count, const float& base_temperature);
+                              const std::int32_t& record_history, const std::int32_t& anomaly_kind,
+                              const std::int32_t& open_top, const std::int32_t& survey_count,
+                              const float& base_temperature);
 
 }  // namespace kaldor
