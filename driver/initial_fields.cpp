@@ -30,9 +30,19 @@ bool on_grid(std::int32_t index) {
   return index >= 1 && index <= GRID_NODES;
 }
 
+// Loop bounds held to the grid. For a model that check_model accepts they are the bounds
+// themselves; for any other they keep the set-up inside the grid and its loops short.
+std::int32_t grid_first(std::int32_t first) {
+  return first < 1 ? 1 : first;
+}
+std::int32_t grid_last(std::int32_t last) {
+  return last > GRID_NODES ? GRID_NODES : last;
+}
+
 std::string km(float cm) {
+  const double value = static_cast<double>(cm / CM_PER_KM);
   char text[48];
-  std::snprintf(text, sizeof text, "%.3f km", static_cast<double>(cm / CM_PER_KM));
+  std::snprintf(text, sizeof text, std::fabs(value) < 1.0e6 ? "%.3f km" : "%.4g km", value);
   return text;
 }
 
@@ -106,11 +116,9 @@ std::int32_t flank_steps(const ModelState& m) {
 
 void apply_body(ModelState& m) {
   const Span rows = body_rows(m);
-  for (std::int32_t j = rows.first; j <= rows.last; ++j) {
-    if (!on_grid(j)) continue;  // only in a model that check_model refuses
+  for (std::int32_t j = grid_first(rows.first); j <= grid_last(rows.last); ++j) {
     const Span cols = body_columns(m, m.row_depth(j));
-    for (std::int32_t i = cols.first; i <= cols.last; ++i) {
-      if (!on_grid(i)) continue;
+    for (std::int32_t i = grid_first(cols.first); i <= grid_last(cols.last); ++i) {
       m.temperature(i, j) = m.body_temperature;
       m.conductivity(i, j) = m.body_conductivity;
       m.capacity_a(i, j) = m.body_capacity_a;
@@ -128,9 +136,9 @@ void apply_fault(ModelState& m) {
   const Field layered_capacity_a = m.capacity_a;
   const Field layered_capacity_b = m.capacity_b;
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    for (std::int32_t j = fault_row(m, i); j <= GRID_NODES; ++j) {
+    for (std::int32_t j = grid_first(fault_row(m, i)); j <= GRID_NODES; ++j) {
       const std::int32_t source = j - shift;
-      if (!on_grid(j) || !on_grid(source)) continue;  // only in a model that check_model refuses
+      if (!on_grid(source)) continue;  // only in a model that check_model refuses
       m.temperature(i, j) = m.row_depth(source) * m.base_temperature / m.section_depth;
       m.conductivity(i, j) = layered_conductivity(i, source);
       m.capacity_a(i, j) = layered_capacity_a(i, source);
@@ -151,7 +159,10 @@ void apply_raised_zone(ModelState& m) {
   std::int32_t last_col = 32 - outer_col;
   if (m.flank_width != 0.0F) {
     const std::int32_t n = flank_steps(m);
-    for (std::int32_t s = 0; s <= n; ++s) {
+    // col_b = 32 - col_a lies on the grid exactly when col_a does; other steps write nothing.
+    const std::int32_t s_first = 1 - outer_col > 0 ? 1 - outer_col : 0;
+    const std::int32_t s_last = GRID_NODES - outer_col < n ? GRID_NODES - outer_col : n;
+    for (std::int32_t s = s_first; s <= s_last; ++s) {
       const std::int32_t col_a = outer_col + s;
       const std::int32_t col_b = 32 - col_a;
       const std::int32_t flank_row = 30 - nearest(static_cast<float>(s) / (m.flank_width / m.dx) *
@@ -160,19 +171,19 @@ void apply_raised_zone(ModelState& m) {
         const float t = j < flank_row ? static_cast<float>(j - 1) * m.base_temperature /
                                             static_cast<float>(flank_row)
                                       : m.base_temperature;
-        if (on_grid(col_a)) m.temperature(col_a, j) = t;
-        if (on_grid(col_b)) m.temperature(col_b, j) = t;
+        m.temperature(col_a, j) = t;
+        m.temperature(col_b, j) = t;
       }
-      first_col = col_a;
-      last_col = col_b;
+    }
+    // The flat top starts at the innermost flank column (step n).
+    if (n >= 0) {
+      first_col = outer_col + n;
+      last_col = 32 - first_col;
     }
   }
 
   // 2. The flat top, overwriting the innermost flank columns.
-  if (first_col < 1) first_col = 1;
-  if (last_col > GRID_NODES) last_col = GRID_NODES;
-  for (std::int32_t i = first_col; i <= last_col; ++i) {
-    if (!on_grid(i)) continue;
+  for (std::int32_t i = grid_first(first_col); i <= grid_last(last_col); ++i) {
     for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
       m.temperature(i, j) =
           j < top_row ? static_cast<float>(j - 1) * m.base_temperature / static_cast<float>(top_row)

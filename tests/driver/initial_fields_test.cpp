@@ -410,6 +410,14 @@ TEST(CheckModel, RefusesWhatTheGridCannotHoldAndNamesTheValue) {
       {"zone without flanks wider than the section",
        [](ModelHeader& h) { set_zone(h, 34, 0); },
        {"34.000 km", "reaches 17 columns"}},
+      {"body far outside",
+       [](ModelHeader& h) {
+         set_corners(h, {{15, 1e30F}, {-1e30F, 5}, {15, -1e30F}, {1e30F, 5}});
+       },
+       {"corner 3", "row -"}},
+      {"fault far below",
+       [](ModelHeader& h) { set_fault(h, 1e30F, 1e29F, 1e30F); },
+       {"left edge, depth 1e+30 km", "outside the section's rows 1..31"}},
       // Accepted: every node the anomaly touches lies on the grid.
       {"no flow, no viscosity",
        [](ModelHeader& h) {
@@ -449,6 +457,10 @@ TEST(CheckModel, RefusesWhatTheGridCannotHoldAndNamesTheValue) {
             << "\"" << part << "\" not in: " << e.what();
       }
     }
+    // Even a refused model, set up regardless, stays inside the grid (shown by the
+    // sanitizer build).
+    ModelState unchecked = m;
+    build_initial_fields(unchecked);
   }
 }
 
