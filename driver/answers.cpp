@@ -108,8 +108,7 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
       return read(answer);
     } catch (const AnswerRefused& refused) {
       if (!console_.interactive()) {
-        throw KaldorError("answer to " + prompt_for_message(label) + " refused: " +
-                          refused.what());
+        throw KaldorError("answer to " + prompt_for_message(label) + " refused: " + refused.what());
       }
       console_.line(std::string(" ") + refused.what() + "; please answer again.");
     }
@@ -117,9 +116,8 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
 }
 
 std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks) {
-  return ask<std::int32_t>(prompt, [&](const std::string& answer) {
-    return integer_answer(answer, width, blanks);
-  });
+  return ask<std::int32_t>(
+      prompt, [&](const std::string& answer) { return integer_answer(answer, width, blanks); });
 }
 
 float AnswerReader::real(std::string_view prompt) {
@@ -152,7 +150,9 @@ std::vector<float> AnswerReader::free_form(
   });
 }
 
-void AnswerReader::wait_for_enter() { (void)console_.read_answer(); }
+void AnswerReader::wait_for_enter() {
+  (void)console_.read_answer();
+}
 
 void AnswerReader::discard_integer(std::string_view asked_by, std::int32_t width) {
   (void)ask<std::int32_t>(

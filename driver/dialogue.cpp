@@ -47,7 +47,9 @@ constexpr const char* kPortList[] = {
 };
 
 // Whole number nearest to v, halves away from zero.
-std::int32_t nearest(float v) { return static_cast<std::int32_t>(std::round(v)); }
+std::int32_t nearest(float v) {
+  return static_cast<std::int32_t>(std::round(v));
+}
 
 std::string show(float v) {
   char text[32];
@@ -62,12 +64,11 @@ void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
   const float z = xz[1];
   std::int32_t column = nearest(x / model.dx * CM_PER_KM) + 1;
   std::int32_t row = nearest(z / model.dz * CM_PER_KM) + 1;
-  if (x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth ||
-      column < 1 || column > GRID_NODES || row < 1 || row > GRID_NODES) {
+  if (x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth || column < 1 ||
+      column > GRID_NODES || row < 1 || row > GRID_NODES) {
     throw AnswerRefused("the point (" + show(x) + ", " + show(z) +
-                        ") km lies outside the section, which is " +
-                        show(header.section_width) + " km wide and " +
-                        show(header.section_depth) + " km deep");
+                        ") km lies outside the section, which is " + show(header.section_width) +
+                        " km wide and " + show(header.section_depth) + " km deep");
   }
 }
 
@@ -142,8 +143,7 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
   // 9. Survey points, each within the section.
   if (model.record_history == 1) {
     std::int32_t count = answers.integer(
-        "      Enter the number of points for survey      (max=10)(INT): ", 3,
-        Blanks::as_zeros);
+        "      Enter the number of points for survey      (max=10)(INT): ", 3, Blanks::as_zeros);
     if (count > MAX_SURVEY_POINTS) count = MAX_SURVEY_POINTS;
     if (count < 1) count = 1;
     model.survey_count = count;

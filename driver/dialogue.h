@@ -15,9 +15,9 @@ namespace kaldor {
 struct DialogueState {
   std::int32_t device = 0;
   std::int32_t port = 0;
-  std::int32_t purpose = 0;  // 1 = plot mode; anything else = run mode
-  std::string input_name;    // the model data file (run mode) or results file (plot mode)
-  std::string results_name;  // run mode
+  std::int32_t purpose = 0;         // 1 = plot mode; anything else = run mode
+  std::string input_name;           // the model data file (run mode) or results file (plot mode)
+  std::string results_name;         // run mode
   std::int32_t flow_plots = 0;      // 3 stream lines, 2 velocities, 1 both, other: neither
   std::int32_t heat_flow_plot = 0;  // 1 = surface heat flow after every interval
   float model_time = 0.0F;          // years; the time of the interval being drawn

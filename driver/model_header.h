@@ -13,12 +13,12 @@ namespace kaldor {
 
 struct ModelHeader {
   // Record 1.
-  float section_depth = 0.0F;      // km, 1-7 fixed 7.3
-  float section_width = 0.0F;      // km, 8-15 fixed 8.3
-  float base_temperature = 0.0F;   // C, 16-22 fixed 7.1
-  float permeability = 0.0F;       // 1e-11, 23-28 fixed 6.2
-  std::int32_t anomaly_kind = 0;   // 29-31 integer 3
-  std::int32_t open_top = 0;       // 32-34 integer 3
+  float section_depth = 0.0F;     // km, 1-7 fixed 7.3
+  float section_width = 0.0F;     // km, 8-15 fixed 8.3
+  float base_temperature = 0.0F;  // C, 16-22 fixed 7.1
+  float permeability = 0.0F;      // 1e-11, 23-28 fixed 6.2
+  std::int32_t anomaly_kind = 0;  // 29-31 integer 3
+  std::int32_t open_top = 0;      // 32-34 integer 3
   // Record 2 and the layer records 3.
   std::int32_t layer_count = 0;
   Array1<float, MAX_LAYERS> layer_base_depth;    // km, fixed 7.3
@@ -30,8 +30,8 @@ struct ModelHeader {
   float fluid_capacity_b = 0.0F;  // fixed 5.2
   float viscosity = 0.0F;         // thousandths, fixed 5.2
   // Records 5 and 6 (kind 0).
-  Array1<float, 4> corner_x;  // km, fixed 8.3
-  Array1<float, 4> corner_z;  // km, fixed 7.3
+  Array1<float, 4> corner_x;       // km, fixed 8.3
+  Array1<float, 4> corner_z;       // km, fixed 7.3
   float body_temperature = 0.0F;   // fixed 7.1
   float body_conductivity = 0.0F;  // fixed 5.1
   float body_capacity_a = 0.0F;    // fixed 5.2

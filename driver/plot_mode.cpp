@@ -46,7 +46,11 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
           auto lines = std::make_unique<LineReader>(*in, name);
           ModelHeader header = read_model_header(*lines);
           convert_model_units(header, model);
-          check_model(model);
+          try {
+            check_model(model);
+          } catch (const KaldorError& e) {
+            throw KaldorError(name + ": " + e.what());
+          }
           file = std::move(in);
           reader = std::move(lines);
         } catch (const KaldorError& e) {
@@ -62,19 +66,19 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
 
   // 4. Every block: read it, then ask for each plot.
   for (std::int32_t k = 1; k <= count; ++k) {
-    read_interval_block(*reader, dialogue.model_time, model.temperature, model.stream_function);
+    read_interval_block(*reader, k, dialogue.model_time, model.temperature, model.stream_function);
 
     if (wants(answers, " Do you want temperature contours plotted?     (Yes=1, No=0) ")) {
-      dialogue.contour_interval = positive_value(answers, "    Enter contour interval (FP): ",
-                                                 100.0F, "contour interval");
+      dialogue.contour_interval =
+          positive_value(answers, "    Enter contour interval (FP): ", 100.0F, "contour interval");
       name_next_page("temperatures");
       plot_temperature_contours(model.temperature, dialogue.model_time, model.section_depth,
                                 model.section_width, dialogue.contour_interval, dialogue.port,
                                 dialogue.device, anomaly);
     }
     if (wants(answers, " Do you want stream lines plotted?             (Yes=1, No=0) ")) {
-      dialogue.contour_interval = positive_value(answers, "    Enter contour interval (FP): ",
-                                                 0.01F, "contour interval");
+      dialogue.contour_interval =
+          positive_value(answers, "    Enter contour interval (FP): ", 0.01F, "contour interval");
       name_next_page("streamlines");
       plot_stream_lines(model.stream_function, dialogue.model_time, model.section_depth,
                         model.section_width, dialogue.contour_interval, dialogue.port,
@@ -82,9 +86,8 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
     }
     if (wants(answers, " Do you want velocities plotted?               (Yes=1, No=0) ")) {
       name_next_page("velocities");
-      plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time,
-                      dialogue.port, dialogue.device, anomaly, model.section_depth,
-                      model.section_width);
+      plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time, dialogue.port,
+                      dialogue.device, anomaly, model.section_depth, model.section_width);
     }
     if (wants(answers, " Do you want surface heat flow plotted?        (Yes=1, No=0) ")) {
       std::vector<float> typed = answers.free_form("    Enter surface conductivity (FP): ", 1);

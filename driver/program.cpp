@@ -55,6 +55,10 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
     err << "kaldor: " << e.what() << '\n';
     err.flush();
     return 1;
+  } catch (const PlotOutputError& e) {
+    out.flush();
+    err << "kaldor: " << e.what() << '\n';
+    return 1;
   } catch (const std::bad_alloc&) {
     out.flush();
     err << "kaldor: not enough memory for this run (fewer intervals or sub-steps may help)\n";

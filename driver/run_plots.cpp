@@ -24,9 +24,8 @@ void plot_interval(DialogueState& dialogue, const ModelState& model) {
   // 3. Velocity arrows.
   if (dialogue.flow_plots == 2 || dialogue.flow_plots == 1) {
     name_next_page("velocities");
-    plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time,
-                    dialogue.port, dialogue.device, anomaly, model.section_depth,
-                    model.section_width);
+    plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time, dialogue.port,
+                    dialogue.device, anomaly, model.section_depth, model.section_width);
   }
   // 4. Surface heat flow through the top layer.
   if (dialogue.heat_flow_plot == 1) {
@@ -40,9 +39,8 @@ void plot_interval(DialogueState& dialogue, const ModelState& model) {
 void plot_after_run(const DialogueState& dialogue, const ModelState& model) {
   if (model.record_history != 1) return;
   name_next_page("history");
-  plot_temperature_history(model.survey_record, model.sample_count, model.survey_x,
-                           model.survey_z, dialogue.model_time, model.survey_count,
-                           dialogue.port, dialogue.device);
+  plot_temperature_history(model.survey_record, model.sample_count, model.survey_x, model.survey_z,
+                           dialogue.model_time, model.survey_count, dialogue.port, dialogue.device);
 }
 
 }  // namespace kaldor

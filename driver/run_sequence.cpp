@@ -15,7 +15,9 @@ namespace kaldor {
 
 namespace {
 
-std::int32_t nearest(float v) { return static_cast<std::int32_t>(std::round(v)); }
+std::int32_t nearest(float v) {
+  return static_cast<std::int32_t>(std::round(v));
+}
 
 bool all_finite(const Field& field) {
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -36,8 +38,8 @@ void check_written(std::ofstream& out, const std::string& name) {
   std::string kept = interval > 1 ? "intervals 1 to " + std::to_string(interval - 1) +
                                         " are kept in " + results_name
                                   : "no interval was recorded in " + results_name;
-  throw KaldorError("the run broke down in interval " + std::to_string(interval) + " (" +
-                    where + "): a temperature or stream-function value is no longer a " +
+  throw KaldorError("the run broke down in interval " + std::to_string(interval) + " (" + where +
+                    "): a temperature or stream-function value is no longer a " +
                     "finite number; try more sub-steps or a smaller permeability. " + kept);
 }
 

@@ -47,9 +47,11 @@ TEST(IntegerAnswer, RefusesCharactersThatAreNotAWholeNumber) {
 
 TEST(RealAnswer, LastDigitIsTheTenthsWithoutADecimalPoint) {
   const std::pair<const char*, float> cases[] = {
-      {"1000", 100.0F},   {"1000.", 1000.0F}, {"2500.5", 2500.5F}, {"12 5", 120.5F},
-      {"", 0.0F},         {"5", 0.5F},        {"-25", -2.5F},      {"1.5E3", 1500.0F},
-      {"0.25", 0.25F},    {"1234567890", 12345678.9F},  // the tenth character is not read
+      {"1000", 100.0F},    {"1000.", 1000.0F},
+      {"2500.5", 2500.5F}, {"12 5", 120.5F},
+      {"", 0.0F},          {"5", 0.5F},
+      {"-25", -2.5F},      {"1.5E3", 1500.0F},
+      {"0.25", 0.25F},     {"1234567890", 12345678.9F},  // the tenth character is not read
   };
   for (const auto& [answer, expected] : cases) {
     EXPECT_FLOAT_EQ(real_answer(answer), expected) << '"' << answer << '"';

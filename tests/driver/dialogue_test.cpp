@@ -3,10 +3,12 @@
 #include "driver/dialogue.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "driver/errors.h"
 
@@ -19,7 +21,11 @@ namespace fs = std::filesystem;
 class RunQuestions : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / "kaldor_dialogue_test";
+    // A folder of its own: the tests of this file may run at the same time.
+    folder_ = fs::temp_directory_path() /
+              ("kaldor_dialogue_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
     fs::create_directories(folder_);
     model_file_ = (folder_ / "model.dat").string();
     std::ofstream(model_file_) << " 10.000  30.000  200.0  1.00  3  0\n"
@@ -68,8 +74,7 @@ TEST_F(RunQuestions, SubStepAndIntervalDefaults) {
   const Case cases[] = {
       {"10000.\n1\n0\n", 1, 58},  // 10000 / 170 with the fraction dropped
       {"1000.\n1\n0\n", 1, 20},   // 5 is raised to the minimum of 20
-      {"1000.\n1\n7\n", 1, 20},
-      {"1000.\n0\n25\n", 1, 25},  // no intervals means one
+      {"1000.\n1\n7\n", 1, 20},    {"1000.\n0\n25\n", 1, 25},  // no intervals means one
       {"1000.\n-2\n25\n", -2, 25},  // a negative count is kept: the run computes nothing
       {"1000.\n5 \n25\n", 50, 25},  // the blank counts as a zero
   };

@@ -107,7 +107,8 @@ TEST_P(EndToEnd, TranscriptFilesAndStatus) {
   } else if (fs::exists(source / "expected_stderr_contains")) {
     for (const std::string& text : lines_of(source / "expected_stderr_contains")) {
       EXPECT_NE(read_file(work / "stderr.txt").find(text), std::string::npos)
-          << "stderr lacks: " << text << "\n" << read_file(work / "stderr.txt");
+          << "stderr lacks: " << text << "\n"
+          << read_file(work / "stderr.txt");
     }
   } else if (expected_status == 0) {
     EXPECT_EQ("", read_file(work / "stderr.txt"));
