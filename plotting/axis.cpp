@@ -13,9 +13,11 @@ namespace kaldor {
 namespace {
 
 // Gaps between the ticks and the numbers and between the numbers and the label, as
-// fractions of the height of the text that follows.
+// fractions of the height of the text that follows. The label's gap leaves room for the
+// descenders of its lower-case letters and brackets, which face the numbers on the
+// counter-clockwise side.
 constexpr double NUMBER_GAP = 0.5;
-constexpr double LABEL_GAP = 0.5;
+constexpr double LABEL_GAP = 0.9;
 // The exponent's baseline stands this fraction of the label height above the label's.
 constexpr double EXPONENT_RAISE = 0.6;
 
@@ -82,8 +84,11 @@ void PlotSession::axis(float x, float y, std::string_view label, std::int32_t co
     for (std::int32_t k = 0; k < ticks; ++k) {
       const float value = static_cast<float>(scaled_first + k * scaled_step);
       std::string digits = format_plot_number(value, style_.decimals);
+      // Each number is centred on its tick, except that the first starts at the axis's start
+      // rather than reaching back before it, where the other axis of a plot numbers its
+      // own first tick.
       const double width = stroke_text_width(digits, style_.number_height);
-      at(k - width / 2.0, up, x0, y0);
+      at(std::max(k - width / 2.0, 0.0), up, x0, y0);
       add_text(x0, y0, style_.number_height, angle, std::move(digits));
     }
   }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libbenchmark-dev
-  libcairo2-dev
+  libcairo2-dev zlib1g-dev
   hershey-fonts-data
   hp2xx librsvg2-bin
 )
