@@ -62,10 +62,15 @@ void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
                         const ModelState& model) {
   const float x = xz[0];
   const float z = xz[1];
-  std::int32_t column = nearest(x / model.dx * CM_PER_KM) + 1;
-  std::int32_t row = nearest(z / model.dz * CM_PER_KM) + 1;
-  if (x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth || column < 1 ||
-      column > GRID_NODES || row < 1 || row > GRID_NODES) {
+  // The position first: a node number is worked out only for a point inside the section,
+  // where it stays near 1..31.
+  bool outside = x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth;
+  if (!outside) {
+    std::int32_t column = nearest(x / model.dx * CM_PER_KM) + 1;
+    std::int32_t row = nearest(z / model.dz * CM_PER_KM) + 1;
+    outside = column < 1 || column > GRID_NODES || row < 1 || row > GRID_NODES;
+  }
+  if (outside) {
     throw AnswerRefused("the point (" + show(x) + ", " + show(z) +
                         ") km lies outside the section, which is " + show(header.section_width) +
                         " km wide and " + show(header.section_depth) + " km deep");

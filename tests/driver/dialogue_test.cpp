@@ -111,6 +111,19 @@ TEST_F(RunQuestions, SurveyPointOutsideTheSectionIsRefused) {
   EXPECT_FLOAT_EQ(model_.survey_z(1), 10.0F);
 }
 
+TEST_F(RunQuestions, SurveyPointsFarOutsideTheSectionAreRefusedLikeAnyOther) {
+  // Positions whose node number no integer can hold: refused by their position, before any
+  // node is worked out from them.
+  for (const char* typed : {"1e30 5", "-1e30 5", "15 1e30", "15 -3e38"}) {
+    model_ = ModelState{};
+    std::string shown =
+        ask(std::string("1000.\n1\n20\n0\n0\n1\n1\n") + typed + "\n15 5\nout.res\n", true);
+    EXPECT_NE(shown.find("lies outside the section"), std::string::npos) << typed << "\n" << shown;
+    EXPECT_FLOAT_EQ(model_.survey_x(1), 15.0F) << typed;
+    EXPECT_FLOAT_EQ(model_.survey_z(1), 5.0F) << typed;
+  }
+}
+
 TEST_F(RunQuestions, ResultsFileMayNotBeTheModelDataFile) {
   EXPECT_THROW(ask("1000.\n1\n20\n0\n0\n0\n" + model_file_ + "\n"), KaldorError);
   std::string shown = ask("1000.\n1\n20\n0\n0\n0\n" + model_file_ + "\nother.res\n", true);
