@@ -235,5 +235,52 @@ TEST(ContourDraw, LaterLevelsAreLabelledOnlyWhereTheLinesAreNotCrowded) {
   }
 }
 
+TEST(ContourDraw, LineSpacingIsMeasuredInInchesInTheCellAboveAndRightOfThePoint) {
+  // A grid of 9 x 3 nodes, columns 1 inch apart and rows `row_gap` inches apart; a second
+  // level 10 above the first, labels 0.2 high (a label needs lines 0.18 apart). The line runs
+  // from x = 0 to 8 at height line_y, so the first attempt is made at the point x = 4.
+  struct Case {
+    const char* name;
+    float row_gap;
+    float line_y;
+    float (*value)(std::int32_t i, std::int32_t j);
+    std::size_t labels;
+  };
+  for (const Case k : std::vector<Case>{
+           // On the row line y = 1 the cell above counts: rows 2 -> 3 rise by 100 (lines 0.1
+           // apart), while rows 1 -> 2 below rise by only 10.
+           {"crowded above a row line", 1.0F, 1.0F,
+            [](std::int32_t, std::int32_t j) { return j == 1   ? 0.0F
+                                                      : j == 2 ? 10.0F
+                                                               : 110.0F; },
+            0},
+           {"room above a row line", 1.0F, 1.0F,
+            [](std::int32_t, std::int32_t j) { return j == 1   ? 0.0F
+                                                      : j == 2 ? 100.0F
+                                                               : 110.0F; },
+            1},
+           // Rows half an inch apart: a rise of 40 per row is 80 per inch, lines 0.125 apart.
+           {"rise per inch upwards", 0.5F, 0.25F,
+            [](std::int32_t, std::int32_t j) { return 40.0F * static_cast<float>(j - 1); }, 0},
+           // The same rise per column, columns an inch apart: lines 0.25 apart.
+           {"rise per inch across", 0.5F, 0.25F,
+            [](std::int32_t i, std::int32_t) { return 40.0F * static_cast<float>(i - 1); }, 1},
+       }) {
+    SCOPED_TRACE(k.name);
+    std::vector<float> values;
+    for (std::int32_t j = 1; j <= 3; ++j) {
+      for (std::int32_t i = 1; i <= 9; ++i) values.push_back(k.value(i, j));
+    }
+    const ContourGrid grid = ContourGrid::spanning(values, 9, 9, 3, 0, 0, 8, 2.0F * k.row_gap);
+    ContourLevelDrawing level = labelled_level(0.5F, 0.2F);
+    level.level = 2;
+    level.value = 20.0F;
+    level.previous_value = 10.0F;
+    PenRecorder pen;
+    draw_contour_path(straight_path({0, k.line_y}, 1, 0, 1, 8), grid, level, pen);
+    EXPECT_EQ(pen.numbers().size(), k.labels);
+  }
+}
+
 }  // namespace
 }  // namespace kaldor
