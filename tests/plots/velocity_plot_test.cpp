@@ -135,8 +135,11 @@ struct SpeedLabelCase {
 };
 
 TEST_F(VelocityPlotTest, LargestSpeedIsWrittenAsMantissaAndRaisedPowerOfTen) {
-  const std::vector<SpeedLabelCase> cases = {
-      {2345.6F, "2.3", "3"}, {0.05F, "0.5", "-1"}, {0.5F, "0.5", "0"}, {1.0F, "1.0", "0"}};
+  // The last two lie just either side of 1.25 cm per year of 31,558,000 seconds: a year
+  // even 0.001 % longer or shorter rounds one of them the other way.
+  const std::vector<SpeedLabelCase> cases = {{2345.6F, "2.3", "3"},  {0.05F, "0.5", "-1"},
+                                             {0.5F, "0.5", "0"},     {1.0F, "1.0", "0"},
+                                             {1.24999F, "1.2", "0"}, {1.25001F, "1.3", "0"}};
   const float dz = 4.0F * KM / 30.0F;
   for (const SpeedLabelCase& c : cases) {
     SCOPED_TRACE(c.cm_per_year);
