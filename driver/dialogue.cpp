@@ -130,7 +130,13 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
   // 5. Defaults, then the time step in seconds: multiplied first, then divided by each
   //    count in turn, in 32-bit reals.
   if (model.substep_count == 0) {
-    model.substep_count = static_cast<std::int32_t>(model.total_time / 170.0F);
+    const float default_steps = model.total_time / 170.0F;
+    // Only a total typed with a huge exponent gets here; no run could make those sub-steps.
+    if (std::fabs(default_steps) >= 2147483648.0F) {
+      throw KaldorError("a total time of " + show(model.total_time) +
+                        " years needs more sub-steps than a run can count");
+    }
+    model.substep_count = static_cast<std::int32_t>(default_steps);
   }
   if (model.substep_count < 20) model.substep_count = 20;
   if (model.interval_count == 0) model.interval_count = 1;

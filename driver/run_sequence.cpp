@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "driver/errors.h"
@@ -17,6 +18,12 @@ namespace {
 
 std::int32_t nearest(float v) {
   return static_cast<std::int32_t>(std::round(v));
+}
+
+// Samples per survey point over the whole run: the initial one and one per sub-step.
+std::int64_t history_samples(const ModelState& model) {
+  const std::int64_t intervals = model.interval_count > 0 ? model.interval_count : 0;
+  return 1 + intervals * model.substep_count;
 }
 
 bool all_finite(const Field& field) {
@@ -47,6 +54,15 @@ void check_written(std::ofstream& out, const std::string& name) {
 
 void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
                   ModelState& model) {
+  // The survey record must be able to hold the whole run: refuse before anything is written.
+  if (model.record_history == 1 &&
+      history_samples(model) > std::numeric_limits<std::int32_t>::max()) {
+    throw KaldorError("the temperature history would need " +
+                      std::to_string(history_samples(model)) +
+                      " samples per survey point, more than a run can keep; use fewer " +
+                      "intervals or sub-steps, or no temperature vs. time plot");
+  }
+
   // 1-3. The header has been read and converted; start the results file with it as read.
   std::ofstream results;
   start_results_file(results, dialogue.results_name, header);
@@ -61,8 +77,7 @@ void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& 
       model.survey_row(p) = 1 + nearest(model.survey_z(p) / model.dz * CM_PER_KM);
       model.survey_column(p) = 1 + nearest(model.survey_x(p) / model.dx * CM_PER_KM);
     }
-    const std::int64_t intervals = model.interval_count > 0 ? model.interval_count : 0;
-    model.survey_record.resize(static_cast<std::int32_t>(1 + intervals * model.substep_count));
+    model.survey_record.resize(static_cast<std::int32_t>(history_samples(model)));
   }
 
   // 6. Initial fields.

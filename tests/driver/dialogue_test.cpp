@@ -86,6 +86,10 @@ TEST_F(RunQuestions, SubStepAndIntervalDefaults) {
   }
 }
 
+TEST_F(RunQuestions, ATotalTimeWhoseDefaultSubStepsCannotBeCountedIsRefused) {
+  EXPECT_THROW(ask("1E30\n1\n0\n0\n0\n0\nout.res\n"), KaldorError);
+}
+
 TEST_F(RunQuestions, SurveyCountIsClampedToOneToTen) {
   const std::pair<const char*, std::int32_t> cases[] = {{"12", 10}, {"0", 1}, {"-3", 1}, {"2", 2}};
   for (const auto& [typed, expected] : cases) {

@@ -169,5 +169,15 @@ TEST_F(RunSequence, ANonFiniteTemperatureEndsTheRunNamingTheInterval) {
   EXPECT_EQ(out_.str().find("recorded"), std::string::npos);
 }
 
+TEST_F(RunSequence, AHistoryTooLongToKeepIsRefusedBeforeTheResultsFileIsStarted) {
+  prepare(1000.0F, 999, 3000000);
+  model_.record_history = 1;
+  model_.survey_count = 1;
+  model_.survey_x(1) = 15.0F;
+  model_.survey_z(1) = 5.0F;
+  EXPECT_THROW(run_sequence(console_, dialogue_, header_, model_), KaldorError);
+  EXPECT_FALSE(fs::exists(dialogue_.results_name));
+}
+
 }  // namespace
 }  // namespace kaldor
