@@ -9,7 +9,7 @@ rm -rf "$demo"
 mkdir -p "$demo"
 cp "$root"/examples/*.dat "$demo"/
 cd "$demo"
-"$kaldor" < "$root/examples/demo.answers"
+"$kaldor" < "$root/examples/body.answers"
 echo
 echo "Demo finished: results file and pages are in out/demo/"
 ls -1 "$demo"
