@@ -27,16 +27,7 @@ void plot_stream_lines(const Field& stream_function, float model_time, float sec
   // 2-3. The shift that makes every value of the copy positive.
   const float psi_shift = stream_line_shift(stream_function, contour_interval);
 
-  // 4. Plot, origin and frame.
-  open_section_plot(port, device);
-  // 5. Title below the frame.
-  draw_section_time_title("STREAM LINES AFTER ", model_time);
-  // 6. Distance numbers above and below, depth numbers on both sides.
-  draw_section_scales(section_width, section_depth, true);
-  // 7. Anomaly outline.
-  draw_anomaly_outline(section_depth, section_width, anomaly);
-
-  // 8. A copy turned upside down (surface row along the top edge) and shifted; the
+  // 4. A copy turned upside down (surface row along the top edge) and shifted; the
   //    caller's field keeps its values.
   Field contour_grid;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -44,11 +35,9 @@ void plot_stream_lines(const Field& stream_function, float model_time, float sec
       contour_grid(i, j) = stream_function(i, GRID_NODES + 1 - j) + psi_shift;
     }
   }
-  // 9-10. Levels and stream lines.
-  draw_section_contours(contour_grid, contour_interval, level_style);
-
-  // 11. End of plot.
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  // 5. The page: frame, title, scales, outline, then the stream lines over them.
+  draw_contour_section_page("STREAM LINES AFTER ", model_time, section_depth, section_width,
+                            contour_grid, contour_interval, level_style, port, device, anomaly);
 }
 
 }  // namespace kaldor

@@ -13,16 +13,7 @@ void plot_temperature_contours(const Field& temperature, float model_time, float
     level_style(i) = static_cast<std::int16_t>(i == 2 * (i / 2) ? -1 : -2);
   }
 
-  // 2. Plot, origin and frame.
-  open_section_plot(port, device);
-  // 3. Title below the frame.
-  draw_section_time_title("TEMPERATURES AFTER ", model_time);
-  // 4. Distance numbers above and below, depth numbers on both sides.
-  draw_section_scales(section_width, section_depth, true);
-  // 5. Anomaly outline.
-  draw_anomaly_outline(section_depth, section_width, anomaly);
-
-  // 6. The contouring counts its second index upwards: turn the field upside down so the
+  // 2. The contouring counts its second index upwards: turn the field upside down so the
   //    surface row lies along the top edge of the frame.
   Field contour_grid;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -30,11 +21,9 @@ void plot_temperature_contours(const Field& temperature, float model_time, float
       contour_grid(i, j) = temperature(i, GRID_NODES + 1 - j);
     }
   }
-  // 7-8. Levels and isotherms, drawn over the frame, numbers and outline.
-  draw_section_contours(contour_grid, contour_interval, level_style);
-
-  // 9. End of plot.
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  // 3. The page: frame, title, scales, outline, then the isotherms over them.
+  draw_contour_section_page("TEMPERATURES AFTER ", model_time, section_depth, section_width,
+                            contour_grid, contour_interval, level_style, port, device, anomaly);
 }
 
 }  // namespace kaldor

@@ -98,27 +98,36 @@ void draw_anomaly_outline(float section_depth, float section_width, const Anomal
   }
 }
 
-void draw_section_contours(const Field& contour_grid, float contour_interval,
-                           const LevelCodes& level_style) {
-  // Every level is drawn with pen 1 in a single solid stroke.
+void draw_contour_section_page(std::string_view title, float model_time, float section_depth,
+                               float section_width, const Field& contour_grid,
+                               float contour_interval, const LevelCodes& level_style,
+                               std::int32_t port, std::int32_t device,
+                               const AnomalyShape& anomaly) {
+  // Plot, origin and frame.
+  open_section_plot(port, device);
+  // Title below the frame.
+  plot_text(1.5F, -0.5F, 0.15F, title, 0.0F, static_cast<std::int32_t>(title.size()));
+  plot_number(CONTINUE, CONTINUE, 0.15F, model_time, 0.0F, -1);
+  plot_text(CONTINUE, CONTINUE, 0.15F, " YRS", 0.0F, 4);
+  // Distance numbers above and below, depth numbers on both sides; the anomaly outline.
+  draw_section_scales(section_width, section_depth, true);
+  draw_anomaly_outline(section_depth, section_width, anomaly);
+
+  // Levels and lines, drawn over the frame, numbers and outline. Every level is drawn with
+  // pen 1 in a single solid stroke; node (1, 1) sits at the frame's lower-left corner and
+  // node (31, 31) at its upper-right corner; straight segments between the points.
   LevelCodes level_pen;
   level_pen.fill(101);
-
   const std::span<const float> grid(contour_grid.data(), Field::kCount);
   LevelValues level_values;
   std::int32_t level_count = 0;
   contour_levels(grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, contour_interval,
                  level_values, level_count);
-  // Node (1, 1) at the frame's lower-left corner and node (31, 31) at its upper-right
-  // corner; labels 0.1 inch high; straight segments between the points of a line.
   contour_plot(grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, 0.0F, 0.0F, FRAME_WIDTH,
                FRAME_HEIGHT, level_values, level_style, level_pen, level_count, 0.1F, 1);
-}
 
-void draw_section_time_title(std::string_view text, float model_time) {
-  plot_text(1.5F, -0.5F, 0.15F, text, 0.0F, static_cast<std::int32_t>(text.size()));
-  plot_number(CONTINUE, CONTINUE, 0.15F, model_time, 0.0F, -1);
-  plot_text(CONTINUE, CONTINUE, 0.15F, " YRS", 0.0F, 4);
+  // End of plot.
+  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
 }
 
 }  // namespace kaldor

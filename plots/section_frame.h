@@ -30,12 +30,15 @@ void open_section_plot(std::int32_t port, std::int32_t device);
 void draw_section_scales(float section_width, float section_depth, bool top_row);
 void draw_anomaly_outline(float section_depth, float section_width, const AnomalyShape& anomaly);
 
-// The title below the frame of the two contour plots: text, the model time as a whole
-// number, " YRS", 0.15 inch high, starting 1.5 inch right of and 0.5 inch below the corner.
-void draw_section_time_title(std::string_view text, float model_time);
-// Contours a field already turned upside down (second index upwards) over the frame, with
-// the given per-level label styles, pen 1 and labels 0.1 inch high.
-void draw_section_contours(const Field& contour_grid, float contour_interval,
-                           const LevelCodes& level_style);
+// One complete page of contour lines over the section, as the isotherm and stream-line
+// plots draw it: plot and frame; the title below the frame (title, the model time as a whole
+// number, " YRS", 0.15 inch high, from 1.5 inch right of and 0.5 inch below the corner);
+// distance numbers above and below, depth numbers on both sides; the anomaly outline; the
+// contours of contour_grid (a field turned upside down, second index upwards) with the
+// given per-level label styles, pen 1 and labels 0.1 inch high; the end of the plot.
+void draw_contour_section_page(std::string_view title, float model_time, float section_depth,
+                               float section_width, const Field& contour_grid,
+                               float contour_interval, const LevelCodes& level_style,
+                               std::int32_t port, std::int32_t device, const AnomalyShape& anomaly);
 
 }  // namespace kaldor
