@@ -8,9 +8,8 @@
 #include "driver/initial_fields.h"
 #include "driver/model_header.h"
 #include "driver/model_loading.h"
+#include "driver/result_pages.h"
 #include "driver/results_file.h"
-#include "plots/result_plots.h"
-#include "plotting/plot_session.h"
 
 namespace kaldor {
 
@@ -59,7 +58,6 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
         }
       });
   named(dialogue.input_name);
-  const AnomalyShape anomaly = anomaly_shape(model);
 
   // 3. Interval count.
   const std::int32_t count = read_interval_count(*reader);
@@ -71,31 +69,20 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
     if (wants(answers, " Do you want temperature contours plotted?     (Yes=1, No=0) ")) {
       dialogue.contour_interval =
           positive_value(answers, "    Enter contour interval (FP): ", 100.0F, "contour interval");
-      name_next_page("temperatures");
-      plot_temperature_contours(model.temperature, dialogue.model_time, model.section_depth,
-                                model.section_width, dialogue.contour_interval, dialogue.port,
-                                dialogue.device, anomaly);
+      draw_temperature_page(dialogue, model);
     }
     if (wants(answers, " Do you want stream lines plotted?             (Yes=1, No=0) ")) {
       dialogue.contour_interval =
           positive_value(answers, "    Enter contour interval (FP): ", 0.01F, "contour interval");
-      name_next_page("streamlines");
-      plot_stream_lines(model.stream_function, dialogue.model_time, model.section_depth,
-                        model.section_width, dialogue.contour_interval, dialogue.port,
-                        dialogue.device, anomaly);
+      draw_stream_line_page(dialogue, model);
     }
     if (wants(answers, " Do you want velocities plotted?               (Yes=1, No=0) ")) {
-      name_next_page("velocities");
-      plot_velocities(model.stream_function, model.dx, model.dz, dialogue.model_time, dialogue.port,
-                      dialogue.device, anomaly, model.section_depth, model.section_width);
+      draw_velocity_page(dialogue, model);
     }
     if (wants(answers, " Do you want surface heat flow plotted?        (Yes=1, No=0) ")) {
       std::vector<float> typed = answers.free_form("    Enter surface conductivity (FP): ", 1);
       dialogue.contour_interval = typed[0];
-      const float conductivity = dialogue.contour_interval * 0.001F;
-      name_next_page("heatflow");
-      plot_surface_heat_flow(model.temperature, model.section_width, model.dz, conductivity,
-                             dialogue.model_time, dialogue.port, dialogue.device);
+      draw_heat_flow_page(dialogue, model, dialogue.contour_interval * 0.001F);
     }
   }
 }
