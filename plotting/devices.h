@@ -47,10 +47,17 @@ std::string page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device);
 void write_page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device,
                      const std::filesystem::path& file);
 
-// The dot-matrix printer's page: one bit per dot, 120 dots per inch across and 72 dots per
-// inch down, row 0 at the top of the page.
-constexpr std::int32_t PRINTER_DOTS_PER_INCH_X = 120;
-constexpr std::int32_t PRINTER_DOTS_PER_INCH_Y = 72;
+// The dot-matrix printer. Its head lays 120 dots per inch along a print line, the paper
+// moves on 1/72 inch per dot row, and a print line holds at most 8 inches (960 dots) on an
+// 80-column printer. The 11 x 8 inch page is therefore printed turned a quarter turn (see
+// printer_stream): the page's height runs along the print lines and its width down the paper.
+constexpr std::int32_t PRINTER_DOTS_PER_INCH_LINE = 120;  // along a print line
+constexpr std::int32_t PRINTER_DOTS_PER_INCH_FEED = 72;   // down the paper
+constexpr std::int32_t PRINTER_LINE_DOTS = 960;           // the longest print line
+
+// The printer's page the right way up, one bit per dot, row 0 at the top of the page. Since
+// the page is printed turned, its dots are 1/72 inch apart across the page (x) and 1/120
+// inch apart down it (y).
 struct DotBitmap {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -61,10 +68,10 @@ struct DotBitmap {
   }
 };
 DotBitmap rasterise_for_printer(const std::vector<Stroke>& vectors, DrawableArea area);
-// The bitmap as an ESC/P bit-image stream.
+// The page as an ESC/P bit-image stream, printed turned a quarter turn.
 std::string printer_stream(const DotBitmap& bitmap);
-// Writes the stream (.prn) and a PNG of the bitmap with its rows stretched to the page's
-// true proportions.
+// Writes the stream (.prn) and a PNG of the page the right way up, its columns stretched to
+// the page's true proportions.
 void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& prn,
                         const std::filesystem::path& png);
 

@@ -161,13 +161,24 @@ TEST_F(DeviceRenderTest, HpglIsValidForThePlotterAndRenderedByHp2xx) {
   }
 }
 
-// Reads an ESC/P stream of the kind the printer page uses back into dots.
-DotBitmap decode_escp(const std::string& stream, std::int32_t width, std::int32_t height) {
-  DotBitmap bitmap;
+// What an ESC/P stream of the kind the printer page uses puts on the sheet: the dots as
+// printed (x along the print line from the left margin, y down the paper), and how far the
+// paper was fed.
+struct PrintedSheet {
+  DotBitmap dots;
+  std::int32_t rows_fed = 0;
+};
+
+// Reads the stream back onto a sheet `width` dots across and `height` dot rows long. A print
+// line longer than the sheet is an error even where its last columns are blank: the printer
+// would wrap or drop it.
+PrintedSheet decode_escp(const std::string& stream, std::int32_t width, std::int32_t height) {
+  PrintedSheet sheet;
+  DotBitmap& bitmap = sheet.dots;
   bitmap.width = width;
   bitmap.height = height;
   bitmap.dots.assign(static_cast<std::size_t>(width) * height, 0);
-  std::int32_t row = 0;
+  std::int32_t& row = sheet.rows_fed;
   std::int32_t column = 0;
   std::int32_t spacing = 12;  // the printer's default 1/6 inch
   bool ejected = false;
@@ -188,11 +199,12 @@ DotBitmap decode_escp(const std::string& stream, std::int32_t width, std::int32_
         if (command == '*' && byte(k++) != 1) throw std::runtime_error("not double density");
         const std::int32_t n = byte(k) + 256 * byte(k + 1);
         k += 2;
+        if (column + n > width) throw std::runtime_error("print line longer than the sheet");
         for (std::int32_t i = 0; i < n; ++i, ++column) {
           const std::uint8_t pins = byte(k++);
           for (std::int32_t pin = 0; pin < 8; ++pin) {
             if ((pins & (0x80 >> pin)) == 0) continue;
-            if (column >= width || row + pin >= height) throw std::runtime_error("dot off page");
+            if (row + pin >= height) throw std::runtime_error("dot below the page");
             bitmap.dots[static_cast<std::size_t>((row + pin) * width + column)] = 1;
           }
         }
@@ -210,51 +222,83 @@ DotBitmap decode_escp(const std::string& stream, std::int32_t width, std::int32_
     }
   }
   if (!ejected) throw std::runtime_error("page not ejected");
-  return bitmap;
+  return sheet;
 }
 
-TEST_F(DeviceRenderTest, PrinterStreamDecodesToTheRasterisedPage) {
+// The printed sheet turned a quarter turn clockwise, its left edge to the top, as a reader
+// holds it.
+DotBitmap turned_clockwise(const DotBitmap& sheet) {
+  DotBitmap page;
+  page.width = sheet.height;
+  page.height = sheet.width;
+  page.dots.assign(sheet.dots.size(), 0);
+  for (std::int32_t y = 0; y < sheet.height; ++y) {
+    for (std::int32_t x = 0; x < sheet.width; ++x) {
+      page.dots[static_cast<std::size_t>(x * page.width + (sheet.height - 1 - y))] =
+          sheet.at(x, y) ? 1 : 0;
+    }
+  }
+  return page;
+}
+
+TEST_F(DeviceRenderTest, PrinterStreamFitsTheCarriageAndReadsAsThePageWhenTurned) {
   draw_test_page(1);
   const DrawableArea area = drawable_area(1);
   const DotBitmap expected = rasterise_for_printer(session_.last_device_vectors(), area);
-  ASSERT_EQ(expected.width, 1320);
-  ASSERT_EQ(expected.height, 576);
-  const DotBitmap decoded = decode_escp(read_bytes(file(1, "prn")), 1320, 576);
-  EXPECT_TRUE(decoded.dots == expected.dots);
-  // Spot checks of the dots themselves: the frame's bottom edge (y = 1 inch) and its
-  // left edge (x = 1 inch).
-  EXPECT_TRUE(decoded.at(480, 504));
-  EXPECT_TRUE(decoded.at(120, 300));
-  EXPECT_FALSE(decoded.at(480, 360));  // centre of the circle
+  // The page upright: 11 inches at 72 dots per inch across, 8 inches at 120 down.
+  ASSERT_EQ(expected.width, 792);
+  ASSERT_EQ(expected.height, 960);
 
-  // The PNG shows the same dots, rows stretched to the page's proportions (5 pixel rows per
-  // 3 dot rows).
+  // On the sheet the 8-inch side runs along the 960-dot print line and the 11-inch side
+  // down the paper, 99 lines of 8/72 inch.
+  const PrintedSheet sheet = decode_escp(read_bytes(file(1, "prn")), PRINTER_LINE_DOTS, 792);
+  EXPECT_EQ(sheet.rows_fed, 792);
+  // The page's top is at the sheet's left and its left edge at the bottom of the sheet: the
+  // frame's left edge (x = 1 inch) is 1 inch above the bottom, at the height of y = 3 inches
+  // 5 inches from the left margin; its bottom edge (y = 1 inch) is 7 inches from the left
+  // margin, here at x = 4 inches.
+  EXPECT_TRUE(sheet.dots.at(600, 791 - 72));
+  EXPECT_TRUE(sheet.dots.at(840, 791 - 288));
+  EXPECT_FALSE(sheet.dots.at(600, 791 - 288));  // centre of the circle
+
+  const DotBitmap decoded = turned_clockwise(sheet.dots);
+  EXPECT_TRUE(decoded.dots == expected.dots);
+  // Spot checks on the page as read: the frame's bottom edge (y = 1 inch, 7 inches of 120
+  // dots down) and its left edge (x = 1 inch), and the circle's empty centre.
+  EXPECT_TRUE(decoded.at(288, 840));
+  EXPECT_TRUE(decoded.at(72, 600));
+  EXPECT_FALSE(decoded.at(288, 600));
+
+  // The PNG shows the same dots the right way up, columns stretched to the page's
+  // proportions (5 pixel columns per 3 dot columns).
   const GreyImage png = load_png(file(1, "png"));
   ASSERT_EQ(png.width, 1320);
   ASSERT_EQ(png.height, 960);
   std::int32_t mismatches = 0;
   for (std::int32_t y = 0; y < png.height; ++y) {
     for (std::int32_t x = 0; x < png.width; ++x) {
-      if (png.ink(x, y) != decoded.at(x, y * 3 / 5)) ++mismatches;
+      if (png.ink(x, y) != decoded.at(x * 3 / 5, y)) ++mismatches;
     }
   }
   EXPECT_EQ(mismatches, 0);
   expect_test_page(png, 120.0, 120.0, 8.0, 1, "printer png");
 }
 
-TEST(PrinterStream, EmptyBandsAreLineFeedsAndTrailingBlanksAreNotSent) {
+TEST(PrinterStream, BandsRunFromTheRightEdgeEmptyOnesAreLineFeedsAndTrailingBlanksAreNotSent) {
+  // A page 20 dots wide (two full bands and one of 4 columns) and 300 dots high.
   DotBitmap bitmap;
-  bitmap.width = 300;
-  bitmap.height = 20;
-  bitmap.dots.assign(300 * 20, 0);
-  bitmap.dots[9 * 300 + 2] = 1;   // band 1, pin 2 (row 9), column 2
-  bitmap.dots[16 * 300 + 0] = 1;  // band 2 (partial), top pin, column 0
+  bitmap.width = 20;
+  bitmap.height = 300;
+  bitmap.dots.assign(20 * 300, 0);
+  bitmap.dots[2 * 20 + 9] = 1;  // row 2, column 9: band 1 (columns 11..4), pin 2
+  bitmap.dots[0 * 20 + 3] = 1;  // row 0, column 3: band 2 (columns 3..0), top pin
+  bitmap.dots[0 * 20 + 0] = 1;  // row 0, column 0: band 2, pin 3
   const std::string expected = std::string(
                                    "\x1b@\x1b"
                                    "A\x08") +
                                "\r\n" + "\x1bL" +
-                               std::string{'\x03', '\x00', '\x00', '\x00', '\x40'} + "\r\n" +
-                               "\x1bL" + std::string{'\x01', '\x00'} + "\x80" + "\r\n\f\x1b@";
+                               std::string{'\x03', '\x00', '\x00', '\x00', '\x20'} + "\r\n" +
+                               "\x1bL" + std::string{'\x01', '\x00'} + "\x90" + "\r\n\f\x1b@";
   EXPECT_EQ(printer_stream(bitmap), expected);
 }
 
