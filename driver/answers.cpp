@@ -128,7 +128,13 @@ std::string AnswerReader::name(std::string_view prompt,
                                const std::function<void(const std::string&)>& check) {
   return ask<std::string>(prompt, [&](const std::string& answer) {
     std::string name = name_answer(answer);
-    if (check) check(name);
+    if (!check) return name;
+    try {
+      check(name);
+    } catch (const KaldorError& e) {
+      if (!console_.interactive()) throw;
+      throw AnswerRefused(e.what());
+    }
     return name;
   });
 }

@@ -113,14 +113,8 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
   Console& console = answers.console();
   // 1. The model data file, read and checked at once.
   dialogue.input_name =
-      answers.name(" Enter data file (filename.ext): ", [&](const std::string& name) {
-        try {
-          header = load_model_file(name, model);
-        } catch (const KaldorError& e) {
-          if (!console.interactive()) throw;
-          throw AnswerRefused(e.what());
-        }
-      });
+      answers.name(" Enter data file (filename.ext): ",
+                   [&](const std::string& name) { header = load_model_file(name, model); });
   // 2-4. Length and divisions of the run.
   model.total_time = answers.real(" Enter total length of time (FP): ");
   model.interval_count =

@@ -23,17 +23,21 @@ std::ifstream open_input_file(const std::string& name, const char* what) {
   return in;
 }
 
-ModelHeader load_model_file(const std::string& name, ModelState& model) {
-  std::ifstream in = open_input_file(name, "model data file");
-  LineReader reader(in, name);
+ModelHeader load_model_header(LineReader& reader, ModelState& model) {
   ModelHeader header = read_model_header(reader);
   convert_model_units(header, model);
   try {
     check_model(model);
   } catch (const KaldorError& e) {
-    throw KaldorError(name + ": " + e.what());
+    throw KaldorError(reader.file_name() + ": " + e.what());
   }
   return header;
+}
+
+ModelHeader load_model_file(const std::string& name, ModelState& model) {
+  std::ifstream in = open_input_file(name, "model data file");
+  LineReader reader(in, name);
+  return load_model_header(reader, model);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -14,8 +14,11 @@ namespace kaldor {
 // Opens name for reading; throws KaldorError when it cannot be opened.
 std::ifstream open_input_file(const std::string& name, const char* what);
 
-// Reads the header of the model data file `name`, converts it into model and checks that
-// the run can represent it. Throws KaldorError naming the fault.
+// Reads a model header from reader, converts it into model and checks that the model can be
+// represented. Throws KaldorError naming the file and the fault.
+ModelHeader load_model_header(LineReader& reader, ModelState& model);
+
+// The same for the model data file `name`, opened and closed here.
 ModelHeader load_model_file(const std::string& name, ModelState& model);
 
 // True when the two names lead to the same file (an existing file reached by two names, or

@@ -1,11 +1,8 @@
 #include "driver/plot_mode.h"
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "driver/errors.h"
-#include "driver/initial_fields.h"
 #include "driver/model_header.h"
 #include "driver/model_loading.h"
 #include "driver/result_pages.h"
@@ -34,28 +31,16 @@ float positive_value(AnswerReader& answers, const char* prompt, float zero_means
 
 void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model,
                    const std::function<void(const std::string&)>& named) {
-  Console& console = answers.console();
   // 1-2. The results file, opened and its header read and converted as soon as it is named.
   std::unique_ptr<std::ifstream> file;
   std::unique_ptr<LineReader> reader;
   dialogue.input_name =
       answers.name(" Enter input file (filename.ext): ", [&](const std::string& name) {
-        try {
-          auto in = std::make_unique<std::ifstream>(open_input_file(name, "results file"));
-          auto lines = std::make_unique<LineReader>(*in, name);
-          ModelHeader header = read_model_header(*lines);
-          convert_model_units(header, model);
-          try {
-            check_model(model);
-          } catch (const KaldorError& e) {
-            throw KaldorError(name + ": " + e.what());
-          }
-          file = std::move(in);
-          reader = std::move(lines);
-        } catch (const KaldorError& e) {
-          if (!console.interactive()) throw;
-          throw AnswerRefused(e.what());
-        }
+        auto in = std::make_unique<std::ifstream>(open_input_file(name, "results file"));
+        auto lines = std::make_unique<LineReader>(*in, name);
+        load_model_header(*lines, model);
+        file = std::move(in);
+        reader = std::move(lines);
       });
   named(dialogue.input_name);
 
