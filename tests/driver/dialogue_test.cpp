@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/errors.h"
+#include "test_folder.h"
 
 namespace kaldor {
 namespace {
@@ -21,19 +22,12 @@ namespace fs = std::filesystem;
 class RunQuestions : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of its own: the tests of this file may run at the same time.
-    folder_ = fs::temp_directory_path() /
-              ("kaldor_dialogue_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-    fs::create_directories(folder_);
     model_file_ = (folder_ / "model.dat").string();
     std::ofstream(model_file_) << " 10.000  30.000  200.0  1.00  3  0\n"
                                   "   1\n"
                                   " 10.000  6.0 0.25 2.60\n"
                                   " 1.00 1.00 1.00\n";
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // Answers from the data file prompt on; returns what the console showed.
   std::string ask(const std::string& after_name, bool interactive = false) {
@@ -45,7 +39,7 @@ class RunQuestions : public ::testing::Test {
     return out.str();
   }
 
-  fs::path folder_;
+  test::TestFolder folder_{"kaldor_dialogue_"};
   std::string model_file_;
   DialogueState dialogue_;
   ModelHeader header_;

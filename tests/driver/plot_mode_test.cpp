@@ -16,6 +16,7 @@
 #include "plots/result_plots.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
+#include "test_folder.h"
 
 namespace kaldor {
 namespace {
@@ -28,15 +29,7 @@ constexpr std::int32_t PRN_PORT = 0;
 
 class PlotMode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("kaldor_plot_mode_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
   void TearDown() override {
-    fs::remove_all(folder_);
     PlotOutputOptions quiet;
     quiet.write_files = false;
     configure_plot_output(quiet);
@@ -102,7 +95,7 @@ class PlotMode : public ::testing::Test {
     return count;
   }
 
-  fs::path folder_;
+  test::TestFolder folder_{"kaldor_plot_mode_"};
   DialogueState dialogue_;
   ModelState model_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/errors.h"
+#include "test_folder.h"
 
 namespace kaldor {
 namespace {
@@ -56,14 +57,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class ResultsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("kaldor_results_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  test::TestFolder folder_{"kaldor_results_"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ResultsFileTest, TwoIntervalRunOfAOneLayerModelHas751Lines) {

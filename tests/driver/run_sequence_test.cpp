@@ -15,6 +15,7 @@
 #include "driver/initial_fields.h"
 #include "plotting/plot_session.h"
 #include "solver/solve_flow.h"
+#include "test_folder.h"
 
 namespace kaldor {
 namespace {
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 class RunSequence : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("kaldor_run_sequence_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-    fs::create_directories(folder_);
     // A one-layer section 10 km deep and 30 km wide, with a warm body that drives flow.
     header_.section_depth = 10.0F;
     header_.section_width = 30.0F;
@@ -62,7 +58,6 @@ class RunSequence : public ::testing::Test {
     configure_plot_output(options);
   }
   void TearDown() override {
-    fs::remove_all(folder_);
     PlotOutputOptions quiet;
     quiet.write_files = false;
     configure_plot_output(quiet);
@@ -87,7 +82,7 @@ class RunSequence : public ::testing::Test {
     return lines;
   }
 
-  fs::path folder_;
+  test::TestFolder folder_{"kaldor_run_sequence_"};
   ModelHeader header_;
   ModelState model_;
   DialogueState dialogue_;
