@@ -3,7 +3,6 @@
 #include "driver/plot_mode.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,6 @@
 #include "driver/results_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>

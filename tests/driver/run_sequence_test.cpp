@@ -3,7 +3,6 @@
 #include "driver/run_sequence.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
