@@ -14,7 +14,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	@bash scripts/run-demo.sh $(BUILD)/driver/kaldor
+	@bash scripts/run-demo.sh $(BUILD)/kaldor
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

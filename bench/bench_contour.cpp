@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "plots/contour.h"
-#include "plotting/console.h"
+#include "bench_support.h"
+#include "contouring/contour.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
@@ -44,9 +44,7 @@ struct QuietOutput {
     options.write_files = false;
     kaldor::configure_plot_output(options);
   }
-  std::istringstream no_answers;
-  std::ostream discard{nullptr};
-  kaldor::Console console{no_answers, discard, false};
+  kaldor::bench::SilentConsole console;
 };
 
 void contour_page(benchmark::State& state) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "bench_support.h"
 #include "plots/result_plots.h"
-#include "plotting/console.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 
@@ -23,7 +23,7 @@ namespace {
 using kaldor::Field;
 
 constexpr float KM = 100000.0F;
-constexpr std::int32_t SCREEN = 99;
+constexpr kaldor::PlotDevice SCREEN{99, 99};
 
 // Temperature growing with depth to 1000 degrees, lifted over two rising plumes and pushed
 // down between them, as two convection cells leave it.
@@ -40,20 +40,26 @@ Field convecting_temperature() {
   return field;
 }
 
-kaldor::AnomalyShape zone() {
-  kaldor::AnomalyShape shape;
-  shape.anomaly_kind = 2;
-  shape.zone_width = 10.0F * KM;
-  shape.flank_width = 5.0F * KM;
-  shape.raise_fraction = 0.3F;
-  return shape;
+kaldor::Anomaly zone() {
+  kaldor::Anomaly anomaly;
+  anomaly.anomaly_kind = kaldor::AnomalyKind::raised_zone;
+  anomaly.zone = {10.0F * KM, 5.0F * KM, 0.3F};
+  return anomaly;
+}
+
+// 60 km wide, 30 km deep.
+kaldor::Section section() {
+  kaldor::Section section;
+  section.section_width = 60.0F * KM;
+  section.section_depth = 30.0F * KM;
+  section.dx = section.section_width / 30.0F;
+  section.dz = section.section_depth / 30.0F;
+  return section;
 }
 
 void isotherm_pages(benchmark::State& state, bool write_files) {
   // Console messages and the screen's end-of-page waits go to streams nobody reads.
-  std::istringstream no_answers;
-  std::ostream discard(nullptr);
-  kaldor::Console console(no_answers, discard, false);
+  kaldor::bench::SilentConsole console;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("kaldor_bench_isotherms_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -66,11 +72,11 @@ void isotherm_pages(benchmark::State& state, bool write_files) {
   kaldor::configure_plot_output(options);
 
   const Field temperature = convecting_temperature();
-  const kaldor::AnomalyShape anomaly = zone();
+  const kaldor::Anomaly anomaly = zone();
+  const kaldor::Section area = section();
   for (auto _ : state) {
     kaldor::name_next_page("temperatures");
-    kaldor::plot_temperature_contours(temperature, 2500.0F, 30.0F * KM, 60.0F * KM, 100.0F, SCREEN,
-                                      SCREEN, anomaly);
+    kaldor::plot_temperature_contours(temperature, 2500.0F, area, 100.0F, SCREEN, anomaly);
     benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
   }
   state.counters["strokes"] = static_cast<double>(kaldor::last_page().strokes.size());

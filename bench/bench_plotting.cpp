@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench_support.h"
 #include "plotting/plot_session.h"
-#include "plotting/plot_state.h"
 #include "plotting/plotting.h"
 
 namespace {
@@ -51,9 +51,7 @@ void BM_EndScreenPage(benchmark::State& state) {
       std::filesystem::temp_directory_path() /
       ("kaldor_bench_plotting_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
-  std::istringstream in;
-  std::ostringstream out;
-  Console console(in, out, false);
+  kaldor::bench::SilentConsole console;
   PlotSession session;
   PlotSession* previous = use_plot_session(&session);
   PlotOutputOptions options;
@@ -65,7 +63,6 @@ void BM_EndScreenPage(benchmark::State& state) {
   for (auto _ : state) {
     draw_busy_page();
     vectors = session.last_device_vectors().size();
-    out.str("");
   }
   state.counters["device_vectors"] = static_cast<double>(vectors);
   state.counters["text_items"] = static_cast<double>(last_page().texts.size());

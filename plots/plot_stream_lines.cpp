@@ -1,5 +1,7 @@
+// The stream-line page: the stream function as unlabelled contour lines every
+// contour_interval, lying halfway between whole intervals of the field.
 #include "plots/result_plots.h"
-#include "plotting/plotting.h"
+#include "plots/section_frame.h"
 
 namespace kaldor {
 
@@ -17,17 +19,16 @@ float stream_line_shift(const Field& stream_function, float contour_interval) {
   return static_cast<float>(whole_intervals + 1) * contour_interval + contour_interval / 2.0F;
 }
 
-void plot_stream_lines(const Field& stream_function, float model_time, float section_depth,
-                       float section_width, float contour_interval, std::int32_t port,
-                       std::int32_t device, const AnomalyShape& anomaly) {
+void plot_stream_lines(const Field& stream_function, float model_time, const Section& section,
+                       float contour_interval, const PlotDevice& device, const Anomaly& anomaly) {
   // 1. No stream line carries a label: a label would show the shifted value.
   LevelCodes level_style;
   level_style.fill(-2);
 
-  // 2-3. The shift that makes every value of the copy positive.
+  // 2. The shift that makes every value of the copy positive.
   const float psi_shift = stream_line_shift(stream_function, contour_interval);
 
-  // 4. A copy turned upside down (surface row along the top edge) and shifted; the
+  // 3. A copy turned upside down (surface row along the top edge) and shifted; the
   //    caller's field keeps its values.
   Field contour_grid;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -35,9 +36,9 @@ void plot_stream_lines(const Field& stream_function, float model_time, float sec
       contour_grid(i, j) = stream_function(i, GRID_NODES + 1 - j) + psi_shift;
     }
   }
-  // 5. The page: frame, title, scales, outline, then the stream lines over them.
-  draw_contour_section_page("STREAM LINES AFTER ", model_time, section_depth, section_width,
-                            contour_grid, contour_interval, level_style, port, device, anomaly);
+  // 4. The page: frame, title, scales, outline, then the stream lines over them.
+  draw_contour_section_page("STREAM LINES AFTER ", model_time, section, contour_grid,
+                            contour_interval, level_style, device, anomaly);
 }
 
 }  // namespace kaldor

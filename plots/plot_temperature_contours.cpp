@@ -1,11 +1,13 @@
+// The isotherm page: the temperature field as contour lines every contour_interval degrees,
+// every second level labelled, over the section frame and the anomaly outline.
 #include "plots/result_plots.h"
-#include "plotting/plotting.h"
+#include "plots/section_frame.h"
 
 namespace kaldor {
 
-void plot_temperature_contours(const Field& temperature, float model_time, float section_depth,
-                               float section_width, float contour_interval, std::int32_t port,
-                               std::int32_t device, const AnomalyShape& anomaly) {
+void plot_temperature_contours(const Field& temperature, float model_time, const Section& section,
+                               float contour_interval, const PlotDevice& device,
+                               const Anomaly& anomaly) {
   // 1. Per-level label styles: the odd levels carry no label, the even levels may carry
   //    one whole-number label each.
   LevelCodes level_style;
@@ -22,8 +24,8 @@ void plot_temperature_contours(const Field& temperature, float model_time, float
     }
   }
   // 3. The page: frame, title, scales, outline, then the isotherms over them.
-  draw_contour_section_page("TEMPERATURES AFTER ", model_time, section_depth, section_width,
-                            contour_grid, contour_interval, level_style, port, device, anomaly);
+  draw_contour_section_page("TEMPERATURES AFTER ", model_time, section, contour_grid,
+                            contour_interval, level_style, device, anomaly);
 }
 
 }  // namespace kaldor

@@ -1,23 +1,16 @@
-#include <cmath>
-
+// The temperature-history page: the temperature of every survey point at every sample of
+// the run, against time.
+#include "core/whole_numbers.h"
+#include "plots/page_layout.h"
 #include "plots/result_plots.h"
 #include "plotting/plotting.h"
 
 namespace kaldor {
 
-namespace {
-
-// Nearest whole number, halves away from zero.
-float nearest_whole(float value) {
-  return static_cast<float>(std::lround(value));
-}
-
-}  // namespace
-
-void plot_temperature_history(const SurveyRecord& survey_record, std::int32_t sample_count,
-                              const Array1<float, MAX_SURVEY_POINTS>& survey_x,
-                              const Array1<float, MAX_SURVEY_POINTS>& survey_z, float model_time,
-                              std::int32_t survey_count, std::int32_t port, std::int32_t device) {
+void plot_temperature_history(const Survey& survey, float model_time, const PlotDevice& device) {
+  const SurveyRecord& survey_record = survey.survey_record;
+  const std::int32_t sample_count = survey.sample_count;
+  const std::int32_t survey_count = survey.survey_count;
   // 1. Range of the data: high never below 0, low never above 1000.
   float high = 0.0F;
   float low = 1000.0F;
@@ -36,32 +29,25 @@ void plot_temperature_history(const SurveyRecord& survey_record, std::int32_t sa
   // 3. Six inches for the whole run.
   const float years_per_inch = model_time / 6.0F;
 
-  // 4.1 Plot, font, origin 1 inch in from the page corner.
-  plot_open(0, port, device);
-  plot_font();
-  plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
-  // 4.2 Title: the point's coordinates when there is one point.
+  // 4. Plot, font, origin 1 inch in from the page corner.
+  open_plot_page(device);
+  // 5. Title: the point's coordinates when there is one point.
   if (survey_count == 1) {
     plot_text(1.5F, 4.2F, 0.14F, "TEMPERATURE AT (", 0.0F, 16);
-    plot_number(CONTINUE, CONTINUE, 0.14F, survey_x(1), 0.0F, 1);
+    plot_number(CONTINUE, CONTINUE, 0.14F, survey.survey_x(1), 0.0F, 1);
     plot_text(CONTINUE, CONTINUE, 0.14F, ",", 0.0F, 1);
-    plot_number(CONTINUE, CONTINUE, 0.14F, survey_z(1), 0.0F, 1);
+    plot_number(CONTINUE, CONTINUE, 0.14F, survey.survey_z(1), 0.0F, 1);
     plot_text(CONTINUE, CONTINUE, 0.14F, ") ", 0.0F, 2);
   } else {
     plot_text(1.5F, 4.2F, 0.14F, "TEMPERATURE vs TIME", 0.0F, 19);
   }
-  // 4.3-4.5 Axis style and the two axes.
-  plot_axis_style(0.07F, 0.1F, 0.05F, 0.02F, 1);
-  plot_axis(0.0F, 0.0F, "temperature (C)", 15, 4.0F, 90.0F, bottom, degrees_per_inch);
-  plot_axis(0.0F, 0.0F, "time (years)", -12, 6.0F, 0.0F, 0.0F, years_per_inch);
-  // 4.6 The right and top sides of the frame.
-  plot_pen(6.0F, 0.0F, PEN_UP);
-  plot_pen(6.0F, 4.0F, PEN_DOWN);
-  plot_pen(0.0F, 4.0F, PEN_DOWN);
+  // 6. The two axes and the rest of the frame.
+  draw_graph_frame({"temperature (C)", 15, 4.0F, 90.0F, bottom, degrees_per_inch},
+                   {"time (years)", -12, 6.0F, 0.0F, 0.0F, years_per_inch});
 
-  // 4.7 One curve per point, samples equally spaced over the 6 inches. With several points
-  //     each curve carries its number at sample sample_count / 2 (never reached with fewer
-  //     than 4 samples), after which the pen goes back to the curve lifted.
+  // 7. One curve per point, samples equally spaced over the 6 inches. With several points
+  //    each curve carries its number at sample sample_count / 2 (never reached with fewer
+  //    than 4 samples), after which the pen goes back to the curve lifted.
   const std::int32_t label_sample = sample_count / 2;
   for (std::int32_t p = 1; p <= survey_count; ++p) {
     plot_pen(0.0F, (survey_record(p, 1) - bottom) / degrees_per_inch, PEN_UP);
@@ -76,7 +62,7 @@ void plot_temperature_history(const SurveyRecord& survey_record, std::int32_t sa
     }
   }
 
-  // 4.8 End of plot.
+  // 8. End of plot.
   plot_pen(0.0F, 0.0F, PEN_END_PLOT);
 }
 

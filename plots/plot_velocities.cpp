@@ -1,20 +1,19 @@
+// The velocity page: an arrow at every second interior node, its length scaled to the
+// fastest node, and the largest speed in cm per year as mantissa and power of ten.
 #include <cmath>
 
+#include "core/units.h"
+#include "plots/page_layout.h"
 #include "plots/result_plots.h"
+#include "plots/section_frame.h"
 #include "plotting/plotting.h"
 
 namespace kaldor {
 
-namespace {
-
-// Seconds in the year the velocity label is written in (cm per year).
-constexpr float SECONDS_PER_YEAR_LABEL = 31558000.0F;
-
-}  // namespace
-
-void plot_velocities(const Field& stream_function, float dx, float dz, float model_time,
-                     std::int32_t port, std::int32_t device, const AnomalyShape& anomaly,
-                     float section_depth, float section_width) {
+void plot_velocities(const Field& stream_function, float model_time, const Section& section,
+                     const PlotDevice& device, const Anomaly& anomaly) {
+  const float dx = section.dx;
+  const float dz = section.dz;
   // Working fields; only the interior nodes 2..30 are written and read.
   Field dpsi_dx;
   Field dpsi_up;
@@ -57,14 +56,14 @@ void plot_velocities(const Field& stream_function, float dx, float dz, float mod
   const Field& arrow_length = speed;
 
   // 5. From cm per second to cm per year.
-  max_speed = SECONDS_PER_YEAR_LABEL * max_speed;
+  max_speed = SECONDS_PER_YEAR_VELOCITY * max_speed;
 
-  // 6-8. Plot and frame, numbers below and on both sides (the titles stand above), outline.
-  open_section_plot(port, device);
-  draw_section_scales(section_width, section_depth, false);
-  draw_anomaly_outline(section_depth, section_width, anomaly);
+  // 6. Plot and frame, numbers below and on both sides (the titles stand above), outline.
+  open_section_plot(device);
+  draw_section_scales(section, false);
+  draw_anomaly_outline(section, anomaly);
 
-  // 9. Mantissa and power of ten; the exponent is truncated toward zero (through an
+  // 7. Mantissa and power of ten; the exponent is truncated toward zero (through an
   //    integer, so that an exponent of 0 is never written as "-0").
   float speed_exponent = 0.0F;
   if (max_speed > 0.0F) {
@@ -72,21 +71,19 @@ void plot_velocities(const Field& stream_function, float dx, float dz, float mod
   }
   max_speed = max_speed / std::pow(10.0F, speed_exponent);
 
-  // 10. Titles above the frame, the exponent raised and half as high as a superscript.
-  plot_text(1.0F, 4.3F, 0.14F, "FLUID VELOCITIES AFTER ", 0.0F, 23);
-  plot_number(CONTINUE, CONTINUE, 0.14F, model_time, 0.0F, -1);
-  plot_text(CONTINUE, CONTINUE, 0.14F, " YEARS", 0.0F, 6);
+  // 8. Titles above the frame, the exponent raised and half as high as a superscript.
+  draw_time_title(1.0F, 4.3F, 0.14F, "FLUID VELOCITIES AFTER ", model_time, " YEARS");
   plot_text(1.05F, 4.1F, 0.14F, "max velocity = ", 0.0F, 15);
   plot_number(CONTINUE, CONTINUE, 0.14F, max_speed, 0.0F, 1);
   plot_text(CONTINUE, CONTINUE, 0.14F, "x10", 0.0F, 3);
   plot_number(CONTINUE, 4.17F, 0.07F, speed_exponent, 0.0F, -1);
   plot_text(CONTINUE, 4.1F, 0.14F, " (cm/yr)", 0.0F, 8);
 
-  // 11. Origin to the frame's upper-left corner: a point y inches below the top edge is
-  //     drawn at page height -y.
+  // 9. Origin to the frame's upper-left corner: a point y inches below the top edge is
+  //    drawn at page height -y.
   plot_pen(0.0F, 4.0F, PEN_UP_ORIGIN);
 
-  // 12. One arrow at every second interior node, centred on the node, its head at Q.
+  // 10. One arrow at every second interior node, centred on the node, its head at Q.
   for (std::int32_t i = 2; i <= GRID_NODES - 1; i += 2) {
     for (std::int32_t j = 2; j <= GRID_NODES - 1; j += 2) {
       const float xc = static_cast<float>(i - 1) / 30.0F * 6.0F;
@@ -112,7 +109,7 @@ void plot_velocities(const Field& stream_function, float dx, float dz, float mod
     }
   }
 
-  // 13. End of plot.
+  // 11. End of plot.
   plot_pen(0.0F, 0.0F, PEN_END_PLOT);
 }
 

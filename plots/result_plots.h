@@ -1,37 +1,37 @@
-// The five result plots. Each draws one complete page, from plot_open to the end-of-plot
-// pen code, and changes nothing it is given.
+// The five result plots. Each draws one complete page on the device, from plot_open to the
+// end-of-plot pen code, and changes nothing it is given.
 #pragma once
 
-#include <cstdint>
-
-#include "plots/section_frame.h"
-#include "solver/model_state.h"
+#include "core/grid.h"
+#include "model/anomaly.h"
+#include "model/section.h"
+#include "model/survey.h"
+#include "plotting/device_codes.h"
 
 namespace kaldor {
 
-void plot_temperature_contours(const Field& temperature, float model_time, float section_depth,
-                               float section_width, float contour_interval, std::int32_t port,
-                               std::int32_t device, const AnomalyShape& anomaly);
+// Isotherms every contour_interval degrees over the section, with the anomaly's outline.
+void plot_temperature_contours(const Field& temperature, float model_time, const Section& section,
+                               float contour_interval, const PlotDevice& device,
+                               const Anomaly& anomaly);
 
-void plot_stream_lines(const Field& stream_function, float model_time, float section_depth,
-                       float section_width, float contour_interval, std::int32_t port,
-                       std::int32_t device, const AnomalyShape& anomaly);
+// Stream lines every contour_interval (cm2/s) over the section, with the anomaly's outline.
+void plot_stream_lines(const Field& stream_function, float model_time, const Section& section,
+                       float contour_interval, const PlotDevice& device, const Anomaly& anomaly);
 
 // The constant the stream-line plot adds to its copy of the field: one and a half intervals
 // above the whole intervals in -min(0, field), so that every shifted value is positive.
 float stream_line_shift(const Field& stream_function, float contour_interval);
 
-void plot_velocities(const Field& stream_function, float dx, float dz, float model_time,
-                     std::int32_t port, std::int32_t device, const AnomalyShape& anomaly,
-                     float section_depth, float section_width);
+// An arrow for the fluid's velocity at every second interior node.
+void plot_velocities(const Field& stream_function, float model_time, const Section& section,
+                     const PlotDevice& device, const Anomaly& anomaly);
 
-void plot_surface_heat_flow(const Field& temperature, float section_width, float dz,
-                            float surface_conductivity, float model_time, std::int32_t port,
-                            std::int32_t device);
+// The heat flow through the surface across the section, in HFU.
+void plot_surface_heat_flow(const Field& temperature, float model_time, const Section& section,
+                            float surface_conductivity, const PlotDevice& device);
 
-void plot_temperature_history(const SurveyRecord& survey_record, std::int32_t sample_count,
-                              const Array1<float, MAX_SURVEY_POINTS>& survey_x,
-                              const Array1<float, MAX_SURVEY_POINTS>& survey_z, float model_time,
-                              std::int32_t survey_count, std::int32_t port, std::int32_t device);
+// The temperature of every survey point against time, over the whole run.
+void plot_temperature_history(const Survey& survey, float model_time, const PlotDevice& device);
 
 }  // namespace kaldor

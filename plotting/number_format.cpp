@@ -4,14 +4,14 @@
 // digits beyond it. It is done in decimal, on the shortest decimal form that reads back as
 // the same float (std::to_chars), not on the binary value: 12.35F is stored as 12.3499999...,
 // but it is what the caller wrote as 12.35, and it is written "12.4" with one decimal.
+#include "plotting/number_format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "plotting/plotting.h"
 
 namespace kaldor {
 
@@ -83,6 +83,17 @@ std::string format_plot_number(float value, std::int32_t decimals) {
     text += static_cast<char>('0' + kept[k]);
   }
   return text;
+}
+
+// The scaling test works on the decimal value the caller wrote, so that a step of 0.01 is
+// not scaled.
+std::int32_t axis_scale_exponent(float step) {
+  const double magnitude = std::fabs(as_written(step));
+  std::int32_t e = 0;
+  if (magnitude == 0.0 || !std::isfinite(magnitude)) return e;
+  while (magnitude * std::pow(10.0, -e) >= 99.0) ++e;
+  while (magnitude * std::pow(10.0, -e) < 0.01) --e;
+  return e;
 }
 
 }  // namespace kaldor

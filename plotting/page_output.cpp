@@ -1,43 +1,64 @@
-// The end of a page on its device: the files that stand for the screen, plotter or printer,
-// and the console texts and waits of each device.
-//
-// With write_files false nothing is written and no "Page written" line is shown; the texts
-// and waits stay, so that a dialogue reads the same with and without files.
-#include <cstdio>
-#include <string>
+#include "plotting/page_output.h"
 
-#include "plotting/devices.h"
-#include "plotting/plot_state.h"
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "plotting/plotter_page.h"
+#include "plotting/printer_page.h"
+#include "plotting/screen_page.h"
 
 namespace kaldor {
 
-std::filesystem::path PlotSession::page_file(std::string_view extension) const {
+std::string PageOutput::take_page_kind() {
+  std::string kind = std::move(next_kind_);
+  next_kind_.clear();
+  return kind;
+}
+
+void PageOutput::message(std::string_view text) {
+  if (options_.console != nullptr) {
+    options_.console->message(text);
+  } else {
+    std::cout << text << '\n' << std::flush;
+  }
+}
+
+void PageOutput::wait(std::string_view prompt) {
+  if (options_.console != nullptr) options_.console->wait(prompt);
+}
+
+std::filesystem::path PageOutput::page_file(std::string_view kind,
+                                            std::string_view extension) const {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", static_cast<int>(page_count_));
-  const std::string kind = last_page_.kind.empty() ? "page" : last_page_.kind;
-  const std::string name = options_.stem + '_' + number + '_' + kind + '.' + std::string(extension);
+  const std::string name = options_.stem + '_' + number + '_' +
+                           std::string(kind.empty() ? "page" : kind) + '.' + std::string(extension);
   // Pages in the current directory are named without a "./" in front.
   if (options_.folder.empty() || options_.folder == ".") return name;
   return options_.folder / name;
 }
 
-void PlotSession::send_to_device() {
+void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors,
+                      DrawableArea area) {
+  ++page_count_;
   const bool files = options_.write_files;
-  const DrawableArea area{area_width_, area_height_};
   const auto written = [this](const std::filesystem::path& first,
                               const std::filesystem::path& second) {
     message(" Page written: " + first.string() + ", " + second.string());
   };
-  switch (device_) {
+  switch (page.device) {
     case DEVICE_MONO_SCREEN:
     case DEVICE_COLOUR_SCREEN: {
+      // The screen shows the page between the two waits.
       message(" READY TO DISPLAY OUTPUT.");
       wait(" Please press <return> to continue.");
       if (files) {
-        const std::filesystem::path png = page_file("png");
-        const std::filesystem::path svg = page_file("svg");
-        write_page_png(last_vectors_, area, SCREEN_PIXELS_PER_INCH, png);
-        write_page_svg(last_vectors_, area, svg);
+        const std::filesystem::path png = page_file(page.kind, "png");
+        const std::filesystem::path svg = page_file(page.kind, "svg");
+        write_page_png(vectors, area, SCREEN_PIXELS_PER_INCH, png);
+        write_page_svg(vectors, area, svg);
         written(png, svg);
       }
       wait(" Press <return> to continue.");
@@ -45,11 +66,12 @@ void PlotSession::send_to_device() {
     }
     case DEVICE_PLOTTER_SMALL:
     case DEVICE_PLOTTER_LARGE: {
-      const std::filesystem::path hpgl = page_file("hpgl");
-      const std::filesystem::path svg = page_file("svg");
+      // The plotter draws the page, then asks for fresh paper.
+      const std::filesystem::path hpgl = page_file(page.kind, "hpgl");
+      const std::filesystem::path svg = page_file(page.kind, "svg");
       if (files) {
-        write_page_hpgl(last_vectors_, device_, hpgl);
-        write_page_svg(last_vectors_, area, svg);
+        write_page_hpgl(vectors, page.device, hpgl);
+        write_page_svg(vectors, area, svg);
       }
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
@@ -57,10 +79,11 @@ void PlotSession::send_to_device() {
       break;
     }
     case DEVICE_PRINTER: {
+      // The printer prints without a word.
       if (files) {
-        const std::filesystem::path prn = page_file("prn");
-        const std::filesystem::path png = page_file("png");
-        write_printer_page(rasterise_for_printer(last_vectors_, area), prn, png);
+        const std::filesystem::path prn = page_file(page.kind, "prn");
+        const std::filesystem::path png = page_file(page.kind, "png");
+        write_printer_page(rasterise_for_printer(vectors, area), prn, png);
         written(prn, png);
       }
       break;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "plotting/plot_state.h"
-
 namespace kaldor {
 
 namespace {
@@ -32,10 +30,6 @@ std::string to_text(const PageRecord& page) {
             fixed4(t.angle) + " \"" + t.text + "\"\n";
   }
   return text;
-}
-
-const PageRecord& last_page() {
-  return current_plot_session().last_page();
 }
 
 }  // namespace kaldor

@@ -1,5 +1,5 @@
-// What one plot put on its page, kept by the plotting layer until the plot ends. Tests
-// read it; the devices render it.
+// What one plot put on its page, as plain data: the plot session records it and hands it to
+// the page output; tests read it.
 //
 // Positions are inches from the lower-left corner of the device's drawable area (the
 // origin plot_open starts from), whatever origin shifts the plot made.
@@ -44,8 +44,5 @@ struct PageRecord {
 //   text x y height angle "characters"
 // with every number written with 4 decimals.
 std::string to_text(const PageRecord& page);
-
-// The page of the plot that ended last (pen code 999) in this process; empty before any.
-const PageRecord& last_page();
 
 }  // namespace kaldor

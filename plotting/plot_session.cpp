@@ -1,15 +1,17 @@
 // The plot session: opening a plot, pen moves, texts and numbers, and the end of the page.
+#include "plotting/plot_session.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
-#include <iostream>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
 #include "plotting/clipping.h"
-#include "plotting/devices.h"
-#include "plotting/plot_state.h"
-#include "plotting/plotting.h"
+#include "plotting/device_codes.h"
+#include "plotting/number_format.h"
+#include "plotting/pen_codes.h"
 #include "plotting/stroke_font.h"
 
 namespace kaldor {
@@ -41,32 +43,17 @@ PlotSession* use_plot_session(PlotSession* session) {
   return previous;
 }
 
-void PlotSession::message(std::string_view text) {
-  if (options_.console != nullptr) {
-    options_.console->line(text);
-  } else {
-    std::cout << text << '\n' << std::flush;
-  }
-}
-
-void PlotSession::wait(std::string_view prompt_text) {
-  if (options_.console == nullptr) return;
-  options_.console->prompt(prompt_text);
-  // End of input at an end-of-page wait simply continues.
-  (void)options_.console->read_answer();
-}
-
 void PlotSession::open(std::int32_t /*buffer*/, std::int32_t port, std::int32_t device) {
   open_ = true;
   device_ = device;
   port_ = port;
   valid_ = true;
   if (!is_valid_device(device)) {
-    message(" PLOT ERROR #1 INVALID DEVICE = " + right_aligned(device, 6));
+    output_.message(" PLOT ERROR #1 INVALID DEVICE = " + right_aligned(device, 6));
     valid_ = false;
   }
   if (!is_valid_port(port)) {
-    message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(port, 6));
+    output_.message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(port, 6));
     valid_ = false;
   }
   const DrawableArea area = drawable_area(device);
@@ -135,7 +122,7 @@ void PlotSession::add_vector(float x0, float y0, float x1, float y1, bool pen_st
 void PlotSession::add_text(float x, float y, float height, float angle, std::string text) {
   TextItem item{x, y, height, angle, std::move(text)};
   const float width = stroke_text_width(item.text, height);
-  const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+  const double radians = static_cast<double>(angle) * std::numbers::pi / 180.0;
   continue_x_ = static_cast<float>(x + width * std::cos(radians));
   continue_y_ = static_cast<float>(y + width * std::sin(radians));
   std::vector<Stroke> glyphs;
@@ -169,8 +156,8 @@ void PlotSession::axis_style(float number_height, float label_height, float expo
 
 void PlotSession::end_page() {
   open_ = false;
-  std::string kind = std::move(next_kind_);
-  next_kind_.clear();
+  std::string kind = output_.take_page_kind();
+  // 1. A plot on an invalid device or port leaves an empty page and sends nothing.
   if (!valid_) {
     last_vectors_.clear();
     last_page_ = PageRecord{};
@@ -178,54 +165,32 @@ void PlotSession::end_page() {
     last_page_.port = port_;
     return;
   }
-  page_.kind = kind;
-  ++page_count_;
+  // 2. The counts of vectors the device could not draw as asked.
   if (page_.clipped != 0) {
-    message(" PLOT ERROR #5 " + right_aligned(page_.clipped, 5) + " CLIPPED VECTORS");
+    output_.message(" PLOT ERROR #5 " + right_aligned(page_.clipped, 5) + " CLIPPED VECTORS");
   }
   if (page_.unplottable != 0) {
-    message(" PLOT ERROR #4 " + right_aligned(page_.unplottable, 5) + " UNPLOTTABLE VECTORS");
+    output_.message(" PLOT ERROR #4 " + right_aligned(page_.unplottable, 5) +
+                    " UNPLOTTABLE VECTORS");
   }
-  if (overflowed_) message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
+  if (overflowed_) output_.message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
+  // 3. The page becomes the last page, and goes to its device.
+  page_.kind = std::move(kind);
   last_page_ = std::move(page_);
   page_ = PageRecord{};
   last_vectors_.swap(vectors_);
   vectors_.clear();
-  send_to_device();
+  output_.send(last_page_, last_vectors_, DrawableArea{area_width_, area_height_});
 }
 
-// The drawing operations act on the current session.
-
-void plot_open(std::int32_t buffer, std::int32_t port, std::int32_t device) {
-  current_plot_session().open(buffer, port, device);
-}
-void plot_font() {
-  current_plot_session().font();
-}
-void plot_pen(float x, float y, std::int32_t pen_code) {
-  current_plot_session().pen(x, y, pen_code);
-}
-void plot_text(float x, float y, float height, std::string_view text, float angle,
-               std::int32_t count) {
-  current_plot_session().text(x, y, height, text, angle, count);
-}
-void plot_number(float x, float y, float height, float value, float angle, std::int32_t decimals) {
-  current_plot_session().number(x, y, height, value, angle, decimals);
-}
-void plot_axis_style(float number_height, float label_height, float exponent_height,
-                     float tick_length, std::int32_t decimals) {
-  current_plot_session().axis_style(number_height, label_height, exponent_height, tick_length,
-                                    decimals);
-}
-void plot_axis(float x, float y, std::string_view label, std::int32_t count, float length,
-               float angle, float first, float step) {
-  current_plot_session().axis(x, y, label, count, length, angle, first, step);
-}
 void configure_plot_output(const PlotOutputOptions& options) {
-  current_plot_session().configure(options);
+  current_plot_session().output().configure(options);
 }
 void name_next_page(std::string_view kind) {
-  current_plot_session().name_next_page(kind);
+  current_plot_session().output().name_next_page(kind);
+}
+const PageRecord& last_page() {
+  return current_plot_session().last_page();
 }
 
 }  // namespace kaldor

@@ -3,22 +3,18 @@
 //
 // The operations act on the current plot session (plotting/plot_session.h), which holds the
 // device, port, page, origin, pen position, continuation point and axis style.
+//
+// A plot calls plot_open, then plot_font, then plot_pen(1.0, 1.0, PEN_UP_ORIGIN); then any
+// mixture of texts, numbers, axes and pen moves; last plot_pen(0.0, 0.0, PEN_END_PLOT),
+// which sends the page to its device.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-namespace kaldor {
+#include "plotting/pen_codes.h"
 
-// Pen codes of plot_pen.
-constexpr std::int32_t PEN_UP = 3;
-constexpr std::int32_t PEN_DOWN = 2;
-constexpr std::int32_t PEN_UP_ORIGIN = -3;
-constexpr std::int32_t PEN_DOWN_ORIGIN = -2;
-constexpr std::int32_t PEN_END_PLOT = 999;
-// A coordinate of 999.0 in plot_text and plot_number continues from where the last ended.
-constexpr float CONTINUE = 999.0F;
+namespace kaldor {
 
 void plot_open(std::int32_t buffer, std::int32_t port, std::int32_t device);
 void plot_font();
@@ -30,10 +26,5 @@ void plot_axis_style(float number_height, float label_height, float exponent_hei
                      float tick_length, std::int32_t decimals);
 void plot_axis(float x, float y, std::string_view label, std::int32_t count, float length,
                float angle, float first, float step);
-
-// The characters plot_number writes for value with the given decimals (>= 1, 0 or -1).
-std::string format_plot_number(float value, std::int32_t decimals);
-// Width in inches of text drawn at the given capital height in the plot's stroke font.
-float plot_text_width(std::string_view text, float height);
 
 }  // namespace kaldor

@@ -1,8 +1,7 @@
 #include "plotting/stroke_font.h"
 
 #include <cmath>
-
-#include "plotting/plotting.h"
+#include <numbers>
 
 namespace kaldor {
 
@@ -13,8 +12,6 @@ using stroke_font_data::GlyphEntry;
 using stroke_font_data::GLYPHS;
 using stroke_font_data::PEN_UP_MARK;
 using stroke_font_data::POINTS;
-
-constexpr double PI = 3.14159265358979323846;
 
 const GlyphEntry& glyph_for(char c) {
   std::int32_t index = static_cast<unsigned char>(c) - 32;
@@ -35,7 +32,7 @@ float stroke_text_width(std::string_view text, float height) {
 
 void append_text_strokes(const TextItem& item, std::vector<Stroke>& strokes) {
   const double scale = static_cast<double>(item.height) / FONT_CAP_UNITS;
-  const double radians = static_cast<double>(item.angle) * PI / 180.0;
+  const double radians = static_cast<double>(item.angle) * std::numbers::pi / 180.0;
   const double cos_a = std::cos(radians);
   const double sin_a = std::sin(radians);
   // Position along the line of text, in glyph units from the item's start.
@@ -66,10 +63,6 @@ void append_text_strokes(const TextItem& item, std::vector<Stroke>& strokes) {
     }
     advance += glyph.right - glyph.left;
   }
-}
-
-float plot_text_width(std::string_view text, float height) {
-  return stroke_text_width(text, height);
 }
 
 }  // namespace kaldor

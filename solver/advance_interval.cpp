@@ -12,10 +12,10 @@
 #include "solver/advance_interval.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "solver/differences.h"
 #include "solver/solve_flow.h"
 
 namespace kaldor {
@@ -72,9 +72,12 @@ void load_row(const Field& field, std::int32_t j, Row& line) {
 
 // Property values that stay fixed through the call: the padding lanes get a capacity of 1
 // and a conductivity of 0, so that they compute harmless finite numbers.
-void set_up_properties(Workspace& ws, const Field& conductivity, const Field& capacity_a,
-                       const Field& capacity_b, const IndexField& interface_rows, float dx,
-                       float dz, float time_step) {
+void set_up_properties(Workspace& ws, const NodeProperties& properties, float dx, float dz,
+                       float time_step) {
+  const Field& conductivity = properties.conductivity;
+  const Field& capacity_a = properties.capacity_a;
+  const Field& capacity_b = properties.capacity_b;
+  const IndexField& interface_rows = properties.interface_rows;
   const float dx2 = dx * dx;
   const float dz2 = dz * dz;
   const float inverse_spacing_sum = 1.0F / dz2 + 1.0F / dx2;
@@ -239,68 +242,49 @@ void solve_columns(Workspace& ws) {
   }
 }
 
-// True when a field holds no infinity and no NaN (exponent bits not all set).
-bool all_finite(const Field& field) {
-  constexpr std::uint32_t EXPONENT = 0x7f800000U;
-  const float* values = field.data();
-  std::uint32_t non_finite = 0;
-  // 960 values in a loop of fixed length, which the compiler can run four at a time, and the
-  // last one alone.
-  constexpr std::size_t BULK = Field::kCount - 1;
-  for (std::size_t n = 0; n < BULK; ++n) {
-    non_finite |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(values[n]) & EXPONENT) ==
-                                             EXPONENT);
-  }
-  non_finite |= static_cast<std::uint32_t>(
-      (std::bit_cast<std::uint32_t>(values[BULK]) & EXPONENT) == EXPONENT);
-  return non_finite == 0;
-}
-
 }  // namespace
 
-std::int32_t advance_interval(Field& stream_function, Field& temperature, const Field& conductivity,
-                              const float& permeability, const Field& capacity_a,
-                              const Field& capacity_b, const IndexField& interface_rows,
-                              const float& fluid_capacity_a, const float& fluid_capacity_b,
-                              const float& viscosity, const float& dx, const float& dz,
-                              const float& time_step, const std::int32_t& substep_count,
-                              std::int32_t& sample_count, SurveyRecord& survey_record,
-                              const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_column,
-                              const Array1<std::int32_t, MAX_SURVEY_POINTS>& survey_row,
-                              const std::int32_t& record_history, const std::int32_t& anomaly_kind,
-                              const std::int32_t& open_top, const std::int32_t& survey_count,
-                              const float& base_temperature) {
+std::int32_t advance_interval(Fields& fields, const NodeProperties& properties,
+                              const Section& section, const Fluid& fluid, AnomalyKind anomaly_kind,
+                              const RunControl& run, Survey& survey) {
   Workspace ws;
-  const float fluid_capacity = fluid_capacity_a * fluid_capacity_b;
+  Field& temperature = fields.temperature;
+  const float dx = section.dx;
+  const float dz = section.dz;
+  const float time_step = run.time_step;
+  const float base_temperature = section.base_temperature;
+  const float fluid_capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
   const float base_step = base_temperature / 30.0F;
+  const bool fixed_base = anomaly_kind == AnomalyKind::raised_zone;
 
-  set_up_properties(ws, conductivity, capacity_a, capacity_b, interface_rows, dx, dz, time_step);
+  // 1. The coefficients that stay fixed through the call.
+  set_up_properties(ws, properties, dx, dz, time_step);
 
-  // 1. Velocities (and the coefficients that follow them) from the flow left by the caller.
-  follow_flow(ws, stream_function, fluid_capacity, dx, dz);
-  bool flow_finite = all_finite(stream_function);
+  // 2. Velocities (and the coefficients that follow them) from the flow left by the caller.
+  follow_flow(ws, fields.stream_function, fluid_capacity, dx, dz);
+  bool flow_finite = all_finite(fields.stream_function);
 
-  // 2. The sub-steps.
-  for (std::int32_t k = 1; k <= substep_count; ++k) {
-    // 2.1 Every third sub-step a permeable section's flow is solved again and the velocities
-    //     renewed. (k % 3 == 0 is k = 3 INT(k / 3.0) for every positive k.)
-    if (k % FLOW_REFRESH_PERIOD == 0 && permeability != 0.0F) {
-      solve_flow(stream_function, temperature, permeability, viscosity, dx, dz, open_top);
-      follow_flow(ws, stream_function, fluid_capacity, dx, dz);
-      flow_finite = all_finite(stream_function);
+  // Steps 3 to 8 make sub-step k.
+  for (std::int32_t k = 1; k <= run.substep_count; ++k) {
+    // 3. Every third sub-step a permeable section's flow is solved again and the velocities
+    //    renewed. (k % 3 == 0 is k = 3 INT(k / 3.0) for every positive k.)
+    if (k % FLOW_REFRESH_PERIOD == 0 && section.permeability != 0.0F) {
+      solve_flow(fields, section, fluid);
+      follow_flow(ws, fields.stream_function, fluid_capacity, dx, dz);
+      flow_finite = all_finite(fields.stream_function);
     }
 
-    // 2.2 T0: the temperature at the start of the sub-step.
+    // 4. T0: the temperature at the start of the sub-step.
     for (std::int32_t j = 2; j <= LAST; ++j) {
       load_row(temperature, j, ws.temp_old[j]);
     }
 
-    // 2.3 The interior columns: coefficients, bottom value, solution.
+    // 5. The interior columns: coefficients, bottom value, solution.
     set_right_hand_sides(ws, fluid_capacity, dx, time_step);
     // Bottom value: fixed at base_temperature for a raised zone, else base_temperature / 30
     // warmer than row 30 was.
     for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
-      ws.bottom[i] = anomaly_kind == 2 ? base_temperature : ws.temp_old[LAST][i] + base_step;
+      ws.bottom[i] = fixed_base ? base_temperature : ws.temp_old[LAST][i] + base_step;
     }
     solve_columns(ws);
     for (std::int32_t i = 2; i <= LAST; ++i) {
@@ -311,33 +295,34 @@ std::int32_t advance_interval(Field& stream_function, Field& temperature, const 
     }
     std::memcpy(&temperature(2, GRID_NODES), &ws.bottom[2], INTERIOR_BYTES);
 
-    // 2.4 Edge columns, rows 2..31, by straight-line extrapolation from the interior:
+    // 6. Edge columns, rows 2..31, by straight-line extrapolation from the interior:
     //   T(1,j) = T(2,j) 2 - T(3,j),  T(31,j) = T(30,j) 2 - T(29,j)
     for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
       temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
       temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
     }
 
-    // 2.5 Survey temperatures after the sub-step. Samples past the record's end are dropped.
-    if (record_history == 1 && sample_count + k <= survey_record.capacity()) {
-      for (std::int32_t p = 1; p <= survey_count; ++p) {
-        survey_record(p, sample_count + k) = temperature(survey_column(p), survey_row(p));
+    // 7. Survey temperatures after the sub-step. Samples past the record's end are dropped.
+    if (survey.record_history && survey.sample_count + k <= survey.survey_record.capacity()) {
+      for (std::int32_t p = 1; p <= survey.survey_count; ++p) {
+        survey.survey_record(p, survey.sample_count + k) =
+            temperature(survey.survey_column(p), survey.survey_row(p));
       }
     }
 
-    // A sub-step that leaves a non-finite temperature or stream function ends the interval.
-    // Its samples were recorded, and sample_count counts them.
+    // 8. A sub-step that leaves a non-finite temperature or stream function ends the
+    //    interval. Its samples were recorded, and sample_count counts them.
     if (!flow_finite || !all_finite(temperature)) {
-      if (record_history == 1) {
-        sample_count = sample_count + k;
+      if (survey.record_history) {
+        survey.sample_count = survey.sample_count + k;
       }
       return k;
     }
   }
 
-  // 3. The interval's samples are counted.
-  if (record_history == 1) {
-    sample_count = sample_count + substep_count;
+  // 9. The interval's samples are counted.
+  if (survey.record_history) {
+    survey.sample_count = survey.sample_count + run.substep_count;
   }
   return 0;
 }

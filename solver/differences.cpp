@@ -1,13 +1,11 @@
 // Centred differences of a field at the interior nodes, used for the temperature gradient
 // that drives the flow and for the two fluid velocities.
-#include <cstdint>
+#include "solver/differences.h"
 
-#include "solver/advance_interval.h"
-#include "solver/solve_flow.h"
+#include <cstdint>
 
 namespace kaldor {
 
-// R(i, j) = (A(i + 1, j) - A(i - 1, j)) / h / 2 for i, j = 2..30; the edges of R are left.
 void difference_across(const Field& source, Field& result, float h) {
   for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
     for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
@@ -16,7 +14,6 @@ void difference_across(const Field& source, Field& result, float h) {
   }
 }
 
-// R(i, j) = (A(i, j - 1) - A(i, j + 1)) / 2 / h for j, i = 2..30; the edges of R are left.
 void difference_upward(const Field& source, Field& result, float h) {
   for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
     for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {

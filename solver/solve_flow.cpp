@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "solver/differences.h"
+
 namespace kaldor {
 
 namespace {
@@ -122,12 +124,13 @@ std::int64_t flow_solve_calls() {
   return flow_solve_count;
 }
 
-std::int32_t solve_flow(Field& stream_function, const Field& temperature, float permeability,
-                        float viscosity, float dx, float dz, std::int32_t open_top) {
+std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& fluid) {
   ++flow_solve_count;
+  const float dx = section.dx;
+  const float dz = section.dz;
 
   // 1. An impermeable section has no flow: the stream function is left as it is.
-  if (permeability == 0.0F) {
+  if (section.permeability == 0.0F) {
     return 0;
   }
 
@@ -138,14 +141,14 @@ std::int32_t solve_flow(Field& stream_function, const Field& temperature, float 
 
   // 3. dT/dx at the interior nodes.
   Field temp_gradient_x;
-  difference_across(temperature, temp_gradient_x, dx);
+  difference_across(fields.temperature, temp_gradient_x, dx);
 
   // 4. The iterate starts as a full copy of the stream function, edges included.
-  Field psi_work = stream_function;
+  Field psi_work = fields.stream_function;
 
   // 5. S(i, j) = -(dT/dx (permeability 980 0.0008 / viscosity)). The sweeps use S dx dx,
   //    which does not change between sweeps, so it is formed here once per node.
-  const float drive = permeability * GRAVITY * BUOYANCY_COEFF / viscosity;
+  const float drive = section.permeability * GRAVITY * BUOYANCY_COEFF / fluid.viscosity;
   Field source_term;
   for (std::int32_t i = 2; i <= LAST; ++i) {
     for (std::int32_t j = 2; j <= LAST; ++j) {
@@ -170,7 +173,7 @@ std::int32_t solve_flow(Field& stream_function, const Field& temperature, float 
     // Open top: the surface row relaxes too, with no source, its two row neighbours summed:
     //   new = omega ((psi(i+1,1) + psi(i-1,1)) / dx^2 + psi(i,2) / dz^2)
     //         / (1/dx^2 + 1/dz^2) / 2 + (1 - omega) psi(i,1)
-    if (open_top == 1) {
+    if (section.open_top) {
       for (std::int32_t i = 2; i <= LAST; ++i) {
         const std::int32_t n = i - 1;
         const float old = psi[n];
@@ -186,13 +189,13 @@ std::int32_t solve_flow(Field& stream_function, const Field& temperature, float 
       }
     }
     if (largest_change <= FLOW_TOLERANCE) {
-      stream_function = psi_work;
+      fields.stream_function = psi_work;
       return sweep;
     }
   }
 
   // 7. No convergence within MAX_SWEEPS: the last iterate stands.
-  stream_function = psi_work;
+  fields.stream_function = psi_work;
   return MAX_SWEEPS;
 }
 

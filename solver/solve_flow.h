@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "solver/model_state.h"
+#include "model/fields.h"
+#include "model/fluid.h"
+#include "model/section.h"
 
 namespace kaldor {
 
@@ -14,13 +16,10 @@ constexpr std::int32_t MAX_SWEEPS = 200;
 constexpr float GRAVITY = 980.0F;
 constexpr float BUOYANCY_COEFF = 0.0008F;
 
-// R(i, j) = (A(i + 1, j) - A(i - 1, j)) / h / 2 at the interior nodes; edges untouched.
-void difference_across(const Field& source, Field& result, float h);
-
-// Relaxes stream_function in place. Returns the number of sweeps made (0 when the
-// section is impermeable); a solve that does not converge delivers its last iterate.
-std::int32_t solve_flow(Field& stream_function, const Field& temperature, float permeability,
-                        float viscosity, float dx, float dz, std::int32_t open_top);
+// Relaxes fields.stream_function in place from fields.temperature; nothing else changes.
+// Returns the number of sweeps made (0 when the section is impermeable); a solve that does
+// not converge delivers its last iterate.
+std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& fluid);
 
 // Number of solve_flow calls made so far by this process (diagnostics and tests).
 std::int64_t flow_solve_calls();

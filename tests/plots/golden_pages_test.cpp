@@ -8,19 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "plot_page_support.h"
+#include "page_checks.h"
+#include "plot_fixtures.h"
+#include "plots/result_plots.h"
+#include "plotting/plot_session.h"
+#include "recorded_pages.h"
 
-namespace kaldor::plot_test {
+namespace kaldor::test {
 namespace {
 
-constexpr float KM = 100000.0F;
-constexpr float WIDTH = 6.0F * KM;
-constexpr float DEPTH = 4.0F * KM;
-constexpr float PI = 3.14159265F;
+// 6 km by 4 km: one inch per km across and down.
+const Section SECTION = section_km(6.0F, 4.0F);
+constexpr float PI = std::numbers::pi_v<float>;
 
 // Warmer downwards, with a warm rise in the middle of the section.
 Field sample_temperature() {
@@ -40,82 +44,53 @@ Field sample_stream_function() {
   });
 }
 
-AnomalyShape sample_zone() {
-  AnomalyShape shape;
-  shape.anomaly_kind = 2;
-  shape.zone_width = 2.0F * KM;
-  shape.flank_width = 1.0F * KM;
-  shape.raise_fraction = 0.3F;
-  return shape;
-}
-
-AnomalyShape sample_fault() {
-  AnomalyShape shape;
-  shape.anomaly_kind = 1;
-  shape.fault_depth_left = 1.0F * KM;
-  shape.fault_depth_right = 2.5F * KM;
-  return shape;
-}
-
-AnomalyShape sample_body() {
-  AnomalyShape shape;
-  shape.anomaly_kind = 0;
-  const float x[] = {2.0F, 4.0F, 4.5F, 1.5F};
-  const float z[] = {1.0F, 1.0F, 3.0F, 3.0F};
-  for (std::int32_t k = 1; k <= 4; ++k) {
-    shape.corner_x(k) = x[k - 1] * KM;
-    shape.corner_z(k) = z[k - 1] * KM;
-  }
-  return shape;
-}
-
-void draw_history(std::int32_t device) {
+void draw_history(const PlotDevice& device) {
   constexpr std::int32_t samples = 10;
-  SurveyRecord record;
-  record.resize(samples);
+  Survey survey;
+  survey.record_history = true;
+  survey.survey_count = 3;
+  survey.sample_count = samples;
+  survey.survey_record.resize(samples);
   for (std::int32_t k = 1; k <= samples; ++k) {
     const float t = static_cast<float>(k - 1);
-    record(1, k) = 20.0F + 3.0F * t;
-    record(2, k) = 150.0F - 2.0F * t;
-    record(3, k) = 90.0F + 20.0F * std::sin(0.7F * t);
+    survey.survey_record(1, k) = 20.0F + 3.0F * t;
+    survey.survey_record(2, k) = 150.0F - 2.0F * t;
+    survey.survey_record(3, k) = 90.0F + 20.0F * std::sin(0.7F * t);
   }
-  Array1<float, MAX_SURVEY_POINTS> x;
-  Array1<float, MAX_SURVEY_POINTS> z;
-  x(1) = 1.0F;
-  z(1) = 0.5F;
-  x(2) = 3.0F;
-  z(2) = 2.0F;
-  x(3) = 4.5F;
-  z(3) = 3.5F;
-  plot_temperature_history(record, samples, x, z, 1000.0F, 3, device, device);
+  survey.survey_x(1) = 1.0F;
+  survey.survey_z(1) = 0.5F;
+  survey.survey_x(2) = 3.0F;
+  survey.survey_z(2) = 2.0F;
+  survey.survey_x(3) = 4.5F;
+  survey.survey_z(3) = 3.5F;
+  plot_temperature_history(survey, 1000.0F, device);
 }
 
 struct PagePlot {
   const char* name;
-  std::function<void(std::int32_t device)> draw;
+  std::function<void(const PlotDevice& device)> draw;
 };
 
 std::vector<PagePlot> page_plots() {
   return {
       {"isotherms",
-       [](std::int32_t device) {
-         plot_temperature_contours(sample_temperature(), 2500.4F, DEPTH, WIDTH, 50.0F, device,
-                                   device, sample_zone());
+       [](const PlotDevice& device) {
+         plot_temperature_contours(sample_temperature(), 2500.4F, SECTION, 50.0F, device,
+                                   zone_anomaly(2.0F, 1.0F, 0.3F));
        }},
       {"stream_lines",
-       [](std::int32_t device) {
-         plot_stream_lines(sample_stream_function(), 2500.4F, DEPTH, WIDTH, 0.005F, device, device,
-                           sample_fault());
+       [](const PlotDevice& device) {
+         plot_stream_lines(sample_stream_function(), 2500.4F, SECTION, 0.005F, device,
+                           fault_anomaly(1.0F, 2.5F));
        }},
       {"velocities",
-       [](std::int32_t device) {
-         plot_velocities(sample_stream_function(), WIDTH / 30.0F, DEPTH / 30.0F, 2500.4F, device,
-                         device, sample_body(), DEPTH, WIDTH);
+       [](const PlotDevice& device) {
+         plot_velocities(sample_stream_function(), 2500.4F, SECTION, device,
+                         body_anomaly({2.0F, 4.0F, 4.5F, 1.5F}, {1.0F, 1.0F, 3.0F, 3.0F}));
        }},
       {"heat_flow",
-       [](std::int32_t device) {
-         plot_surface_heat_flow(sample_temperature(), WIDTH, DEPTH / 30.0F, 0.006F, 2500.4F, device,
-                                device);
+       [](const PlotDevice& device) {
+         plot_surface_heat_flow(sample_temperature(), 2500.4F, SECTION, 0.006F, device);
        }},
       {"history", draw_history},
   };
@@ -125,7 +100,7 @@ std::filesystem::path golden_path(const std::string& name) {
   return std::filesystem::path(KALDOR_SOURCE_DIR) / "tests" / "plots" / "golden" / (name + ".txt");
 }
 
-class GoldenPageTest : public RecordedPageTest {};
+class GoldenPageTest : public RecordedPages {};
 
 TEST_F(GoldenPageTest, PagesMatchTheirRecordings) {
   const char* update = std::getenv("KALDOR_UPDATE_GOLDEN");
@@ -151,7 +126,7 @@ TEST_F(GoldenPageTest, PagesMatchTheirRecordings) {
 TEST_F(GoldenPageTest, EveryPlotGoesOnAfterAnInvalidDevice) {
   for (const PagePlot& plot : page_plots()) {
     SCOPED_TRACE(plot.name);
-    plot.draw(7);
+    plot.draw(PlotDevice{7, 7});
     EXPECT_TRUE(last_page().strokes.empty());
     EXPECT_TRUE(last_page().texts.empty());
   }
@@ -165,4 +140,4 @@ TEST_F(GoldenPageTest, EveryPlotGoesOnAfterAnInvalidDevice) {
 }
 
 }  // namespace
-}  // namespace kaldor::plot_test
+}  // namespace kaldor::test

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "plot_page_support.h"
+#include "page_checks.h"
+#include "plot_fixtures.h"
+#include "plots/result_plots.h"
+#include "recorded_pages.h"
 
-namespace kaldor::plot_test {
+namespace kaldor::test {
 namespace {
 
-constexpr float WIDTH = 600000.0F;  // 6 km: one inch per km across
-constexpr float DEPTH = 400000.0F;  // 4 km: one inch per km down
+// 6 km by 4 km: one inch per km across and down.
+const Section SECTION = section_km(6.0F, 4.0F);
+const Anomaly NONE;
 // Frame strokes, and the texts of the title (3) and of the scales with their top row (34).
 constexpr std::size_t FRAME_STROKES = 4;
 constexpr std::size_t PAGE_TEXTS = 3 + 34;
@@ -20,10 +24,10 @@ constexpr std::size_t PAGE_TEXTS = 3 + 34;
 // moved off it by the contouring (2 / 10000 of the value range, here at most 0.0014 inch).
 constexpr float NUDGE = 2.0E-3F;
 
-using ContourPage = void (*)(const Field&, float, float, float, float, std::int32_t, std::int32_t,
-                             const AnomalyShape&);
+using ContourPage = void (*)(const Field&, float, const Section&, float, const PlotDevice&,
+                             const Anomaly&);
 
-class SectionContourPlotTest : public RecordedPageTest {};
+class SectionContourPlotTest : public RecordedPages {};
 
 // Distinct values of one coordinate over the contour strokes (0.001 inch apart or more).
 std::vector<float> distinct(const std::vector<Stroke>& strokes, bool along_x) {
@@ -47,7 +51,7 @@ TEST_F(SectionContourPlotTest, TitleBelowTheFrameWithTheTimeAsAWholeNumber) {
   };
   for (const auto& [page, title] : pages) {
     SCOPED_TRACE(title);
-    page(flat, 2500.4F, DEPTH, WIDTH, 10.0F, SCREEN, SCREEN, no_anomaly());
+    page(flat, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
     const std::vector<TextItem>& texts = last_page().texts;
     ASSERT_GE(texts.size(), 3U);
     EXPECT_EQ(texts[0].text, title);
@@ -67,17 +71,14 @@ TEST_F(SectionContourPlotTest, TitleBelowTheFrameWithTheTimeAsAWholeNumber) {
 TEST_F(SectionContourPlotTest, UniformFieldsGiveFramedPagesWithoutLines) {
   const Field flat = make_field([](std::int32_t, std::int32_t) { return 250.0F; });
   const Field still = make_field([](std::int32_t, std::int32_t) { return 0.0F; });
-  AnomalyShape fault;
-  fault.anomaly_kind = 1;
-  fault.fault_depth_left = 100000.0F;
-  fault.fault_depth_right = 300000.0F;
+  const Anomaly fault = fault_anomaly(1.0F, 3.0F);
 
-  plot_temperature_contours(flat, 100.0F, DEPTH, WIDTH, 100.0F, SCREEN, SCREEN, fault);
+  plot_temperature_contours(flat, 100.0F, SECTION, 100.0F, SCREEN, fault);
   EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES + 1);  // frame and fault line
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 
   // No flow: every value of the shifted copy is 1.5 intervals; no level crosses it.
-  plot_stream_lines(still, 100.0F, DEPTH, WIDTH, 0.01F, SCREEN, SCREEN, fault);
+  plot_stream_lines(still, 100.0F, SECTION, 0.01F, SCREEN, fault);
   EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES + 1);
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 }
@@ -86,7 +87,7 @@ TEST_F(SectionContourPlotTest, IsothermsIncreaseDownwardsAndOnlyEvenLevelsCarryL
   // 0 degrees at the surface, 1000 at the bottom, linear: horizontal isotherms 100..900.
   const Field temperature = make_field(
       [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 0.0F, DEPTH, WIDTH, 100.0F, SCREEN, SCREEN, no_anomaly());
+  plot_temperature_contours(temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
   for (const Stroke& s : lines) EXPECT_NEAR(s.y0, s.y1, TOLERANCE) << describe(s);
@@ -117,7 +118,7 @@ TEST_F(SectionContourPlotTest, FieldVaryingAcrossGivesVerticalIsotherms) {
   // Hotter to the right: isotherms 100..900 stand v / 1000 of the width from the left edge.
   const Field temperature = make_field(
       [](std::int32_t i, std::int32_t) { return 1000.0F * static_cast<float>(i - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 0.0F, DEPTH, WIDTH, 100.0F, SCREEN, SCREEN, no_anomaly());
+  plot_temperature_contours(temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
   for (const Stroke& s : lines) EXPECT_NEAR(s.x0, s.x1, TOLERANCE) << describe(s);
@@ -132,9 +133,10 @@ TEST_F(SectionContourPlotTest, TwoCallsDrawIdenticalPages) {
   const Field temperature = make_field([](std::int32_t i, std::int32_t j) {
     return 30.0F * static_cast<float>(j) + 80.0F * std::sin(0.2F * static_cast<float>(i));
   });
-  plot_temperature_contours(temperature, 10.0F, DEPTH, WIDTH, 100.0F, SCREEN, SCREEN, no_anomaly());
+  plot_temperature_contours(temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
+  ASSERT_GT(last_page().strokes.size(), FRAME_STROKES) << "no isotherm was drawn";
   const std::string first = to_text(last_page());
-  plot_temperature_contours(temperature, 10.0F, DEPTH, WIDTH, 100.0F, SCREEN, SCREEN, no_anomaly());
+  plot_temperature_contours(temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
   EXPECT_EQ(to_text(last_page()), first);
 }
 
@@ -168,7 +170,7 @@ TEST_F(SectionContourPlotTest, StreamLinesLieAtOddHalfIntervalsOfTheUnshiftedFie
   const Field psi = make_field(
       [](std::int32_t i, std::int32_t) { return -0.037F * static_cast<float>(31 - i) / 30.0F; });
   const Field before = psi;
-  plot_stream_lines(psi, 0.0F, DEPTH, WIDTH, 0.01F, SCREEN, SCREEN, no_anomaly());
+  plot_stream_lines(psi, 0.0F, SECTION, 0.01F, SCREEN, NONE);
   EXPECT_EQ(psi, before);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
@@ -187,13 +189,13 @@ TEST_F(SectionContourPlotTest, StreamLinesNeverCarryLabels) {
   const Field psi = make_field([](std::int32_t i, std::int32_t) {
     return 0.5F * std::sin(static_cast<float>(i - 1) / 30.0F * 6.2831853F);
   });
-  plot_temperature_contours(psi, 0.0F, DEPTH, WIDTH, 0.05F, SCREEN, SCREEN, no_anomaly());
+  plot_temperature_contours(psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
   ASSERT_GT(last_page().texts.size(), PAGE_TEXTS);
 
-  plot_stream_lines(psi, 0.0F, DEPTH, WIDTH, 0.05F, SCREEN, SCREEN, no_anomaly());
+  plot_stream_lines(psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
   EXPECT_GT(distinct(strokes_from(last_page(), FRAME_STROKES), true).size(), 30U);
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 }
 
 }  // namespace
-}  // namespace kaldor::plot_test
+}  // namespace kaldor::test

@@ -3,19 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "plot_page_support.h"
+#include "page_checks.h"
+#include "plot_fixtures.h"
+#include "plots/result_plots.h"
+#include "plotting/plot_session.h"
+#include "recorded_pages.h"
 
-namespace kaldor::plot_test {
+namespace kaldor::test {
 namespace {
 
-constexpr float KM = 100000.0F;
 constexpr float DZ = 4.0F * KM / 30.0F;  // a section 4 km deep
 constexpr std::size_t CURVE = 31;
 
-class SurfaceHeatFlowPlotTest : public RecordedPageTest {
+class SurfaceHeatFlowPlotTest : public RecordedPages {
  protected:
   void draw(const Field& temperature, float width_km = 6.0F, float conductivity = 0.006F) {
-    plot_surface_heat_flow(temperature, width_km * KM, DZ, conductivity, 2500.4F, SCREEN, SCREEN);
+    plot_surface_heat_flow(temperature, 2500.4F, section_km(width_km, 4.0F), conductivity, SCREEN);
   }
 
   // The tick numbers of one axis, in drawing order.
@@ -143,4 +146,4 @@ TEST_F(SurfaceHeatFlowPlotTest, WideSectionsScaleTheDistanceAxis) {
 }
 
 }  // namespace
-}  // namespace kaldor::plot_test
+}  // namespace kaldor::test

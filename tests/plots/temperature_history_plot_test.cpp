@@ -3,31 +3,35 @@
 #include <string>
 #include <vector>
 
-#include "plot_page_support.h"
+#include "page_checks.h"
+#include "plot_fixtures.h"
+#include "plots/result_plots.h"
+#include "plotting/plot_session.h"
+#include "recorded_pages.h"
 
-namespace kaldor::plot_test {
+namespace kaldor::test {
 namespace {
 
-using Coordinates = Array1<float, MAX_SURVEY_POINTS>;
-
-class TemperatureHistoryPlotTest : public RecordedPageTest {
+class TemperatureHistoryPlotTest : public RecordedPages {
  protected:
   // samples[p][k]: point p + 1 in sample k + 1.
   void draw(const std::vector<std::vector<float>>& samples, float model_time = 1000.0F) {
     const auto points = static_cast<std::int32_t>(samples.size());
     const auto count = static_cast<std::int32_t>(samples[0].size());
-    SurveyRecord record;
-    record.resize(count);
+    Survey survey;
+    survey.record_history = true;
+    survey.survey_count = points;
+    survey.sample_count = count;
+    survey.survey_record.resize(count);
     for (std::int32_t p = 1; p <= points; ++p) {
       for (std::int32_t k = 1; k <= count; ++k) {
-        record(p, k) = samples[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(k - 1)];
+        survey.survey_record(p, k) =
+            samples[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(k - 1)];
       }
     }
-    Coordinates x;
-    Coordinates z;
-    x(1) = 150.0F;
-    z(1) = 20.0F;
-    plot_temperature_history(record, count, x, z, model_time, points, SCREEN, SCREEN);
+    survey.survey_x(1) = 150.0F;
+    survey.survey_z(1) = 20.0F;
+    plot_temperature_history(survey, model_time, SCREEN);
   }
 
   // Tick numbers of the temperature axis, bottom first.
@@ -142,4 +146,4 @@ TEST_F(TemperatureHistoryPlotTest, AxisEndsAreRoundedMultiplesOfTwenty) {
 }
 
 }  // namespace
-}  // namespace kaldor::plot_test
+}  // namespace kaldor::test

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "plot_page_support.h"
+#include "page_checks.h"
+#include "plot_fixtures.h"
+#include "plots/result_plots.h"
+#include "plotting/plot_session.h"
+#include "recorded_pages.h"
 
-namespace kaldor::plot_test {
+namespace kaldor::test {
 namespace {
 
-constexpr float KM = 100000.0F;
 constexpr std::size_t ARROWS = 15 * 15;
 constexpr float SECONDS_PER_YEAR = 31558000.0F;
 
@@ -19,14 +22,11 @@ struct Arrow {
   Stroke barb2;
 };
 
-class VelocityPlotTest : public RecordedPageTest {
+class VelocityPlotTest : public RecordedPages {
  protected:
   // Draws the page of a section width_km x depth_km after 2500.4 years.
   void draw(const Field& psi, float width_km, float depth_km) {
-    const float width = width_km * KM;
-    const float depth = depth_km * KM;
-    plot_velocities(psi, width / 30.0F, depth / 30.0F, 2500.4F, SCREEN, SCREEN, no_anomaly(), depth,
-                    width);
+    plot_velocities(psi, 2500.4F, section_km(width_km, depth_km), SCREEN, Anomaly{});
   }
 
   // The arrows, drawn last, i = 2, 4, .., 30 outer and j = 2, 4, .., 30 inner.
@@ -167,11 +167,11 @@ TEST_F(VelocityPlotTest, LargestSpeedIsWrittenAsMantissaAndRaisedPowerOfTen) {
     expect_continues(line[3], line[4]);
     expect_continues(line[4], line[5]);
     // The exponent: along the line, raised to 4.17 and half as high.
-    EXPECT_NEAR(line[6].x, line[5].x + plot_text_width(line[5].text, 0.14F), TOLERANCE);
+    EXPECT_NEAR(line[6].x, line[5].x + stroke_text_width(line[5].text, 0.14F), TOLERANCE);
     EXPECT_NEAR(line[6].y, ORIGIN + 4.17F, TOLERANCE);
     EXPECT_FLOAT_EQ(line[6].height, 0.07F);
     // Back on the line after it.
-    EXPECT_NEAR(line[7].x, line[6].x + plot_text_width(line[6].text, 0.07F), TOLERANCE);
+    EXPECT_NEAR(line[7].x, line[6].x + stroke_text_width(line[6].text, 0.07F), TOLERANCE);
     EXPECT_NEAR(line[7].y, ORIGIN + 4.1F, TOLERANCE);
     EXPECT_FLOAT_EQ(line[7].height, 0.14F);
   }
@@ -206,4 +206,4 @@ TEST_F(VelocityPlotTest, DistanceNumbersOnlyBelowTheFrame) {
 }
 
 }  // namespace
-}  // namespace kaldor::plot_test
+}  // namespace kaldor::test

@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "plot_fixture.h"
+#include "plotting/number_format.h"
 #include "plotting/page_record.h"
 #include "plotting/plotting.h"
+#include "plotting/stroke_font.h"
+#include "recorded_pages.h"
 
 namespace kaldor {
 namespace {
 
-class AxisTest : public PlotTest {
+class AxisTest : public test::RecordedPages {
  protected:
   // Draws one axis on a fresh page (origin at 1, 1) in the style the result plots use and
   // returns the page.
@@ -86,7 +88,7 @@ TEST_F(AxisTest, ScaledNumbersStartFromTheScaledFirstValue) {
   const TextItem& exponent = page.texts[4];
   EXPECT_FLOAT_EQ(exponent.height, 0.05F);
   EXPECT_GT(exponent.y, label.y);
-  EXPECT_NEAR(exponent.x, label.x + plot_text_width(label.text, 0.1F), 1e-5);
+  EXPECT_NEAR(exponent.x, label.x + stroke_text_width(label.text, 0.1F), 1e-5);
 }
 
 TEST_F(AxisTest, CountSignChoosesTheSideOfTicksNumbersAndLabel) {
@@ -110,7 +112,7 @@ TEST_F(AxisTest, CountSignChoosesTheSideOfTicksNumbersAndLabel) {
   const TextItem& label = left.texts.back();
   EXPECT_LT(label.x, left.texts.front().x);
   // Centred along the axis.
-  EXPECT_NEAR(label.y + plot_text_width("DEPTH", 0.1F) / 2.0F, 2.5F, 1e-5);
+  EXPECT_NEAR(label.y + stroke_text_width("DEPTH", 0.1F) / 2.0F, 2.5F, 1e-5);
   const PageRecord& right = draw_axis("DEPTH", -5, 3.0F, 90.0F, 0.0F, 1.0F);
   for (const TextItem& t : right.texts) EXPECT_GT(t.x, 1.0F);
 }

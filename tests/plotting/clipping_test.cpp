@@ -4,13 +4,14 @@
 
 #include <cmath>
 
-#include "plot_fixture.h"
+#include "plotting/plot_session.h"
 #include "plotting/plotting.h"
+#include "recorded_pages.h"
 
 namespace kaldor {
 namespace {
 
-using ClippingTest = PlotTest;
+using ClippingTest = test::RecordedPages;
 
 TEST(ClipToArea, CutsAtTheEdgeKeepsEdgesAndDropsWhatIsOutside) {
   struct Case {

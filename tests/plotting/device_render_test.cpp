@@ -10,9 +10,13 @@
 #include <string>
 
 #include "image_helpers.h"
-#include "plotting/devices.h"
+#include "plotting/device_codes.h"
 #include "plotting/plot_session.h"
-#include "plotting/plot_state.h"
+#include "plotting/plotter_page.h"
+#include "plotting/printer_page.h"
+#include "plotting/screen_page.h"
+#include "recording_console.h"
+#include "test_folder.h"
 #include "test_page.h"
 
 namespace kaldor {
@@ -62,10 +66,8 @@ class DeviceRenderTest : public ::testing::Test {
     }
   }
 
-  TempDir dir_;
-  std::istringstream in_{std::string(10, '\n')};
-  std::ostringstream out_;
-  Console console_{in_, out_, false};
+  test::TestFolder dir_{"kaldor_device_render_"};
+  test::RecordingConsole console_;
   PlotSession session_;
   PlotSession* previous_ = nullptr;
 };

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "plot_fixture.h"
 #include "plotting/page_record.h"
 #include "plotting/plotting.h"
+#include "plotting/stroke_font.h"
+#include "recorded_pages.h"
 
 namespace kaldor {
 namespace {
 
-using DrawingTest = PlotTest;
+using DrawingTest = test::RecordedPages;
 
 void open_page(std::int32_t device = 99) {
   plot_open(0, device, device);
@@ -53,9 +54,9 @@ TEST_F(DrawingTest, TitleTextNumberTextContinueOnOneLine) {
   EXPECT_EQ(texts[1].text, "2500");
   EXPECT_EQ(texts[2].text, " YEARS");
   EXPECT_FLOAT_EQ(texts[0].x, 2.2F);
-  const float first_end = 2.2F + plot_text_width(texts[0].text, 0.14F);
+  const float first_end = 2.2F + stroke_text_width(texts[0].text, 0.14F);
   EXPECT_NEAR(texts[1].x, first_end, 1e-5);
-  EXPECT_NEAR(texts[2].x, first_end + plot_text_width("2500", 0.14F), 1e-5);
+  EXPECT_NEAR(texts[2].x, first_end + stroke_text_width("2500", 0.14F), 1e-5);
   for (const TextItem& t : texts) EXPECT_FLOAT_EQ(t.y, 5.2F);
 }
 
@@ -67,7 +68,7 @@ TEST_F(DrawingTest, ContinuationTreatsXAndYSeparately) {
   plot_pen(0.0F, 0.0F, PEN_END_PLOT);
   const auto& texts = last_page().texts;
   ASSERT_EQ(texts.size(), 3U);
-  EXPECT_NEAR(texts[1].x, 1.0F + plot_text_width("AB", 0.1F), 1e-5);
+  EXPECT_NEAR(texts[1].x, 1.0F + stroke_text_width("AB", 0.1F), 1e-5);
   EXPECT_FLOAT_EQ(texts[1].y, 4.1F);
   EXPECT_FLOAT_EQ(texts[2].x, 3.0F);
   EXPECT_FLOAT_EQ(texts[2].y, 4.1F);
@@ -86,12 +87,12 @@ TEST_F(DrawingTest, TextDrawsOnlyCountCharacters) {
 TEST_F(DrawingTest, TextWidthFollowsTheGlyphAdvances) {
   // Capital height is the text height: a wide and a narrow letter keep their proportions,
   // and widths add up.
-  const float w = plot_text_width("W", 0.21F);
-  const float i = plot_text_width("I", 0.21F);
+  const float w = stroke_text_width("W", 0.21F);
+  const float i = stroke_text_width("I", 0.21F);
   EXPECT_GT(w, 2.0F * i);
-  EXPECT_FLOAT_EQ(plot_text_width("WI", 0.21F), w + i);
-  EXPECT_FLOAT_EQ(plot_text_width("WI", 0.42F), 2.0F * (w + i));
-  EXPECT_FLOAT_EQ(plot_text_width("", 0.2F), 0.0F);
+  EXPECT_FLOAT_EQ(stroke_text_width("WI", 0.21F), w + i);
+  EXPECT_FLOAT_EQ(stroke_text_width("WI", 0.42F), 2.0F * (w + i));
+  EXPECT_FLOAT_EQ(stroke_text_width("", 0.2F), 0.0F);
 }
 
 TEST_F(DrawingTest, NothingIsRecordedOutsideAnOpenPlot) {

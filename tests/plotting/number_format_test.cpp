@@ -1,8 +1,8 @@
+#include "plotting/number_format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "plotting/plotting.h"
 
 namespace kaldor {
 namespace {

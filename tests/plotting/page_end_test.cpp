@@ -9,8 +9,9 @@
 
 #include "image_helpers.h"
 #include "plotting/plot_session.h"
-#include "plotting/plot_state.h"
 #include "plotting/plotting.h"
+#include "recording_console.h"
+#include "test_folder.h"
 
 namespace kaldor {
 namespace {
@@ -20,9 +21,8 @@ class PageEndTest : public ::testing::Test {
   void SetUp() override { previous_ = use_plot_session(&session_); }
   void TearDown() override { use_plot_session(previous_); }
 
-  // Configures the session with a console reading `input`.
-  void use_console(const std::string& input, bool write_files = true) {
-    in_.str(input);
+  // Configures the session with the recording console.
+  void use_console(bool write_files = true) {
     PlotOutputOptions options;
     options.console = &console_;
     options.folder = dir_.path();
@@ -41,19 +41,19 @@ class PageEndTest : public ::testing::Test {
     plot_pen(0.0F, 0.0F, PEN_END_PLOT);
   }
 
-  TempDir dir_;
-  std::istringstream in_;
-  std::ostringstream out_;
-  Console console_{in_, out_, false};
+  std::string transcript() const { return console_.transcript(); }
+
+  test::TestFolder dir_{"kaldor_page_end_"};
+  test::RecordingConsole console_;
   PlotSession session_;
   PlotSession* previous_ = nullptr;
 };
 
 TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
-  use_console("\n\n");
+  use_console();
   name_next_page("temperatures");
   draw_line_page(99, 99);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(transcript(),
             " READY TO DISPLAY OUTPUT.\n"
             " Please press <return> to continue.\n"
             " Page written: " +
@@ -63,12 +63,12 @@ TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
   EXPECT_TRUE(std::filesystem::exists(file("t_001_temperatures.png")));
   EXPECT_TRUE(std::filesystem::exists(file("t_001_temperatures.svg")));
   EXPECT_EQ(last_page().kind, "temperatures");
-  // Both answers were read.
-  EXPECT_EQ(in_.tellg(), 2);
+  // Both waits were made.
+  EXPECT_EQ(console_.waits(), 2);
 }
 
 TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
-  use_console("");  // end of input at the waits simply continues
+  use_console();
   name_next_page("streamlines");
   draw_line_page(93, 93);
   draw_line_page(93, 93);
@@ -81,9 +81,9 @@ TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
 }
 
 TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
-  use_console("\n");
+  use_console();
   draw_line_page(20, 9600);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(transcript(),
             " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
             " Press <return> to continue.\n"
             " Page written: " +
@@ -93,17 +93,17 @@ TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
 }
 
 TEST_F(PageEndTest, PrinterWritesWithoutWaiting) {
-  use_console("\n");
+  use_console();
   draw_line_page(1, 0);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(transcript(),
             " Page written: " + file("t_001_page.prn") + ", " + file("t_001_page.png") + "\n");
-  EXPECT_EQ(in_.tellg(), 0);
+  EXPECT_EQ(console_.waits(), 0);
 }
 
 TEST_F(PageEndTest, WithoutFilesTheTextsAndWaitsStay) {
-  use_console("\n\n", false);
+  use_console(false);
   draw_line_page(99, 99);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(transcript(),
             " READY TO DISPLAY OUTPUT.\n"
             " Please press <return> to continue.\n"
             " Press <return> to continue.\n");
@@ -129,14 +129,14 @@ TEST_F(PageEndTest, WithoutConsoleMessagesGoToStandardOutputAndNothingWaits) {
 }
 
 TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
-  use_console("\n\n");
+  use_console();
   PlotOutputOptions options;
   options.console = &console_;
   options.folder = dir_.path() / "missing";
   options.stem = "t";
   configure_plot_output(options);
   for (std::int32_t device : {99, 20, 1}) {
-    out_.str("");
+    console_.clear();
     try {
       draw_line_page(device, device == 99 ? 99 : 0);
       ADD_FAILURE() << "device " << device << ": no error for an unwritable folder";
@@ -145,7 +145,7 @@ TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
                 std::string::npos)
           << error.what();
     }
-    EXPECT_EQ(out_.str().find("Page written"), std::string::npos);
+    EXPECT_EQ(transcript().find("Page written"), std::string::npos);
     EXPECT_FALSE(session_.plot_open());
   }
 }
@@ -159,7 +159,7 @@ TEST_F(PageEndTest, FilesInTheCurrentDirectoryAreNamedWithoutAFolder) {
   configure_plot_output(options);
   draw_line_page(1, 0);
   std::filesystem::current_path(saved);
-  EXPECT_EQ(out_.str(), " Page written: run1_001_page.prn, run1_001_page.png\n");
+  EXPECT_EQ(transcript(), " Page written: run1_001_page.prn, run1_001_page.png\n");
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "run1_001_page.prn"));
 }
 

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "plot_fixture.h"
-#include "plotting/devices.h"
+#include "plotting/device_codes.h"
+#include "plotting/plot_session.h"
 #include "plotting/plotting.h"
+#include "recorded_pages.h"
 
 namespace kaldor {
 namespace {
 
-using ValidationTest = PlotTest;
+using ValidationTest = test::RecordedPages;
 
 TEST(PortCodes, ExactlyTheThirtySevenCodesAreAccepted) {
   std::int32_t accepted = 0;
@@ -50,7 +51,7 @@ TEST_F(ValidationTest, InvalidCodesAreReportedRightAlignedAndThePlotDrawsNothing
        " PLOT ERROR #2 INVALID I/O PORT =      5\n"},
   };
   for (const Case& c : cases) {
-    out_.str("");
+    console_.clear();
     plot_open(0, c.port, c.device);
     plot_font();
     plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
@@ -65,8 +66,8 @@ TEST_F(ValidationTest, InvalidCodesAreReportedRightAlignedAndThePlotDrawsNothing
     EXPECT_TRUE(last_page().texts.empty());
   }
   EXPECT_EQ(session_.page_count(), 0);
-  // The console's input was not read.
-  EXPECT_EQ(in_.tellg(), 0);
+  // Nothing waited.
+  EXPECT_EQ(console_.waits(), 0);
 }
 
 }  // namespace

@@ -1,82 +1,76 @@
 // The interval time integration: the column solve, the boundary values, the flow refresh,
 // the survey samples and the stop on a non-finite value.
+#include "solver/advance_interval.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
-#include "solver/advance_interval.h"
 #include "solver/solve_flow.h"
 #include "solver_fixtures.h"
 
 namespace kaldor {
 namespace {
 
-using testing::advance_interval_of;
-using testing::convecting_model;
-using testing::layered_model;
-using testing::solve_flow_of;
-using testing::start_survey;
+using test::advance_interval_of;
+using test::convecting_model;
+using test::layered_model;
+using test::solve_flow_of;
+using test::start_survey;
 
-// A diagonally dominant system with a known solution x(k) = k (k - 1) / 10 for k = 1..30,
-// x(31) = the bottom value. Rows 1 and 31 of the coefficients hold NaN: they must not be read.
-TEST(SolveTridiagonal, RecoversKnownSolutionOfRows2To30) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float bottom = 50.0F;
-  Column lower;
-  Column diag;
-  Column upper;
-  Column rhs;
-  Column x;
-  for (std::int32_t k = 1; k <= 31; ++k) {
-    x(k) = static_cast<float>(k * (k - 1)) / 10.0F;
+// One sub-step of uniform rock (a = K / H = 0.005) without flow, in a section 30 km by
+// 30 km (dx = dz = 1 km), with a fixed base of 900 degrees (a raised zone) and a sub-step of
+// 1e12 s. When every column starts alike, each column's implicit system reads
+//   -a/dz^2 T(k-1) + (2a (1/dz^2 + 1/dx^2) + 1/dt) T(k) - a/dz^2 T(k+1) = (2a/dx^2 + 1/dt) T0(k)
+// and with a/dz^2 = 5e-13 and 2a/dx^2 = 1/dt = 1e-12 it takes T0(k) = (k - 1)^2 - 1/2 to
+// T(k) = (k - 1)^2: the second difference 2 of the square costs exactly half a degree.
+TEST(AdvanceInterval, OneSubstepSolvesEachColumnsImplicitSystem) {
+  auto m = layered_model(30.0F, 30.0F, 900.0F, {{1, 0.005F, 1.0F, 1.0F}});
+  m->anomaly.anomaly_kind = AnomalyKind::raised_zone;
+  m->run.substep_count = 1;
+  m->run.time_step = 1.0e12F;
+  const auto square = [](std::int32_t j) { return static_cast<float>((j - 1) * (j - 1)); };
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) m->fields.temperature(i, j) = square(j) - 0.5F;
   }
-  x(31) = bottom;
-  for (Column* c : {&lower, &diag, &upper, &rhs}) {
-    (*c)(1) = nan;
-    (*c)(31) = nan;
-  }
-  for (std::int32_t k = 2; k <= 30; ++k) {
-    lower(k) = -1.0F - 0.01F * static_cast<float>(k);
-    upper(k) = -0.5F;
-    diag(k) = 3.0F + 0.1F * static_cast<float>(k % 4);
-    rhs(k) = lower(k) * x(k - 1) + diag(k) * x(k) + upper(k) * x(k + 1);
-  }
-  Column solution;
-  solution.fill(nan);
 
-  solve_tridiagonal(lower, diag, upper, rhs, solution, bottom);
+  EXPECT_EQ(advance_interval_of(*m), 0);
 
-  EXPECT_EQ(solution(1), 0.0F);
-  EXPECT_EQ(solution(31), bottom);
-  for (std::int32_t k = 2; k <= 30; ++k) {
-    EXPECT_NEAR(solution(k), x(k), 1.0e-4F * (1.0F + x(k))) << "row " << k;
+  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+      ASSERT_NEAR(m->fields.temperature(i, j), square(j), 1.0e-3F) << "(" << i << ", " << j << ")";
+    }
   }
+  EXPECT_EQ(m->fields.temperature(16, 1), 0.0F);
+  EXPECT_EQ(m->fields.temperature(16, 31), 900.0F);
 }
 
 // One uniform layer, no flow, no anomaly: the linear profile 0 .. base_temperature is steady.
 TEST(AdvanceInterval, UniformConductionKeepsLinearProfile) {
   auto m = layered_model(10.0F, 30.0F, 300.0F, {{1, 0.006F, 0.8F, 1.0F}});
-  m->anomaly_kind = 3;
-  m->substep_count = 50;
-  const Field start = m->temperature;
+  m->anomaly.anomaly_kind = AnomalyKind::none;
+  m->run.substep_count = 50;
+  const Field start = m->fields.temperature;
 
   EXPECT_EQ(advance_interval_of(*m), 0);
 
-  const float step = m->base_temperature / 30.0F;
+  const float step = m->section.base_temperature / 30.0F;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
     for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-      ASSERT_NEAR(m->temperature(i, j), start(i, j), 1.0e-3F) << "(" << i << ", " << j << ")";
+      ASSERT_NEAR(m->fields.temperature(i, j), start(i, j), 1.0e-3F)
+          << "(" << i << ", " << j << ")";
     }
   }
   for (std::int32_t i = 2; i <= 30; ++i) {
-    EXPECT_EQ(m->temperature(i, 1), 0.0F);
-    EXPECT_NEAR(m->temperature(i, 31) - m->temperature(i, 30), step, 1.0e-4F);
+    EXPECT_EQ(m->fields.temperature(i, 1), 0.0F);
+    EXPECT_NEAR(m->fields.temperature(i, 31) - m->fields.temperature(i, 30), step, 1.0e-4F);
   }
   for (std::size_t n = 0; n < Field::kCount; ++n) {
-    ASSERT_EQ(m->stream_function.data()[n], 0.0F);
+    ASSERT_EQ(m->fields.stream_function.data()[n], 0.0F);
   }
 }
 
@@ -84,52 +78,55 @@ TEST(AdvanceInterval, UniformConductionKeepsLinearProfile) {
 // columns follow by extrapolation, and the surface of the interior is held at 0.
 TEST(AdvanceInterval, RaisedZoneFixesBaseRowAndEdgesExtrapolate) {
   auto m = convecting_model();
-  m->anomaly_kind = 2;
-  m->substep_count = 7;
-  m->temperature(1, 1) = 12.5F;  // the edge columns' surface nodes are never touched
+  m->anomaly.anomaly_kind = AnomalyKind::raised_zone;
+  m->run.substep_count = 7;
+  m->fields.temperature(1, 1) = 12.5F;  // the edge columns' surface nodes are never touched
 
   EXPECT_EQ(advance_interval_of(*m), 0);
 
   for (std::int32_t i = 2; i <= 30; ++i) {
-    EXPECT_EQ(m->temperature(i, 31), m->base_temperature) << "column " << i;
-    EXPECT_EQ(m->temperature(i, 1), 0.0F) << "column " << i;
+    EXPECT_EQ(m->fields.temperature(i, 31), m->section.base_temperature) << "column " << i;
+    EXPECT_EQ(m->fields.temperature(i, 1), 0.0F) << "column " << i;
   }
   for (std::int32_t j = 2; j <= 31; ++j) {
-    EXPECT_EQ(m->temperature(1, j), m->temperature(2, j) * 2.0F - m->temperature(3, j));
-    EXPECT_EQ(m->temperature(31, j), m->temperature(30, j) * 2.0F - m->temperature(29, j));
+    EXPECT_EQ(m->fields.temperature(1, j),
+              m->fields.temperature(2, j) * 2.0F - m->fields.temperature(3, j));
+    EXPECT_EQ(m->fields.temperature(31, j),
+              m->fields.temperature(30, j) * 2.0F - m->fields.temperature(29, j));
   }
-  EXPECT_EQ(m->temperature(1, 1), 12.5F);
+  EXPECT_EQ(m->fields.temperature(1, 1), 12.5F);
 }
 
 TEST(AdvanceInterval, IntervalOfTwentySubstepsFillsSamplesTwoToTwentyOne) {
   auto m = convecting_model();
-  m->substep_count = 20;
+  m->run.substep_count = 20;
   start_survey(*m, {{16, 14}, {4, 28}}, 25);
   constexpr float UNTOUCHED = -999.0F;
   for (std::int32_t s = 2; s <= 25; ++s) {
-    m->survey_record(1, s) = UNTOUCHED;
-    m->survey_record(2, s) = UNTOUCHED;
+    m->survey.survey_record(1, s) = UNTOUCHED;
+    m->survey.survey_record(2, s) = UNTOUCHED;
   }
-  const float first_sample = m->survey_record(1, 1);
+  const float first_sample = m->survey.survey_record(1, 1);
 
   EXPECT_EQ(advance_interval_of(*m), 0);
 
-  EXPECT_EQ(m->sample_count, 21);
-  EXPECT_EQ(m->survey_record(1, 1), first_sample);
+  EXPECT_EQ(m->survey.sample_count, 21);
+  EXPECT_EQ(m->survey.survey_record(1, 1), first_sample);
   for (std::int32_t s = 2; s <= 21; ++s) {
-    EXPECT_NE(m->survey_record(1, s), UNTOUCHED) << "sample " << s;
-    EXPECT_NE(m->survey_record(2, s), UNTOUCHED) << "sample " << s;
+    EXPECT_NE(m->survey.survey_record(1, s), UNTOUCHED) << "sample " << s;
+    EXPECT_NE(m->survey.survey_record(2, s), UNTOUCHED) << "sample " << s;
   }
-  EXPECT_NE(m->survey_record(1, 2), m->survey_record(1, 21)) << "the body cools as it goes";
-  EXPECT_EQ(m->survey_record(1, 21), m->temperature(16, 14));
-  EXPECT_EQ(m->survey_record(2, 21), m->temperature(4, 28));
-  EXPECT_EQ(m->survey_record(1, 22), UNTOUCHED);
+  EXPECT_NE(m->survey.survey_record(1, 2), m->survey.survey_record(1, 21))
+      << "the body cools as it goes";
+  EXPECT_EQ(m->survey.survey_record(1, 21), m->fields.temperature(16, 14));
+  EXPECT_EQ(m->survey.survey_record(2, 21), m->fields.temperature(4, 28));
+  EXPECT_EQ(m->survey.survey_record(1, 22), UNTOUCHED);
 
   // Without history nothing is recorded or counted.
-  m->record_history = 0;
+  m->survey.record_history = false;
   EXPECT_EQ(advance_interval_of(*m), 0);
-  EXPECT_EQ(m->sample_count, 21);
-  EXPECT_EQ(m->survey_record(1, 22), UNTOUCHED);
+  EXPECT_EQ(m->survey.sample_count, 21);
+  EXPECT_EQ(m->survey.survey_record(1, 22), UNTOUCHED);
 }
 
 TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSection) {
@@ -142,8 +139,8 @@ TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSection) {
        {Case{0, 3.0e-11F, 0}, Case{1, 3.0e-11F, 0}, Case{2, 3.0e-11F, 0}, Case{3, 3.0e-11F, 1},
         Case{8, 3.0e-11F, 2}, Case{9, 3.0e-11F, 3}, Case{9, 0.0F, 0}}) {
     auto m = convecting_model();
-    m->permeability = c.permeability;
-    m->substep_count = c.substeps;
+    m->section.permeability = c.permeability;
+    m->run.substep_count = c.substeps;
     const std::int64_t before = flow_solve_calls();
     EXPECT_EQ(advance_interval_of(*m), 0);
     EXPECT_EQ(flow_solve_calls() - before, c.solves)
@@ -156,16 +153,17 @@ TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSection) {
 TEST(AdvanceInterval, ImpermeableSectionUsesUnchangedStreamFunction) {
   auto still = convecting_model();
   solve_flow_of(*still);
-  still->permeability = 0.0F;
+  still->section.permeability = 0.0F;
   auto moving = std::make_unique<ModelState>(*still);
-  still->stream_function.fill(0.0F);
-  const Field flow = moving->stream_function;
+  still->fields.stream_function.fill(0.0F);
+  const Field flow = moving->fields.stream_function;
 
   EXPECT_EQ(advance_interval_of(*still), 0);
   EXPECT_EQ(advance_interval_of(*moving), 0);
 
-  EXPECT_EQ(std::memcmp(moving->stream_function.data(), flow.data(), sizeof(float) * 961), 0);
-  EXPECT_NE(moving->temperature(16, 10), still->temperature(16, 10));
+  EXPECT_EQ(std::memcmp(moving->fields.stream_function.data(), flow.data(), sizeof(float) * 961),
+            0);
+  EXPECT_NE(moving->fields.temperature(16, 10), still->fields.temperature(16, 10));
 }
 
 // Two layers meeting at row 16, with a fixed base temperature and no lateral change: the
@@ -179,28 +177,28 @@ TEST(AdvanceInterval, InterfaceRowCarriesContinuousHeatFlux) {
   // A wide section and long sub-steps, so that the lateral terms, taken from the start of
   // each sub-step, hardly hold the column back.
   auto m = layered_model(15.0F, 300.0F, 500.0F, {{1, k1, 0.6F, 1.0F}, {16, k2, 0.9F, 1.0F}});
-  m->anomaly_kind = 2;
-  m->substep_count = 200;
-  m->time_step = 1.0e15F;
+  m->anomaly.anomaly_kind = AnomalyKind::raised_zone;
+  m->run.substep_count = 200;
+  m->run.time_step = 1.0e15F;
   auto standard = std::make_unique<ModelState>(*m);
-  standard->interface_rows.fill(0);
-  ASSERT_EQ(m->interface_rows(16, 1), 16);
+  standard->properties.interface_rows.fill(0);
+  ASSERT_EQ(m->properties.interface_rows(16, 1), 16);
 
   EXPECT_EQ(advance_interval_of(*m), 0);
   EXPECT_EQ(advance_interval_of(*standard), 0);
 
   // Steady state: 15 g1 + 15 g2 = base_temperature with k1 g1 = k2 g2.
-  const float g2 = m->base_temperature / 15.0F / (k2 / k1 + 1.0F);
+  const float g2 = m->section.base_temperature / 15.0F / (k2 / k1 + 1.0F);
   const float g1 = g2 * k2 / k1;
   for (std::int32_t j = 1; j <= 31; ++j) {
     const float expected =
         j <= 16 ? static_cast<float>(j - 1) * g1 : 15.0F * g1 + static_cast<float>(j - 16) * g2;
-    EXPECT_NEAR(m->temperature(16, j), expected, 1.0e-2F) << "row " << j;
+    EXPECT_NEAR(m->fields.temperature(16, j), expected, 1.0e-2F) << "row " << j;
   }
-  const Field& t = m->temperature;
+  const Field& t = m->fields.temperature;
   EXPECT_NEAR(k1 * (t(16, 16) - t(16, 15)), k2 * (t(16, 17) - t(16, 16)), 1.0e-5F);
 
-  const Field& s = standard->temperature;
+  const Field& s = standard->fields.temperature;
   EXPECT_NEAR(s(16, 17) - s(16, 16), s(16, 16) - s(16, 15), 1.0e-2F);
   EXPECT_GT(std::fabs(k1 * (s(16, 16) - s(16, 15)) - k2 * (s(16, 17) - s(16, 16))), 1.0e-3F);
 }
@@ -214,20 +212,23 @@ TEST(AdvanceInterval, StopsAtFirstSubstepWithNonFiniteValue) {
     std::int32_t expected_substep;
   };
   const Case cases[] = {
-      {"zero heat capacity", [](ModelState& m) { m.capacity_b(9, 9) = 0.0F; }, 1},
+      {"zero heat capacity", [](ModelState& m) { m.properties.capacity_b(9, 9) = 0.0F; }, 1},
       {"zero viscosity breaks the flow solve of sub-step 3",
-       [](ModelState& m) { m.viscosity = 0.0F; }, 3},
+       [](ModelState& m) { m.fluid.viscosity = 0.0F; }, 3},
       {"non-finite stream function brought in",
-       [](ModelState& m) { m.stream_function(1, 1) = std::numeric_limits<float>::infinity(); }, 1},
+       [](ModelState& m) {
+         m.fields.stream_function(1, 1) = std::numeric_limits<float>::infinity();
+       },
+       1},
   };
   for (const Case& c : cases) {
     auto m = convecting_model();
-    m->substep_count = 10;
+    m->run.substep_count = 10;
     start_survey(*m, {{9, 9}}, 11);
     c.spoil(*m);
 
     EXPECT_EQ(advance_interval_of(*m), c.expected_substep) << c.name;
-    EXPECT_EQ(m->sample_count, 1 + c.expected_substep) << c.name;
+    EXPECT_EQ(m->survey.sample_count, 1 + c.expected_substep) << c.name;
   }
 }
 

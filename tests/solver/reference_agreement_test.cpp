@@ -14,10 +14,10 @@
 namespace kaldor {
 namespace {
 
-using testing::advance_interval_of;
-using testing::convecting_model;
-using testing::solve_flow_of;
-using testing::start_survey;
+using test::advance_interval_of;
+using test::convecting_model;
+using test::solve_flow_of;
+using test::start_survey;
 
 bool same_bits(const Field& a, const Field& b) {
   return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
@@ -33,8 +33,8 @@ float largest_magnitude(const Field& f) {
 
 struct AgreementCase {
   const char* name;
-  std::int32_t open_top;
-  std::int32_t anomaly_kind;
+  bool open_top;
+  AnomalyKind anomaly_kind;
   float fluid_capacity_b;
 };
 
@@ -48,57 +48,59 @@ class ReferenceAgreement : public ::testing::TestWithParam<AgreementCase> {};
 TEST_P(ReferenceAgreement, RunMatchesBitForBit) {
   const AgreementCase& c = GetParam();
   auto fast = convecting_model();
-  fast->open_top = c.open_top;
-  fast->anomaly_kind = c.anomaly_kind;
-  fast->fluid_capacity_b = c.fluid_capacity_b;
-  fast->substep_count = 150;
+  fast->section.open_top = c.open_top;
+  fast->anomaly.anomaly_kind = c.anomaly_kind;
+  fast->fluid.fluid_capacity_b = c.fluid_capacity_b;
+  fast->run.substep_count = 150;
   start_survey(*fast, {{16, 14}, {10, 20}, {1, 31}, {30, 2}}, 1 + 2 * 150);
   auto plain = std::make_unique<ModelState>(*fast);
 
   std::int32_t fast_sweeps = solve_flow_of(*fast);
-  std::int32_t plain_sweeps =
-      reference::solve_flow(plain->stream_function, plain->temperature, plain->permeability,
-                            plain->viscosity, plain->dx, plain->dz, plain->open_top);
+  std::int32_t plain_sweeps = reference::solve_flow(
+      plain->fields.stream_function, plain->fields.temperature, plain->section.permeability,
+      plain->fluid.viscosity, plain->section.dx, plain->section.dz, plain->section.open_top);
   EXPECT_EQ(fast_sweeps, plain_sweeps);
   EXPECT_GT(fast_sweeps, 20) << "the initial flow should take real work to converge";
-  ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function));
+  ASSERT_TRUE(same_bits(fast->fields.stream_function, plain->fields.stream_function));
 
   for (std::int32_t interval = 1; interval <= 2; ++interval) {
     EXPECT_EQ(advance_interval_of(*fast), 0);
     reference::advance_interval(*plain);
-    ASSERT_TRUE(same_bits(fast->temperature, plain->temperature)) << "interval " << interval;
-    ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function))
+    ASSERT_TRUE(same_bits(fast->fields.temperature, plain->fields.temperature))
+        << "interval " << interval;
+    ASSERT_TRUE(same_bits(fast->fields.stream_function, plain->fields.stream_function))
         << "interval " << interval;
     fast_sweeps = solve_flow_of(*fast);
-    plain_sweeps =
-        reference::solve_flow(plain->stream_function, plain->temperature, plain->permeability,
-                              plain->viscosity, plain->dx, plain->dz, plain->open_top);
+    plain_sweeps = reference::solve_flow(
+        plain->fields.stream_function, plain->fields.temperature, plain->section.permeability,
+        plain->fluid.viscosity, plain->section.dx, plain->section.dz, plain->section.open_top);
     EXPECT_EQ(fast_sweeps, plain_sweeps);
-    ASSERT_TRUE(same_bits(fast->stream_function, plain->stream_function));
+    ASSERT_TRUE(same_bits(fast->fields.stream_function, plain->fields.stream_function));
   }
 
-  EXPECT_EQ(fast->sample_count, plain->sample_count);
-  for (std::int32_t s = 1; s <= fast->sample_count; ++s) {
-    for (std::int32_t p = 1; p <= fast->survey_count; ++p) {
-      const float a = fast->survey_record(p, s);
-      const float b = plain->survey_record(p, s);
+  EXPECT_EQ(fast->survey.sample_count, plain->survey.sample_count);
+  for (std::int32_t s = 1; s <= fast->survey.sample_count; ++s) {
+    for (std::int32_t p = 1; p <= fast->survey.survey_count; ++p) {
+      const float a = fast->survey.survey_record(p, s);
+      const float b = plain->survey.survey_record(p, s);
       ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "point " << p << " sample " << s;
     }
   }
 
   // The comparison only means something if the fluid really moved heat around.
-  EXPECT_GT(largest_magnitude(fast->stream_function), 1.0e-3F);
+  EXPECT_GT(largest_magnitude(fast->fields.stream_function), 1.0e-3F);
   for (std::size_t n = 0; n < Field::kCount; ++n) {
-    ASSERT_TRUE(std::isfinite(fast->temperature.data()[n]));
+    ASSERT_TRUE(std::isfinite(fast->fields.temperature.data()[n]));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ConvectingModels, ReferenceAgreement,
-    ::testing::Values(AgreementCase{"closed_top_body", 0, 0, 0.95F},
-                      AgreementCase{"open_top_body", 1, 0, 0.95F},
-                      AgreementCase{"open_top_fixed_base", 1, 2, 1.0F},
-                      AgreementCase{"closed_top_fixed_base_strong_transport", 0, 2, 3.0F}),
+    ::testing::Values(AgreementCase{"closed_top_body", false, AnomalyKind::body, 0.95F},
+                      AgreementCase{"open_top_body", true, AnomalyKind::body, 0.95F},
+                      AgreementCase{"open_top_fixed_base", true, AnomalyKind::raised_zone, 1.0F},
+                      AgreementCase{"closed_top_fixed_base_strong_transport", false,
+                                    AnomalyKind::raised_zone, 3.0F}),
     [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
 }  // namespace

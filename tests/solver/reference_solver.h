@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "solver/model_state.h"
+#include "model/model_state.h"
 
 namespace kaldor::reference {
 
@@ -31,7 +31,7 @@ inline void difference_upward(const Field& a, Field& r, float h) {
 
 // top = Difference gives the top-row rule with the two row neighbours subtracted.
 inline std::int32_t solve_flow(Field& stream_function, const Field& temperature, float permeability,
-                               float viscosity, float dx, float dz, std::int32_t open_top,
+                               float viscosity, float dx, float dz, bool open_top,
                                TopRow top = TopRow::Sum) {
   if (permeability == 0.0F) {
     return 0;
@@ -65,7 +65,7 @@ inline std::int32_t solve_flow(Field& stream_function, const Field& temperature,
         psi(i, j) = updated;
       }
     }
-    if (open_top == 1) {
+    if (open_top) {
       for (std::int32_t i = 2; i <= 30; ++i) {
         const float neighbours =
             top == TopRow::Sum ? psi(i + 1, 1) + psi(i - 1, 1) : psi(i + 1, 1) - psi(i - 1, 1);
@@ -107,13 +107,13 @@ inline void solve_tridiagonal(Column& lower, const Column& diag, const Column& u
 }
 
 inline std::int32_t advance_interval(ModelState& m) {
-  const float dx = m.dx;
-  const float dz = m.dz;
-  const float dt = m.time_step;
-  const float f = m.fluid_capacity_a * m.fluid_capacity_b;
-  const Field& kk = m.conductivity;
-  const Field& ca = m.capacity_a;
-  const Field& cb = m.capacity_b;
+  const float dx = m.section.dx;
+  const float dz = m.section.dz;
+  const float dt = m.run.time_step;
+  const float f = m.fluid.fluid_capacity_a * m.fluid.fluid_capacity_b;
+  const Field& kk = m.properties.conductivity;
+  const Field& ca = m.properties.capacity_a;
+  const Field& cb = m.properties.capacity_b;
   Field w;
   Field u;
   Field t0;
@@ -122,20 +122,20 @@ inline std::int32_t advance_interval(ModelState& m) {
   Column upper;
   Column rhs;
   Column solution;
-  reference::difference_across(m.stream_function, w, dx);
-  reference::difference_upward(m.stream_function, u, dz);
-  for (std::int32_t k = 1; k <= m.substep_count; ++k) {
-    if (k == 3 * static_cast<std::int32_t>(k / 3.0) && m.permeability != 0.0F) {
-      reference::solve_flow(m.stream_function, m.temperature, m.permeability, m.viscosity, dx, dz,
-                            m.open_top);
-      reference::difference_across(m.stream_function, w, dx);
-      reference::difference_upward(m.stream_function, u, dz);
+  reference::difference_across(m.fields.stream_function, w, dx);
+  reference::difference_upward(m.fields.stream_function, u, dz);
+  for (std::int32_t k = 1; k <= m.run.substep_count; ++k) {
+    if (k == 3 * static_cast<std::int32_t>(k / 3.0) && m.section.permeability != 0.0F) {
+      reference::solve_flow(m.fields.stream_function, m.fields.temperature, m.section.permeability,
+                            m.fluid.viscosity, dx, dz, m.section.open_top);
+      reference::difference_across(m.fields.stream_function, w, dx);
+      reference::difference_upward(m.fields.stream_function, u, dz);
     }
-    t0 = m.temperature;
+    t0 = m.fields.temperature;
     for (std::int32_t i = 2; i <= 30; ++i) {
       std::int32_t l = 1;
       for (std::int32_t j = 1; j <= 31; ++j) {
-        if (m.interface_rows(i, l) == j) {
+        if (m.properties.interface_rows(i, l) == j) {
           const float h = ca(i, j) * cb(i, j);
           const float h_up = ca(i, j - 1) * cb(i, j - 1);
           lower(j) = -(kk(i, j - 1) / dz + w(i, j) * f / 2.0F) / dz;
@@ -162,28 +162,30 @@ inline std::int32_t advance_interval(ModelState& m) {
                    t0(i, j) / dt;
         }
       }
-      if (m.anomaly_kind == 2) {
-        m.temperature(i, 31) = m.base_temperature;
+      if (m.anomaly.anomaly_kind == AnomalyKind::raised_zone) {
+        m.fields.temperature(i, 31) = m.section.base_temperature;
       } else {
-        m.temperature(i, 31) = t0(i, 30) + m.base_temperature / 30.0F;
+        m.fields.temperature(i, 31) = t0(i, 30) + m.section.base_temperature / 30.0F;
       }
-      reference::solve_tridiagonal(lower, diag, upper, rhs, solution, m.temperature(i, 31));
+      reference::solve_tridiagonal(lower, diag, upper, rhs, solution, m.fields.temperature(i, 31));
       for (std::int32_t j = 1; j <= 31; ++j) {
-        m.temperature(i, j) = solution(j);
+        m.fields.temperature(i, j) = solution(j);
       }
     }
     for (std::int32_t j = 2; j <= 31; ++j) {
-      m.temperature(1, j) = m.temperature(2, j) * 2.0F - m.temperature(3, j);
-      m.temperature(31, j) = m.temperature(30, j) * 2.0F - m.temperature(29, j);
+      m.fields.temperature(1, j) = m.fields.temperature(2, j) * 2.0F - m.fields.temperature(3, j);
+      m.fields.temperature(31, j) =
+          m.fields.temperature(30, j) * 2.0F - m.fields.temperature(29, j);
     }
-    if (m.record_history == 1) {
-      for (std::int32_t p = 1; p <= m.survey_count; ++p) {
-        m.survey_record(p, m.sample_count + k) = m.temperature(m.survey_column(p), m.survey_row(p));
+    if (m.survey.record_history) {
+      for (std::int32_t p = 1; p <= m.survey.survey_count; ++p) {
+        m.survey.survey_record(p, m.survey.sample_count + k) =
+            m.fields.temperature(m.survey.survey_column(p), m.survey.survey_row(p));
       }
     }
   }
-  if (m.record_history == 1) {
-    m.sample_count = m.sample_count + m.substep_count;
+  if (m.survey.record_history) {
+    m.survey.sample_count = m.survey.sample_count + m.run.substep_count;
   }
   return 0;
 }

@@ -1,4 +1,6 @@
 // The stream-function solve and the centred differences.
+#include "solver/solve_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,15 +8,15 @@
 #include <cstring>
 
 #include "reference_solver.h"
-#include "solver/solve_flow.h"
+#include "solver/differences.h"
 #include "solver_fixtures.h"
 
 namespace kaldor {
 namespace {
 
-using testing::convecting_model;
-using testing::layered_model;
-using testing::solve_flow_of;
+using test::convecting_model;
+using test::layered_model;
+using test::solve_flow_of;
 
 bool same_bits(const Field& a, const Field& b) {
   return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
@@ -31,30 +33,35 @@ Field patterned_field(float scale) {
   return f;
 }
 
+// A(i, j) = 3 i + 5 j^2: across the difference is 6 / 2h, upwards ((j-1)^2 - (j+1)^2) 5 / 2h
+// = -20 j / 2h, both exact in floats for the spacings used.
 TEST(Differences, CentredOnInteriorOnlyWithEdgesLeft) {
-  const Field source = patterned_field(1.0F);
+  Field source;
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      source(i, j) = static_cast<float>(3 * i + 5 * j * j);
+    }
+  }
   constexpr float SENTINEL = -7.0F;
   struct Case {
     const char* name;
     void (*difference)(const Field&, Field&, float);
     float h;
+    float (*expected)(std::int32_t j);
   };
-  for (const Case& c :
-       {Case{"across", difference_across, 4.0F}, Case{"upward", difference_upward, 0.5F}}) {
+  const Case cases[] = {
+      {"across", difference_across, 4.0F, [](std::int32_t) { return 0.75F; }},
+      {"upward", difference_upward, 0.5F,
+       [](std::int32_t j) { return -20.0F * static_cast<float>(j); }},
+  };
+  for (const Case& c : cases) {
     Field result;
     result.fill(SENTINEL);
     c.difference(source, result, c.h);
-    const bool across = c.difference == difference_across;
     for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
       for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
         const bool interior = i >= 2 && i <= 30 && j >= 2 && j <= 30;
-        if (!interior) {
-          ASSERT_EQ(result(i, j), SENTINEL)
-              << c.name << " wrote the edge (" << i << ", " << j << ")";
-          continue;
-        }
-        const float expected = across ? (source(i + 1, j) - source(i - 1, j)) / c.h / 2.0F
-                                      : (source(i, j - 1) - source(i, j + 1)) / 2.0F / c.h;
+        const float expected = interior ? c.expected(j) : SENTINEL;
         ASSERT_EQ(result(i, j), expected) << c.name << " at (" << i << ", " << j << ")";
       }
     }
@@ -63,28 +70,28 @@ TEST(Differences, CentredOnInteriorOnlyWithEdgesLeft) {
 
 TEST(SolveFlow, ImpermeableSectionLeavesStreamFunctionBitForBit) {
   auto m = convecting_model();
-  m->permeability = 0.0F;
-  m->stream_function = patterned_field(1.0e-3F);
-  m->stream_function(5, 5) = -0.0F;
-  const Field before = m->stream_function;
+  m->section.permeability = 0.0F;
+  m->fields.stream_function = patterned_field(1.0e-3F);
+  m->fields.stream_function(5, 5) = -0.0F;
+  const Field before = m->fields.stream_function;
   const std::int64_t calls = flow_solve_calls();
 
   EXPECT_EQ(solve_flow_of(*m), 0);
-  EXPECT_TRUE(same_bits(m->stream_function, before));
+  EXPECT_TRUE(same_bits(m->fields.stream_function, before));
   EXPECT_EQ(flow_solve_calls(), calls + 1) << "every call counts, even one with no flow";
 }
 
 TEST(SolveFlow, DepthOnlyTemperatureConvergesInOneSweepWithoutFlow) {
-  for (const std::int32_t open_top : {0, 1}) {
+  for (const bool open_top : {false, true}) {
     auto m = layered_model(5.0F, 10.0F, 300.0F, {{1, 0.005F, 0.7F, 1.0F}});
-    m->permeability = 1.0e-10F;
-    m->open_top = open_top;
+    m->section.permeability = 1.0e-10F;
+    m->section.open_top = open_top;
     const std::int64_t calls = flow_solve_calls();
 
     EXPECT_EQ(solve_flow_of(*m), 1) << "open_top " << open_top;
     EXPECT_EQ(flow_solve_calls(), calls + 1);
     for (std::size_t n = 0; n < Field::kCount; ++n) {
-      ASSERT_EQ(m->stream_function.data()[n], 0.0F) << "open_top " << open_top;
+      ASSERT_EQ(m->fields.stream_function.data()[n], 0.0F) << "open_top " << open_top;
     }
   }
 }
@@ -97,32 +104,31 @@ TEST(SolveFlow, DepthOnlyTemperatureConvergesInOneSweepWithoutFlow) {
 // never stop.
 TEST(SolveFlow, LargestChangeRestartsAtFirstNodeOfEverySweep) {
   auto m = layered_model(5.0F, 5.0F, 300.0F, {{1, 0.005F, 0.7F, 1.0F}});
-  m->permeability = 1.0e-10F;
-  m->stream_function(2, 30) = 0.7e-5F;
+  m->section.permeability = 1.0e-10F;
+  m->fields.stream_function(2, 30) = 0.7e-5F;
 
   EXPECT_EQ(solve_flow_of(*m), 2);
-  EXPECT_LT(std::fabs(m->stream_function(2, 30)), 0.7e-5F);
+  EXPECT_LT(std::fabs(m->fields.stream_function(2, 30)), 0.7e-5F);
 }
 
-TEST(SolveFlow, TopRowHeldUnlessOpenTopIsOne) {
+TEST(SolveFlow, TopRowHeldUnlessTheTopIsOpen) {
   auto base = convecting_model();
   for (std::int32_t i = 2; i <= 30; ++i) {
-    base->stream_function(i, 1) = 0.01F * static_cast<float>(i);
+    base->fields.stream_function(i, 1) = 0.01F * static_cast<float>(i);
   }
-  const Field start = base->stream_function;
+  const Field start = base->fields.stream_function;
 
-  Field results[3];
-  for (const std::int32_t open_top : {0, 1, 2}) {
+  Field results[2];
+  for (const bool open_top : {false, true}) {
     auto m = std::make_unique<ModelState>(*base);
-    m->open_top = open_top;
+    m->section.open_top = open_top;
     solve_flow_of(*m);
-    results[open_top] = m->stream_function;
+    results[open_top ? 1 : 0] = m->fields.stream_function;
   }
-  EXPECT_TRUE(same_bits(results[0], results[2])) << "open_top 0 and 2 must behave the same";
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
     ASSERT_EQ(results[0](i, 1), start(i, 1)) << "top row moved at column " << i;
   }
-  EXPECT_NE(results[1](10, 1), start(10, 1)) << "open_top 1 relaxes the top row";
+  EXPECT_NE(results[1](10, 1), start(10, 1)) << "an open top relaxes the top row";
   EXPECT_EQ(results[1](1, 1), start(1, 1));
   EXPECT_EQ(results[1](31, 1), start(31, 1));
 }
@@ -147,15 +153,15 @@ float antisymmetry_error(const Field& psi) {
 // subtracted does not.
 TEST(SolveFlow, WarmBodyDrivesTwoCounterRotatingCellsMirroredAboutTheCentre) {
   auto m = layered_model(5.0F, 10.0F, 200.0F, {{1, 0.005F, 0.7F, 1.0F}});
-  testing::add_body(*m, {13, 19, 12, 20, 450.0F, 0.005F, 0.7F, 1.0F});
-  m->permeability = 3.0e-9F;
-  m->viscosity = 0.0015F;
-  m->open_top = 1;
+  test::add_body(*m, {13, 19, 12, 20, 450.0F, 0.005F, 0.7F, 1.0F});
+  m->section.permeability = 3.0e-9F;
+  m->fluid.viscosity = 0.0015F;
+  m->section.open_top = true;
   // Converge tightly by solving repeatedly from the last iterate.
   for (std::int32_t n = 0; n < 20; ++n) {
     solve_flow_of(*m);
   }
-  const Field& psi = m->stream_function;
+  const Field& psi = m->fields.stream_function;
 
   EXPECT_GT(psi(10, 16), 0.1F);
   EXPECT_LT(psi(22, 16), -0.1F);
@@ -164,8 +170,9 @@ TEST(SolveFlow, WarmBodyDrivesTwoCounterRotatingCellsMirroredAboutTheCentre) {
 
   Field with_difference;
   for (std::int32_t n = 0; n < 20; ++n) {
-    reference::solve_flow(with_difference, m->temperature, m->permeability, m->viscosity, m->dx,
-                          m->dz, 1, reference::TopRow::Difference);
+    reference::solve_flow(with_difference, m->fields.temperature, m->section.permeability,
+                          m->fluid.viscosity, m->section.dx, m->section.dz, true,
+                          reference::TopRow::Difference);
   }
   EXPECT_GT(antisymmetry_error(with_difference), 1.0e-3F);
 }

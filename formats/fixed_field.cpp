@@ -1,0 +1,266 @@
+#include "formats/fixed_field.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "core/errors.h"
+
+namespace kaldor {
+
+namespace {
+
+// How the characters of a field were judged.
+enum class FieldStatus { kNumber, kNotANumber, kOutOfRange };
+
+// Parses a real field into value. The field's characters, blanks dropped, must be
+// [sign] digits [. digits] [(E|D) [sign] digits] with at least one mantissa digit.
+// Without a decimal point the last `decimals` mantissa digits are the fraction; an
+// exponent scales the value after that.
+FieldStatus parse_real(std::string_view chars, std::int32_t decimals, float& value) {
+  std::string packed;
+  for (char c : chars) {
+    if (c != ' ') packed.push_back(c);
+  }
+  if (packed.empty()) {
+    value = 0.0F;
+    return FieldStatus::kNumber;
+  }
+
+  // 1. Split into sign, integer digits, fraction digits and exponent.
+  std::size_t pos = 0;
+  bool negative = false;
+  if (packed[pos] == '+' || packed[pos] == '-') {
+    negative = packed[pos] == '-';
+    ++pos;
+  }
+  std::string whole_digits;
+  std::string fraction_digits;
+  bool has_point = false;
+  for (; pos < packed.size(); ++pos) {
+    const char c = packed[pos];
+    if (c >= '0' && c <= '9') {
+      (has_point ? fraction_digits : whole_digits).push_back(c);
+    } else if (c == '.' && !has_point) {
+      has_point = true;
+    } else {
+      break;
+    }
+  }
+  if (whole_digits.empty() && fraction_digits.empty()) return FieldStatus::kNotANumber;
+
+  std::string exponent = "0";
+  if (pos < packed.size()) {
+    const char marker = packed[pos];
+    if (marker != 'E' && marker != 'e' && marker != 'D' && marker != 'd') {
+      return FieldStatus::kNotANumber;
+    }
+    ++pos;
+    std::string exponent_chars;
+    if (pos < packed.size() && (packed[pos] == '+' || packed[pos] == '-')) {
+      exponent_chars.push_back(packed[pos]);
+      ++pos;
+    }
+    bool any_digit = false;
+    for (; pos < packed.size(); ++pos) {
+      if (packed[pos] < '0' || packed[pos] > '9') return FieldStatus::kNotANumber;
+      exponent_chars.push_back(packed[pos]);
+      any_digit = true;
+    }
+    if (!any_digit) return FieldStatus::kNotANumber;
+    exponent = exponent_chars;
+  }
+
+  // 2. Without a point, the last `decimals` digits are the fraction.
+  if (!has_point && decimals > 0) {
+    const auto places = static_cast<std::size_t>(decimals);
+    if (whole_digits.size() <= places) {
+      whole_digits.insert(0, places + 1 - whole_digits.size(), '0');
+    }
+    fraction_digits = whole_digits.substr(whole_digits.size() - places);
+    whole_digits.erase(whole_digits.size() - places);
+  }
+
+  // 3. Convert the canonical text, rounding once to the nearest float.
+  std::string canonical = negative ? "-" : "";
+  canonical += whole_digits.empty() ? "0" : whole_digits;
+  canonical += '.';
+  canonical += fraction_digits.empty() ? "0" : fraction_digits;
+  canonical += 'e';
+  canonical += exponent;
+
+  float result = 0.0F;
+  const char* first = canonical.data();
+  const char* last = first + canonical.size();
+  const auto [ptr, ec] = std::from_chars(first, last, result);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for a float reads as zero; too large cannot be held.
+    const double wide = std::strtod(canonical.c_str(), nullptr);
+    if (std::fabs(wide) < 1.0) {
+      value = negative ? -0.0F : 0.0F;
+      return FieldStatus::kNumber;
+    }
+    return FieldStatus::kOutOfRange;
+  }
+  if (ec != std::errc() || ptr != last) return FieldStatus::kNotANumber;
+  value = result;
+  return FieldStatus::kNumber;
+}
+
+FieldStatus parse_integer(std::string_view chars, std::int32_t& value) {
+  std::string packed;
+  for (char c : chars) {
+    if (c != ' ') packed.push_back(c);
+  }
+  if (packed.empty()) {
+    value = 0;
+    return FieldStatus::kNumber;
+  }
+  std::size_t start = 0;
+  if (packed[0] == '+' || packed[0] == '-') start = 1;
+  if (start == packed.size()) return FieldStatus::kNotANumber;
+  for (std::size_t k = start; k < packed.size(); ++k) {
+    if (packed[k] < '0' || packed[k] > '9') return FieldStatus::kNotANumber;
+  }
+  // from_chars takes a minus sign but no plus sign.
+  const char* first = packed.data() + (packed[0] == '+' ? 1 : 0);
+  const char* last = packed.data() + packed.size();
+  std::int32_t result = 0;
+  const auto [ptr, ec] = std::from_chars(first, last, result);
+  if (ec == std::errc::result_out_of_range) return FieldStatus::kOutOfRange;
+  if (ec != std::errc() || ptr != last) return FieldStatus::kNotANumber;
+  value = result;
+  return FieldStatus::kNumber;
+}
+
+// The characters of a field as a message shows them: surrounding blanks dropped, anything
+// that is not printable written as \xNN.
+std::string shown_chars(std::string_view chars) {
+  const std::size_t first = chars.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = chars.find_last_not_of(' ');
+  std::string shown;
+  for (char c : chars.substr(first, last - first + 1)) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      shown.push_back(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(code));
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+[[noreturn]] void throw_field_error(const LineReader& reader, std::int32_t first_column,
+                                    std::int32_t width, std::string_view what,
+                                    std::string_view chars, FieldStatus status) {
+  std::string message = reader.file_name() + ", line " + std::to_string(reader.line_number()) +
+                        ", columns " + std::to_string(first_column) + "-" +
+                        std::to_string(first_column + width - 1) + " (" + std::string(what) +
+                        "): \"" + shown_chars(chars) + "\" ";
+  message += status == FieldStatus::kOutOfRange ? "is out of range" : "is not a number";
+  throw KaldorError(message);
+}
+
+std::string right_justified(const std::string& text, std::int32_t width) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (text.size() > columns) return std::string(columns, '*');
+  return std::string(columns - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+const std::string& LineReader::next_line(std::string_view what) {
+  if (!std::getline(in_, line_)) {
+    const std::string place = file_name_ + ": ";
+    if (in_.bad()) {
+      throw KaldorError(place + "cannot read line " + std::to_string(line_number_ + 1) +
+                        "; expected " + std::string(what));
+    }
+    throw KaldorError(place + "ends before line " + std::to_string(line_number_ + 1) +
+                      "; expected " + std::string(what));
+  }
+  ++line_number_;
+  // A file written with CR LF line ends reads the same as one with LF.
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  return line_;
+}
+
+bool LineReader::at_end() {
+  return in_.peek() == std::istream::traits_type::eof();
+}
+
+float LineReader::real_field(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
+                             std::string_view what) const {
+  const std::string_view chars = field_chars(line_, first_column, width);
+  float value = 0.0F;
+  const FieldStatus status = parse_real(chars, decimals, value);
+  if (status != FieldStatus::kNumber) {
+    throw_field_error(*this, first_column, width, what, chars, status);
+  }
+  return value;
+}
+
+std::int32_t LineReader::integer_field(std::int32_t first_column, std::int32_t width,
+                                       std::string_view what) const {
+  const std::string_view chars = field_chars(line_, first_column, width);
+  std::int32_t value = 0;
+  const FieldStatus status = parse_integer(chars, value);
+  if (status != FieldStatus::kNumber) {
+    throw_field_error(*this, first_column, width, what, chars, status);
+  }
+  return value;
+}
+
+bool parse_fixed_real(std::string_view chars, std::int32_t decimals, float& value) {
+  return parse_real(chars, decimals, value) == FieldStatus::kNumber;
+}
+
+bool parse_fixed_integer(std::string_view chars, std::int32_t& value) {
+  return parse_integer(chars, value) == FieldStatus::kNumber;
+}
+
+std::string_view field_chars(std::string_view line, std::int32_t first_column, std::int32_t width) {
+  if (first_column < 1 || width < 1) return {};
+  const auto start = static_cast<std::size_t>(first_column - 1);
+  if (start >= line.size()) return {};
+  return line.substr(start, static_cast<std::size_t>(width));
+}
+
+// Writes the float's own value rounded to `decimals` places. A 0 before the point is
+// dropped only when the field is too narrow for it (".50" in 3 columns). A value that
+// rounds to zero is written without a sign: -0.001 in 9.2 gives "     0.00", not "-0.00",
+// so that no field claims a negative value that it does not show.
+std::string format_fixed_real(float value, std::int32_t width, std::int32_t decimals) {
+  if (width < 1) return {};
+  if (!std::isfinite(value) || decimals < 0)
+    return std::string(static_cast<std::size_t>(width), '*');
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(decimals),
+                                   static_cast<double>(value));
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
+    return std::string(static_cast<std::size_t>(width), '*');
+  }
+  std::string text(buffer, static_cast<std::size_t>(length));
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  if (text.size() > static_cast<std::size_t>(width)) {
+    if (text.rfind("0.", 0) == 0) {
+      text.erase(0, 1);
+    } else if (text.rfind("-0.", 0) == 0) {
+      text.erase(1, 1);
+    }
+  }
+  return right_justified(text, width);
+}
+
+std::string format_fixed_integer(std::int32_t value, std::int32_t width) {
+  if (width < 1) return {};
+  return right_justified(std::to_string(value), width);
+}
+
+}  // namespace kaldor

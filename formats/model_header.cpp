@@ -1,0 +1,270 @@
+// The model header's records, read and written through one table of records and fields.
+#include "formats/model_header.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/errors.h"
+#include "core/units.h"
+
+namespace kaldor {
+
+namespace {
+
+using LayerValues = Array1<float, MAX_LAYERS>;
+using CornerValues = Array1<float, 4>;
+
+// One field of a record: its columns, its decimals (a real field), its name in error
+// reports ('#' stands for the item of a repeated record: the layer or the corner), and the
+// member of the header it fills: a real, a real of each layer or corner, or an integer.
+struct HeaderField {
+  std::int32_t first_column = 0;
+  std::int32_t width = 0;
+  std::int32_t decimals = 0;
+  const char* name = "";
+  float ModelHeader::*real = nullptr;
+  LayerValues ModelHeader::*per_layer = nullptr;
+  CornerValues ModelHeader::*per_corner = nullptr;
+  std::int32_t ModelHeader::*integer = nullptr;
+};
+
+// A field of the table: a real (with its decimals) or an integer, by the member it fills.
+template <typename Member>
+constexpr HeaderField field(std::int32_t first, std::int32_t width, std::int32_t decimals,
+                            const char* name, Member ModelHeader::*member) {
+  HeaderField f{first, width, decimals, name};
+  if constexpr (std::is_same_v<Member, float>) {
+    f.real = member;
+  } else if constexpr (std::is_same_v<Member, LayerValues>) {
+    f.per_layer = member;
+  } else if constexpr (std::is_same_v<Member, CornerValues>) {
+    f.per_corner = member;
+  } else {
+    f.integer = member;
+  }
+  return f;
+}
+
+// The real a field holds for item k, or null for an integer field.
+template <typename Header>
+auto real_slot(Header& header, const HeaderField& f, std::int32_t k) {
+  if (f.real != nullptr) return &(header.*f.real);
+  if (f.per_layer != nullptr) return &(header.*f.per_layer)(k);
+  if (f.per_corner != nullptr) return &(header.*f.per_corner)(k);
+  return static_cast<decltype(&(header.*f.real))>(nullptr);
+}
+
+enum class Present { always, body, fault, raised_zone };
+enum class Repeat { once, per_layer, per_corner };
+
+struct HeaderRecord {
+  const char* name;  // names the record in error reports; '#' stands for the item
+  Present present;
+  Repeat repeat;
+  std::span<const HeaderField> fields;
+};
+
+constexpr HeaderField SECTION_FIELDS[] = {
+    field(1, 7, 3, "section depth", &ModelHeader::section_depth),
+    field(8, 8, 3, "section width", &ModelHeader::section_width),
+    field(16, 7, 1, "base temperature", &ModelHeader::base_temperature),
+    field(23, 6, 2, "permeability", &ModelHeader::permeability),
+    field(29, 3, 0, "anomaly kind", &ModelHeader::anomaly_kind),
+    field(32, 3, 0, "flow option at the top", &ModelHeader::open_top),
+};
+constexpr HeaderField LAYER_COUNT_FIELDS[] = {
+    field(1, 4, 0, "number of layers", &ModelHeader::layer_count),
+};
+constexpr HeaderField LAYER_FIELDS[] = {
+    field(1, 7, 3, "layer # base depth", &ModelHeader::layer_base_depth),
+    field(8, 5, 1, "layer # conductivity", &ModelHeader::layer_conductivity),
+    field(13, 5, 2, "layer # capacity factor A", &ModelHeader::layer_capacity_a),
+    field(18, 5, 2, "layer # capacity factor B", &ModelHeader::layer_capacity_b),
+};
+constexpr HeaderField FLUID_FIELDS[] = {
+    field(1, 5, 2, "fluid capacity factor A", &ModelHeader::fluid_capacity_a),
+    field(6, 5, 2, "fluid capacity factor B", &ModelHeader::fluid_capacity_b),
+    field(11, 5, 2, "viscosity", &ModelHeader::viscosity),
+};
+constexpr HeaderField CORNER_FIELDS[] = {
+    field(1, 8, 3, "corner # x", &ModelHeader::corner_x),
+    field(9, 7, 3, "corner # z", &ModelHeader::corner_z),
+};
+constexpr HeaderField BODY_FIELDS[] = {
+    field(1, 7, 1, "body temperature", &ModelHeader::body_temperature),
+    field(8, 5, 1, "body conductivity", &ModelHeader::body_conductivity),
+    field(13, 5, 2, "body capacity factor A", &ModelHeader::body_capacity_a),
+    field(18, 5, 2, "body capacity factor B", &ModelHeader::body_capacity_b),
+};
+constexpr HeaderField FAULT_DEPTH_FIELDS[] = {
+    field(1, 8, 3, "fault depth at the left edge", &ModelHeader::fault_depth_left),
+    field(9, 7, 3, "fault depth at the right edge", &ModelHeader::fault_depth_right),
+};
+constexpr HeaderField FAULT_OFFSET_FIELDS[] = {
+    field(1, 8, 3, "fault offset", &ModelHeader::fault_offset),
+};
+constexpr HeaderField ZONE_WIDTH_FIELDS[] = {
+    field(1, 8, 3, "zone width", &ModelHeader::zone_width),
+    field(9, 7, 3, "flank width", &ModelHeader::flank_width),
+};
+constexpr HeaderField ZONE_HEIGHT_FIELDS[] = {
+    field(1, 8, 3, "zone height fraction", &ModelHeader::raise_fraction),
+};
+
+// The records in file order.
+constexpr HeaderRecord RECORDS[] = {
+    {"record 1 (section size, base temperature, permeability, anomaly kind)", Present::always,
+     Repeat::once, SECTION_FIELDS},
+    {"record 2 (number of layers)", Present::always, Repeat::once, LAYER_COUNT_FIELDS},
+    {"layer # (record 3)", Present::always, Repeat::per_layer, LAYER_FIELDS},
+    {"record 4 (fluid)", Present::always, Repeat::once, FLUID_FIELDS},
+    {"body corner # (record 5)", Present::body, Repeat::per_corner, CORNER_FIELDS},
+    {"body properties (record 6)", Present::body, Repeat::once, BODY_FIELDS},
+    {"fault depths (record 7)", Present::fault, Repeat::once, FAULT_DEPTH_FIELDS},
+    {"fault offset (record 8)", Present::fault, Repeat::once, FAULT_OFFSET_FIELDS},
+    {"zone widths (record 9)", Present::raised_zone, Repeat::once, ZONE_WIDTH_FIELDS},
+    {"zone height (record 10)", Present::raised_zone, Repeat::once, ZONE_HEIGHT_FIELDS},
+};
+
+bool is_present(const HeaderRecord& record, const ModelHeader& header) {
+  switch (record.present) {
+    case Present::always:
+      return true;
+    case Present::body:
+      return header.anomaly_kind == 0;
+    case Present::fault:
+      return header.anomaly_kind == 1;
+    case Present::raised_zone:
+      return header.anomaly_kind == 2;
+  }
+  return false;
+}
+
+// The number of layer records a header holds, kept within the table.
+std::int32_t stored_layers(std::int32_t layer_count) {
+  if (layer_count < 0) return 0;
+  return layer_count > MAX_LAYERS ? MAX_LAYERS : layer_count;
+}
+
+// The number of lines a record takes: one per layer (the layers the table holds), one per
+// corner, or one.
+std::int32_t lines_of(const HeaderRecord& record, const ModelHeader& header) {
+  switch (record.repeat) {
+    case Repeat::per_layer:
+      return stored_layers(header.layer_count);
+    case Repeat::per_corner:
+      return 4;
+    case Repeat::once:
+      return 1;
+  }
+  return 1;
+}
+
+// A record's or field's name with the item number in place of '#'.
+std::string named(std::string_view name, std::int32_t k) {
+  std::string text(name);
+  const std::size_t mark = text.find('#');
+  if (mark != std::string::npos) text.replace(mark, 1, std::to_string(k));
+  return text;
+}
+
+// The layer table holds 31 layers, and no layer at all leaves the rock undefined.
+void check_layer_count(const LineReader& reader, std::int32_t layer_count) {
+  if (layer_count < 1 || layer_count > MAX_LAYERS) {
+    throw KaldorError(reader.file_name() + ", line " + std::to_string(reader.line_number()) +
+                      ", columns 1-4 (number of layers): " + std::to_string(layer_count) +
+                      " is outside 1.." + std::to_string(MAX_LAYERS));
+  }
+}
+
+}  // namespace
+
+ModelHeader read_model_header(LineReader& reader) {
+  ModelHeader header;
+  for (const HeaderRecord& record : RECORDS) {
+    if (!is_present(record, header)) continue;
+    for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
+      reader.next_line(named(record.name, k));
+      for (const HeaderField& f : record.fields) {
+        const std::string name = named(f.name, k);
+        if (float* value = real_slot(header, f, k)) {
+          *value = reader.real_field(f.first_column, f.width, f.decimals, name);
+        } else {
+          header.*f.integer = reader.integer_field(f.first_column, f.width, name);
+        }
+      }
+    }
+    // The count is refused before any layer record is read.
+    if (record.fields.data() == LAYER_COUNT_FIELDS) check_layer_count(reader, header.layer_count);
+  }
+  return header;
+}
+
+void write_model_header(std::ostream& out, const ModelHeader& header) {
+  for (const HeaderRecord& record : RECORDS) {
+    if (!is_present(record, header)) continue;
+    for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
+      std::string line;
+      for (const HeaderField& f : record.fields) {
+        const float* value = real_slot(header, f, k);
+        line += value != nullptr ? format_fixed_real(*value, f.width, f.decimals)
+                                 : format_fixed_integer(header.*f.integer, f.width);
+      }
+      out << line << '\n';
+    }
+  }
+}
+
+void convert_model_units(const ModelHeader& header, ModelState& model) {
+  Section& section = model.section;
+  RockLayers& layers = model.layers;
+  Anomaly& anomaly = model.anomaly;
+
+  // 1. Lengths from km to cm.
+  section.section_depth = header.section_depth * CM_PER_KM;
+  section.section_width = header.section_width * CM_PER_KM;
+  anomaly.fault.fault_depth_left = header.fault_depth_left * CM_PER_KM;
+  anomaly.fault.fault_depth_right = header.fault_depth_right * CM_PER_KM;
+  anomaly.fault.fault_offset = header.fault_offset * CM_PER_KM;
+  anomaly.zone.zone_width = header.zone_width * CM_PER_KM;
+  anomaly.zone.flank_width = header.flank_width * CM_PER_KM;
+
+  // 2. The layer table; entries past the last layer are cleared.
+  layers = RockLayers{};
+  layers.layer_count = header.layer_count;
+  for (std::int32_t k = 1; k <= stored_layers(header.layer_count); ++k) {
+    layers.layer_conductivity(k) = header.layer_conductivity(k) * 0.001F;
+    layers.layer_base_depth(k) = header.layer_base_depth(k) * CM_PER_KM;
+    layers.layer_capacity_a(k) = header.layer_capacity_a(k);
+    layers.layer_capacity_b(k) = header.layer_capacity_b(k);
+  }
+
+  // 3. The corners, whatever the kind (corners not read stay 0).
+  for (std::int32_t k = 1; k <= 4; ++k) {
+    anomaly.body.corner_x(k) = header.corner_x(k) * CM_PER_KM;
+    anomaly.body.corner_z(k) = header.corner_z(k) * CM_PER_KM;
+  }
+
+  // 4. Body conductivity, permeability and viscosity; the rest as read. The file's codes
+  //    become the anomaly's kind and the top's flow option.
+  anomaly.body.body_conductivity = header.body_conductivity * 0.001F;
+  section.permeability = header.permeability * 1e-11F;
+  model.fluid.viscosity = header.viscosity * 0.001F;
+  section.base_temperature = header.base_temperature;
+  anomaly.anomaly_kind = anomaly_kind_from_code(header.anomaly_kind);
+  section.open_top = header.open_top == 1;
+  model.fluid.fluid_capacity_a = header.fluid_capacity_a;
+  model.fluid.fluid_capacity_b = header.fluid_capacity_b;
+  anomaly.body.body_temperature = header.body_temperature;
+  anomaly.body.body_capacity_a = header.body_capacity_a;
+  anomaly.body.body_capacity_b = header.body_capacity_b;
+  anomaly.zone.raise_fraction = header.raise_fraction;
+
+  // 5. Node spacings.
+  section.dz = section.section_depth / 30.0F;
+  section.dx = section.section_width / 30.0F;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,77 @@
+// The model header: the records of a model data file, also copied to the head of every
+// results file. Values are kept in file units (km, thousandths, units of 1e-11) exactly as
+// read; convert_model_units turns them into the model's units.
+//
+// Records in file order (columns; a real as width.decimals, an integer by its width):
+//   1  always       section depth 1-7 (7.3), width 8-15 (8.3), base temperature 16-22 (7.1),
+//                   permeability 23-28 (6.2), anomaly kind 29-31 (i3), open top 32-34 (i3)
+//   2  always       number of layers 1-4 (i4), 1..31
+//   3  per layer    base depth 1-7 (7.3), conductivity 8-12 (5.1), capacity factors
+//                   13-17 and 18-22 (5.2)
+//   4  always       fluid capacity factors 1-5 and 6-10 (5.2), viscosity 11-15 (5.2)
+//   5  kind 0, x4   corner x 1-8 (8.3), z 9-15 (7.3)
+//   6  kind 0       body temperature 1-7 (7.1), conductivity 8-12 (5.1), capacity factors
+//                   13-17 and 18-22 (5.2)
+//   7  kind 1       fault depth at the left edge 1-8 (8.3), at the right edge 9-15 (7.3)
+//   8  kind 1       fault offset 1-8 (8.3)
+//   9  kind 2       zone width 1-8 (8.3), flank width 9-15 (7.3)
+//   10 kind 2       zone height as a fraction of the depth 1-8 (8.3)
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "core/grid.h"
+#include "formats/fixed_field.h"
+#include "model/model_state.h"
+#include "model/rock_layers.h"
+
+namespace kaldor {
+
+struct ModelHeader {
+  // Record 1.
+  float section_depth = 0.0F;     // km
+  float section_width = 0.0F;     // km
+  float base_temperature = 0.0F;  // C
+  float permeability = 0.0F;      // units of 1e-11 cm2
+  std::int32_t anomaly_kind = 0;  // 0 body, 1 fault, 2 raised zone, other: none
+  std::int32_t open_top = 0;      // 1 open, other: closed
+  // Record 2 and the layer records 3.
+  std::int32_t layer_count = 0;
+  Array1<float, MAX_LAYERS> layer_base_depth;    // km
+  Array1<float, MAX_LAYERS> layer_conductivity;  // thousandths
+  Array1<float, MAX_LAYERS> layer_capacity_a;
+  Array1<float, MAX_LAYERS> layer_capacity_b;
+  // Record 4.
+  float fluid_capacity_a = 0.0F;
+  float fluid_capacity_b = 0.0F;
+  float viscosity = 0.0F;  // thousandths
+  // Records 5 and 6 (kind 0).
+  Array1<float, 4> corner_x;  // km
+  Array1<float, 4> corner_z;  // km
+  float body_temperature = 0.0F;
+  float body_conductivity = 0.0F;  // thousandths
+  float body_capacity_a = 0.0F;
+  float body_capacity_b = 0.0F;
+  // Records 7 and 8 (kind 1).
+  float fault_depth_left = 0.0F;   // km
+  float fault_depth_right = 0.0F;  // km
+  float fault_offset = 0.0F;       // km
+  // Records 9 and 10 (kind 2).
+  float zone_width = 0.0F;   // km
+  float flank_width = 0.0F;  // km
+  float raise_fraction = 0.0F;
+
+  bool operator==(const ModelHeader&) const = default;
+};
+
+// Reads records 1 to 10 as far as present; leaves the reader on the last header line.
+// A layer count outside 1..31 is refused here, before any layer record is read.
+ModelHeader read_model_header(LineReader& reader);
+// Writes the same records in the same columns, from the values as read.
+void write_model_header(std::ostream& out, const ModelHeader& header);
+// Copies the header into the model's section, layers, fluid and anomaly, in the model's
+// units, and sets the node spacings.
+void convert_model_units(const ModelHeader& header, ModelState& model);
+
+}  // namespace kaldor

@@ -1,0 +1,28 @@
+// Opening and reading the model header of a named file, for run mode (the model data file)
+// and plot mode (the head of a results file).
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "formats/fixed_field.h"
+#include "formats/model_header.h"
+#include "model/model_state.h"
+
+namespace kaldor {
+
+// Opens name for reading; throws KaldorError when it cannot be opened.
+std::ifstream open_input_file(const std::string& name, const char* what);
+
+// Reads a model header from reader, converts it into model and checks that the model can be
+// represented. Throws KaldorError naming the file and the fault.
+ModelHeader load_model_header(LineReader& reader, ModelState& model);
+
+// The same for the model data file `name`, opened and closed here.
+ModelHeader load_model_file(const std::string& name, ModelState& model);
+
+// True when the two names lead to the same file (an existing file reached by two names, or
+// the same path spelt twice).
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace kaldor

@@ -1,0 +1,110 @@
+#include "formats/results_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+
+namespace kaldor {
+
+namespace {
+
+// Values of one row per line, and the lines one row takes.
+constexpr std::int32_t VALUES_PER_LINE = 6;
+constexpr std::int32_t LINES_PER_ROW = 6;
+
+std::string os_reason() {
+  return errno != 0 ? std::string(std::strerror(errno)) : std::string("unknown reason");
+}
+
+// Pushes what was written to the file, so that an interrupted run keeps every completed
+// interval, and reports a write that failed. The writer clears errno before it starts, so
+// that a failure in the middle of its lines still gives the system's reason here.
+void flush_checked(std::ostream& out, const std::string& what) {
+  out.flush();
+  if (!out) throw KaldorError("cannot write " + what + " to the results file: " + os_reason());
+}
+
+// Writes the 31 rows of a field, surface first, six values to a line.
+void write_field(std::ostream& out, const Field& field, std::int32_t decimals) {
+  std::string line;
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      line += format_fixed_real(field(i, j), 9, decimals);
+      if (i % VALUES_PER_LINE == 0 || i == GRID_NODES) {
+        line += '\n';
+        out << line;
+        line.clear();
+      }
+    }
+  }
+}
+
+void read_field(LineReader& reader, const std::string& block_name, const char* quantity,
+                std::int32_t decimals, Field& field) {
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t r = 1; r <= LINES_PER_ROW; ++r) {
+      const std::int32_t first_i = VALUES_PER_LINE * (r - 1) + 1;
+      reader.next_line(block_name + ", " + quantity + " of row " + std::to_string(j) +
+                       ", columns " + std::to_string(first_i) + "-" +
+                       std::to_string(r == LINES_PER_ROW ? GRID_NODES : first_i + 5));
+      for (std::int32_t f = 1; f <= VALUES_PER_LINE; ++f) {
+        const std::int32_t i = first_i + f - 1;
+        if (i > GRID_NODES) break;
+        field(i, j) = reader.real_field(9 * (f - 1) + 1, 9, decimals,
+                                        block_name + ", " + quantity + " at column " +
+                                            std::to_string(i) + ", row " + std::to_string(j));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void start_results_file(std::ofstream& out, const std::string& name, const ModelHeader& header) {
+  if (out.is_open()) out.close();
+  errno = 0;
+  out.open(name, std::ios::out | std::ios::trunc);
+  if (!out.is_open()) {
+    throw KaldorError("cannot create the results file " + name + ": " + os_reason());
+  }
+  errno = 0;
+  write_model_header(out, header);
+  out.flush();
+  if (!out) throw KaldorError("cannot write the results file " + name + ": " + os_reason());
+}
+
+void write_interval_count(std::ostream& out, std::int32_t interval_count) {
+  errno = 0;
+  out << format_fixed_integer(interval_count, 3) << '\n';
+  flush_checked(out, "the interval count");
+}
+
+void write_interval_block(std::ostream& out, float time_years, const Fields& fields) {
+  errno = 0;
+  out << format_fixed_real(time_years, 9, 1) << '\n';
+  write_field(out, fields.temperature, 2);
+  write_field(out, fields.stream_function, 4);
+  char time_text[48];
+  std::snprintf(time_text, sizeof time_text, "%.1f", static_cast<double>(time_years));
+  flush_checked(out, std::string("the interval block of ") + time_text + " years");
+}
+
+std::int32_t read_interval_count(LineReader& reader) {
+  reader.next_line("the interval count");
+  return reader.integer_field(1, 3, "interval count");
+}
+
+IntervalBlock read_interval_block(LineReader& reader, std::int32_t block) {
+  const std::string block_name = "interval block " + std::to_string(block);
+  IntervalBlock read;
+  reader.next_line("time of " + block_name);
+  read.time_years = reader.real_field(1, 9, 1, "time of " + block_name);
+  read_field(reader, block_name, "temperature", 2, read.fields.temperature);
+  read_field(reader, block_name, "stream function", 4, read.fields.stream_function);
+  return read;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,35 @@
+// The results file: the model header, the interval count, then one block per recorded
+// interval (time, temperature field, stream-function field; fixed 9.1, 9.2, 9.4, six
+// values per line, row by row from the surface).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "formats/fixed_field.h"
+#include "formats/model_header.h"
+#include "model/fields.h"
+
+namespace kaldor {
+
+// Lines in one interval block.
+constexpr std::int32_t INTERVAL_BLOCK_LINES = 373;
+
+// Creates (or replaces) the file and writes the header. Throws KaldorError when the file
+// cannot be created or written.
+void start_results_file(std::ofstream& out, const std::string& name, const ModelHeader& header);
+void write_interval_count(std::ostream& out, std::int32_t interval_count);
+void write_interval_block(std::ostream& out, float time_years, const Fields& fields);
+
+// One interval block as read: the time at the end of the interval and its two fields.
+struct IntervalBlock {
+  float time_years = 0.0F;
+  Fields fields;
+};
+
+std::int32_t read_interval_count(LineReader& reader);
+// Reads the next block, naming it by its number (1-based) in error reports.
+IntervalBlock read_interval_block(LineReader& reader, std::int32_t block);
+
+}  // namespace kaldor

@@ -1,0 +1,61 @@
+// Where a finished page goes: the files that stand for the screen, plotter or printer, and
+// the console texts and waits of each device. The program configures it once at start;
+// tests configure it to record pages without writing files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plotting/device_codes.h"
+#include "plotting/page_console.h"
+#include "plotting/page_record.h"
+#include "plotting/plot_output_error.h"
+
+namespace kaldor {
+
+struct PlotOutputOptions {
+  // Console for the layer's messages and end-of-page waits. Null: messages go to standard
+  // output and no wait is made.
+  PageConsole* console = nullptr;
+  // Page files are named <folder>/<stem>_<NNN>_<kind>.<ext>, NNN counting the pages of this
+  // program start from 001.
+  std::string stem = "kaldor";
+  std::filesystem::path folder = ".";
+  // False: pages are recorded but no file is written (tests, benchmarks).
+  bool write_files = true;
+};
+
+class PageOutput {
+ public:
+  void configure(const PlotOutputOptions& options) { options_ = options; }
+  // Names the kind of the next page ("temperatures", "streamlines", ...) for its file names.
+  void name_next_page(std::string_view kind) { next_kind_ = kind; }
+  // The kind named for the page that has just ended, which is then forgotten.
+  std::string take_page_kind();
+
+  // One line of the plotting layer's messages.
+  void message(std::string_view text);
+
+  // Sends a finished page to its device: numbers it, writes its files (unless the options
+  // say not to) and shows the device's texts and waits. With write_files false nothing is
+  // written and no "Page written" line is shown; the texts and waits stay, so that a
+  // dialogue reads the same with and without files.
+  void send(const PageRecord& page, const std::vector<Stroke>& vectors, DrawableArea area);
+
+  // Pages sent since the program started; numbers the page files.
+  std::int32_t page_count() const { return page_count_; }
+
+ private:
+  void wait(std::string_view prompt);
+  // <folder>/<stem>_<NNN>_<kind>.<extension> for the page being sent.
+  std::filesystem::path page_file(std::string_view kind, std::string_view extension) const;
+
+  PlotOutputOptions options_;
+  std::string next_kind_;
+  std::int32_t page_count_ = 0;
+};
+
+}  // namespace kaldor

@@ -1,0 +1,28 @@
+// The screens' pages (and the plotters' previews): the device vectors drawn with Cairo as
+// black antialiased lines on white paper, into a PNG image and an SVG file.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "plotting/device_codes.h"
+#include "plotting/page_record.h"
+
+namespace kaldor {
+
+// Resolution of the screens' PNG pages.
+constexpr double SCREEN_PIXELS_PER_INCH = 200.0;
+// Width of the drawn lines, inches (about a plotter pen's line).
+constexpr double PEN_WIDTH_INCHES = 0.01;
+
+// The vectors are inches from the lower-left corner of the drawable area, already clipped
+// to it. Both throw PlotOutputError when the file cannot be written.
+
+// Black antialiased lines on white paper, the drawable area at the given resolution.
+void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, double pixels_per_inch,
+                    const std::filesystem::path& file);
+// The same page as SVG in points (72 per inch), exact geometry.
+void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
+                    const std::filesystem::path& file);
+
+}  // namespace kaldor

@@ -1,0 +1,197 @@
+#include "program/dialogue.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/errors.h"
+#include "core/units.h"
+#include "formats/model_loading.h"
+
+namespace kaldor {
+
+namespace {
+
+constexpr const char* kDeviceList[] = {
+    " List of display devices",
+    " -----------------------",
+    "",
+    "Screen :",
+    " 93 - Hercules Graphics Card",
+    " 99 - Colour Graphics Adapter",
+    "",
+    "Plotter :",
+    "  1 - IBM Graphics Printer (Epson FX-80, etc.)",
+    " 20 - HP 7470A",
+    " 30 - HP 7475A",
+    "",
+};
+
+constexpr const char* kPortList[] = {
+    "List of I/O ports",
+    "-----------------",
+    "",
+    "  0 - PRN: (default LPT port)",
+    "  1 - LPT1:",
+    "  2 - LPT2:",
+    "  3 - LPT3:",
+    "",
+    "If you have a serial port:",
+    "  Start with speed that it has to be set to",
+    "     300, 1200, 2400, 4800, or 9600",
+    "  Add 50 for COM2:",
+    "  Add 0 for 8 data bits, NO parity",
+    "   or 1 for 7 data bits, ODD parity",
+    "   or 2 for 7 data bits, EVEN parity",
+    "eg  301 = 300 baud, COM1:, odd parity, 7 data bits",
+    "  4850 = 4800 baud, COM2:,  no parity, 8 data bits",
+    "",
+};
+
+std::string show(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+// Refuses a survey point outside the section of the model just read.
+void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
+                        const Section& section) {
+  const float x = xz[0];
+  const float z = xz[1];
+  // The position first (in km as the file gives the section); then its node.
+  bool outside = x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth;
+  if (!outside) {
+    const GridNode node = survey_node(x, z, section);
+    outside = node.column < 1 || node.column > GRID_NODES || node.row < 1 || node.row > GRID_NODES;
+  }
+  if (outside) {
+    throw AnswerRefused("the point (" + show(x) + ", " + show(z) +
+                        ") km lies outside the section, which is " + show(header.section_width) +
+                        " km wide and " + show(header.section_depth) + " km deep");
+  }
+}
+
+}  // namespace
+
+FlowPlots flow_plots_from_answer(std::int32_t answer) {
+  switch (answer) {
+    case 3:
+      return FlowPlots::stream_lines;
+    case 2:
+      return FlowPlots::velocities;
+    case 1:
+      return FlowPlots::both;
+    default:
+      return FlowPlots::neither;
+  }
+}
+
+void start_dialogue(AnswerReader& answers, DialogueState& dialogue) {
+  Console& console = answers.console();
+  // 1. Title.
+  console.line();
+  console.line();
+  console.line("    KALDOR for the PC");
+  console.line();
+  // 2. Devices. The code is not tested here: the plotting layer reports a bad one.
+  for (const char* line : kDeviceList) console.line(line);
+  PlotDevice& output = dialogue.output;
+  output.device = answers.integer(" Enter number of display device: ", 3, Blanks::ignored);
+  // 3. The screens drive themselves; every other device needs a port.
+  if (is_screen(output.device)) {
+    output.port = output.device;
+  } else {
+    for (const char* line : kPortList) console.line(line);
+    output.port = answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
+  }
+  // 4. Purpose: 1 draws an old results file, anything else runs a model.
+  console.line();
+  const std::int32_t purpose =
+      answers.integer(" Enter purpose (plot old file=1,kaldor=0): ", 3, Blanks::as_zeros);
+  dialogue.purpose = purpose == 1 ? Purpose::plot_old_file : Purpose::run_model;
+  // 5. Disk prompt: any number or an empty answer; the value is not used.
+  console.line();
+  console.line("Put disk with data file into drive A");
+  console.line("  then hit <RETURN>");
+  answers.discard_integer("Put disk with data file into drive A  then hit <RETURN>", 3);
+  console.line();
+}
+
+void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHeader& header,
+                       ModelState& model) {
+  Console& console = answers.console();
+  RunControl& run = model.run;
+  Survey& survey = model.survey;
+  // 1. The model data file, read and checked at once.
+  dialogue.input_name =
+      answers.name(" Enter data file (filename.ext): ",
+                   [&](const std::string& name) { header = load_model_file(name, model); });
+  // 2. Length and divisions of the run.
+  run.total_time = answers.real(" Enter total length of time (FP): ");
+  run.interval_count =
+      answers.integer(" Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros);
+  run.substep_count =
+      answers.integer(" Enter number of time sub-steps (INT): ", 5, Blanks::as_zeros);
+  // 3. Defaults, then the time step in seconds: multiplied first, then divided by each
+  //    count in turn, in 32-bit reals.
+  if (run.substep_count == 0) {
+    const float default_steps = run.total_time / 170.0F;
+    // Only a total typed with a huge exponent gets here; no run could make those sub-steps.
+    if (std::fabs(default_steps) >= 2147483648.0F) {
+      throw KaldorError("a total time of " + show(run.total_time) +
+                        " years needs more sub-steps than a run can count");
+    }
+    run.substep_count = static_cast<std::int32_t>(default_steps);
+  }
+  if (run.substep_count < 20) run.substep_count = 20;
+  if (run.interval_count == 0) run.interval_count = 1;
+  float seconds = run.total_time * SECONDS_PER_YEAR_RUN;
+  seconds = seconds / static_cast<float>(run.interval_count);
+  run.time_step = seconds / static_cast<float>(run.substep_count);
+  // 4. Plots wanted; each answer 1 means yes.
+  console.line(" Do you want...");
+  dialogue.plots.flow_plots = flow_plots_from_answer(answers.integer(
+      "   stream lines (3), velocities (2), both (1)      or neither (0)? ", 2, Blanks::as_zeros));
+  dialogue.plots.heat_flow_plot =
+      answers.integer("   surface heat flow plots ? (Yes=1, No=0) ", 2, Blanks::as_zeros) == 1;
+  survey.record_history =
+      answers.integer("   temperature vs. time plot ? (Yes=1, No=0) ", 2, Blanks::as_zeros) == 1;
+  // 5. Survey points, each within the section.
+  if (survey.record_history) {
+    std::int32_t count = answers.integer(
+        "      Enter the number of points for survey      (max=10)(INT): ", 3, Blanks::as_zeros);
+    if (count > MAX_SURVEY_POINTS) count = MAX_SURVEY_POINTS;
+    if (count < 1) count = 1;
+    survey.survey_count = count;
+    for (std::int32_t p = 1; p <= count; ++p) {
+      std::vector<float> xz = answers.free_form(
+          "      enter x and z coordinates (km): ", 2,
+          [&](const std::vector<float>& v) { check_survey_point(v, header, model.section); });
+      survey.survey_x(p) = xz[0];
+      survey.survey_z(p) = xz[1];
+    }
+    survey.sample_count = 1;
+  }
+  // 6. The results file, which may not be the model data file.
+  dialogue.results_name =
+      answers.name(" Enter the OUTPUT file (filename.ext): ", [&](const std::string& name) {
+        if (same_file(name, dialogue.input_name)) {
+          throw AnswerRefused("the results file may not be the model data file " +
+                              dialogue.input_name);
+        }
+      });
+}
+
+void end_program(Console& console) {
+  console.line();
+  console.line();
+  console.line("Stop - Program terminated.");
+}
+
+std::string padded_name(const std::string& name) {
+  std::string text = name;
+  if (text.size() < 12) text.resize(12, ' ');
+  return text;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,40 @@
+// kaldor: heat transport by conduction and buoyant pore-fluid flow in a vertical 2-D
+// section of porous rock.
+//
+// Usage: kaldor < answers.txt     (or interactively: kaldor)
+// The program asks its questions on the console; see README.md for the dialogue, the
+// model data file and the results file.
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "program/program.h"
+
+#ifndef KALDOR_VERSION
+#define KALDOR_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::cout << "Usage: kaldor\n"
+                   "Models heat transport by conduction and buoyant pore-fluid flow in a\n"
+                   "vertical section of porous rock. All input comes from the dialogue on\n"
+                   "standard input (answers may be piped from a file) and from the files\n"
+                   "named there; see README.md.\n"
+                   "  --help     show this text\n"
+                   "  --version  show the version\n";
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::cout << "kaldor " << KALDOR_VERSION << '\n';
+      return 0;
+    }
+    std::cerr << "kaldor: unknown argument " << argv[1]
+              << "; the program takes none (try kaldor --help)\n";
+    return 2;
+  }
+  std::ios::sync_with_stdio(false);
+  return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0);
+}

@@ -1,0 +1,18 @@
+// Plot mode: an old results file drawn again, interval by interval, with the user choosing
+// for each interval which of the four section and heat-flow plots to draw.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/model_state.h"
+#include "program/answers.h"
+#include "program/dialogue.h"
+
+namespace kaldor {
+
+// named(file) is called as soon as the results file to draw has been opened and read.
+void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model,
+                   const std::function<void(const std::string&)>& named);
+
+}  // namespace kaldor

@@ -1,0 +1,72 @@
+// One start of the program: the dialogue, plot mode or run mode, the end; every failure
+// reported on standard error.
+#include "program/program.h"
+
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "core/errors.h"
+#include "formats/model_header.h"
+#include "plotting/plot_session.h"
+#include "program/dialogue.h"
+#include "program/plot_mode.h"
+#include "program/run_sequence.h"
+
+namespace kaldor {
+
+namespace {
+
+// Page files are named after the results file (run mode) or the file drawn (plot mode),
+// without folder and extension, and land in the current directory.
+std::string page_stem(const std::string& name) {
+  std::string stem = std::filesystem::path(name).stem().string();
+  return stem.empty() ? std::string("kaldor") : stem;
+}
+
+}  // namespace
+
+int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+  Console console(in, out, interactive);
+  AnswerReader answers(console);
+  DialogueState dialogue;
+  // One model state for the life of the program (large: kept off the stack).
+  auto model = std::make_unique<ModelState>();
+  try {
+    PlotOutputOptions plot_output;
+    plot_output.console = &console;
+    configure_plot_output(plot_output);
+
+    start_dialogue(answers, dialogue);
+    if (dialogue.purpose == Purpose::plot_old_file) {
+      // Plot mode asks its file name itself; pages are named once it is known.
+      run_plot_mode(answers, dialogue, *model, [&](const std::string& name) {
+        plot_output.stem = page_stem(name);
+        configure_plot_output(plot_output);
+      });
+    } else {
+      ModelHeader header;
+      ask_run_questions(answers, dialogue, header, *model);
+      plot_output.stem = page_stem(dialogue.results_name);
+      configure_plot_output(plot_output);
+      run_sequence(console, dialogue, header, *model);
+    }
+    end_program(console);
+    return 0;
+  } catch (const KaldorError& e) {
+    out.flush();
+    err << "kaldor: " << e.what() << '\n';
+    err.flush();
+    return 1;
+  } catch (const PlotOutputError& e) {
+    out.flush();
+    err << "kaldor: " << e.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "kaldor: not enough memory for this run (fewer intervals or sub-steps may help)\n";
+    return 1;
+  }
+}
+
+}  // namespace kaldor

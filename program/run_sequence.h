@@ -1,0 +1,17 @@
+// Run mode's main loop: start the results file, build the initial fields, solve the
+// initial flow, then for every recorded interval advance the model, solve the flow,
+// append the interval to the results file and draw its plots; last the closing lines.
+#pragma once
+
+#include "formats/model_header.h"
+#include "model/model_state.h"
+#include "program/console.h"
+#include "program/dialogue.h"
+
+namespace kaldor {
+
+// header and model hold the model data file as read and converted by the dialogue.
+void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
+                  ModelState& model);
+
+}  // namespace kaldor

@@ -1,0 +1,288 @@
+#include "formats/model_header.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "header_text.h"
+#include "model/model_check.h"
+
+namespace kaldor {
+namespace {
+
+ModelHeader read_text(const std::string& text, const std::string& name = "model.dat") {
+  return test::read_header(text, name);
+}
+
+std::string write_text(const ModelHeader& header) {
+  std::ostringstream out;
+  write_model_header(out, header);
+  return out.str();
+}
+
+std::vector<std::size_t> line_lengths(const std::string& text) {
+  std::vector<std::size_t> lengths;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lengths.push_back(line.size());
+  return lengths;
+}
+
+std::string read_error(const std::string& text) {
+  try {
+    read_text(text);
+  } catch (const KaldorError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+const char* const kBodyModel =
+    " 10.000  30.000  200.0 10.00  0  1\n"
+    "   2\n"
+    "  3.000  5.0 0.22 2.60\n"
+    " 10.000  6.5 0.20 2.70\n"
+    " 1.00 0.95 1.50\n"
+    "  15.000  8.000\n"
+    "  12.000  5.000\n"
+    "  15.000  2.000\n"
+    "  18.000  5.000\n"
+    "  500.0  6.0 0.25 2.70\n";
+
+TEST(ModelHeaderRead, EveryFieldOfABodyModel) {
+  const ModelHeader h = read_text(kBodyModel);
+  EXPECT_EQ(h.section_depth, 10.0F);
+  EXPECT_EQ(h.section_width, 30.0F);
+  EXPECT_EQ(h.base_temperature, 200.0F);
+  EXPECT_EQ(h.permeability, 10.0F);
+  EXPECT_EQ(h.anomaly_kind, 0);
+  EXPECT_EQ(h.open_top, 1);
+  ASSERT_EQ(h.layer_count, 2);
+  EXPECT_EQ(h.layer_base_depth(1), 3.0F);
+  EXPECT_EQ(h.layer_conductivity(1), 5.0F);
+  EXPECT_EQ(h.layer_capacity_a(1), 0.22F);
+  EXPECT_EQ(h.layer_capacity_b(1), 2.6F);
+  EXPECT_EQ(h.layer_base_depth(2), 10.0F);
+  EXPECT_EQ(h.layer_conductivity(2), 6.5F);
+  EXPECT_EQ(h.fluid_capacity_a, 1.0F);
+  EXPECT_EQ(h.fluid_capacity_b, 0.95F);
+  EXPECT_EQ(h.viscosity, 1.5F);
+  EXPECT_EQ(h.corner_x(1), 15.0F);
+  EXPECT_EQ(h.corner_z(1), 8.0F);
+  EXPECT_EQ(h.corner_x(2), 12.0F);
+  EXPECT_EQ(h.corner_z(3), 2.0F);
+  EXPECT_EQ(h.corner_x(4), 18.0F);
+  EXPECT_EQ(h.body_temperature, 500.0F);
+  EXPECT_EQ(h.body_conductivity, 6.0F);
+  EXPECT_EQ(h.body_capacity_a, 0.25F);
+  EXPECT_EQ(h.body_capacity_b, 2.7F);
+}
+
+TEST(ModelHeaderRead, FixedColumnRules) {
+  // Section depth in columns 1-7: explicit point, implied decimals, few digits.
+  const std::string rest = "  30.000  200.0 10.00  3  0\n   1\n\n\n";
+  EXPECT_EQ(read_text("   10.0" + rest).section_depth, 10.0F);
+  EXPECT_EQ(read_text("  10000" + rest).section_depth, 10.0F);
+  EXPECT_EQ(read_text("     10" + rest).section_depth, 0.010F);
+
+  // A record 1 only 28 columns long: kind and top option read as 0, so the body's
+  // records follow (blank lines: all zero).
+  const ModelHeader short_line =
+      read_text(" 10.000  30.000  200.0 10.00\n   1\n  5.000\n\n\n\n\n\n\n");
+  EXPECT_EQ(short_line.anomaly_kind, 0);
+  EXPECT_EQ(short_line.open_top, 0);
+  EXPECT_EQ(short_line.permeability, 10.0F);
+
+  // Blanks inside a field; columns past the last field are not read.
+  const ModelHeader blanks = read_text("  1 2.5  30.000  200.0 10.00  3  0 anything\n   1\n\n\n");
+  EXPECT_EQ(blanks.section_depth, 12.5F);
+  EXPECT_EQ(blanks.anomaly_kind, 3);
+}
+
+TEST(ModelHeaderRead, EachKindReadsItsOwnRecords) {
+  const ModelHeader fault = read_text(
+      " 30.000  10.000  300.0  1.00  1  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
+      "  20.000 10.000\n   1.414\n");
+  EXPECT_EQ(fault.fault_depth_left, 20.0F);
+  EXPECT_EQ(fault.fault_depth_right, 10.0F);
+  EXPECT_EQ(fault.fault_offset, 1.414F);
+
+  const ModelHeader zone = read_text(
+      " 30.000  30.000  300.0  1.00  2  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
+      "   6.000  3.000\n   0.500\n");
+  EXPECT_EQ(zone.zone_width, 6.0F);
+  EXPECT_EQ(zone.flank_width, 3.0F);
+  EXPECT_EQ(zone.raise_fraction, 0.5F);
+
+  // Any other kind ends with record 4; the lines after it are not read.
+  std::istringstream in(
+      " 30.000  30.000  300.0  1.00  7  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
+      "next\n");
+  LineReader reader(in, "m.dat");
+  const ModelHeader none = read_model_header(reader);
+  EXPECT_EQ(none.anomaly_kind, 7);
+  EXPECT_EQ(reader.line_number(), 4);
+}
+
+TEST(ModelHeaderRead, LayerCountOutsideTheTableIsRefusedBeforeAnyLayer) {
+  for (const char* count : {"   0", "  32", "  -1"}) {
+    const std::string text = std::string(" 10.000  30.000  200.0 10.00  3  0\n") + count + "\n";
+    const std::string message = read_error(text);
+    EXPECT_NE(message.find("model.dat, line 2, columns 1-4 (number of layers)"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(std::to_string(std::stoi(count)) + " is outside 1..31"),
+              std::string::npos)
+        << message;
+  }
+}
+
+TEST(ModelHeaderRead, EarlyEndAndBadFieldsNameThePlace) {
+  EXPECT_EQ(read_error(""),
+            "model.dat: ends before line 1; expected record 1 (section size, base temperature, "
+            "permeability, anomaly kind)");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  3  0\n   2\n  3.000  5.0 0.22 2.60\n"),
+            "model.dat: ends before line 4; expected layer 2 (record 3)");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  1  0\n   1\n 10.000  5.0 0.22 2.60\n"
+                       " 1.00 1.00 1.00\n   8.000  2.000\n"),
+            "model.dat: ends before line 6; expected fault offset (record 8)");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  3  0\n   1\n  3.000 1x.5 0.22 2.60\n"),
+            "model.dat, line 3, columns 8-12 (layer 1 conductivity): \"1x.5\" is not a number");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  A  0\n"),
+            "model.dat, line 1, columns 29-31 (anomaly kind): \"A\" is not a number");
+}
+
+TEST(ModelHeaderWrite, RecordLinesHaveTheirFixedLengths) {
+  ModelHeader h = read_text(kBodyModel);
+  EXPECT_EQ(line_lengths(write_text(h)),
+            (std::vector<std::size_t>{34, 4, 22, 22, 15, 15, 15, 15, 15, 22}));
+  h.anomaly_kind = 1;
+  EXPECT_EQ(line_lengths(write_text(h)), (std::vector<std::size_t>{34, 4, 22, 22, 15, 15, 8}));
+  h.anomaly_kind = 2;
+  EXPECT_EQ(line_lengths(write_text(h)), (std::vector<std::size_t>{34, 4, 22, 22, 15, 15, 8}));
+  h.anomaly_kind = 3;
+  EXPECT_EQ(line_lengths(write_text(h)), (std::vector<std::size_t>{34, 4, 22, 22, 15}));
+}
+
+TEST(ModelHeaderWrite, ImpliedDecimalsAreWrittenBackWithPoints) {
+  const ModelHeader h = read_text(
+      "  10000   30000   2000  1000  3  0\n   1\n  10000   50   22  270\n"
+      "  100  100  100\n");
+  EXPECT_EQ(write_text(h),
+            " 10.000  30.000  200.0 10.00  3  0\n"
+            "   1\n"
+            " 10.000  5.0 0.22 2.70\n"
+            " 1.00 1.00 1.00\n");
+}
+
+// Expected values are the floats the conversions give: km x 100000, thousandths x 0.001 and
+// units of 1e-11, each a product of two floats rounded once.
+TEST(ModelHeaderConvert, FactorsAsWrittenAndSpacings) {
+  ModelHeader h = read_text(
+      " 30.000  10.000  300.0 12.50  1  1\n   2\n  3.000  5.0 0.22 2.60\n 30.000  6.5 0.20 2.70\n"
+      " 1.00 0.95 1.50\n  20.000 10.000\n   1.414\n");
+  // Corners not in a kind-1 file are still converted when present in the header.
+  h.corner_x(2) = 4.0F;
+  h.corner_z(2) = 7.5F;
+  ModelState m;
+  m.layers.layer_base_depth(3) = 99.0F;  // left over from an earlier model
+  convert_model_units(h, m);
+  EXPECT_EQ(m.section.section_depth, 3000000.0F);
+  EXPECT_EQ(m.section.section_width, 1000000.0F);
+  EXPECT_EQ(m.section.dz, 100000.0F);
+  EXPECT_EQ(m.section.dx, 33333.332F);
+  EXPECT_EQ(m.section.base_temperature, 300.0F);
+  EXPECT_EQ(m.section.permeability, 1.25e-10F);
+  EXPECT_EQ(m.fluid.viscosity, 0.0015F);
+  EXPECT_EQ(m.fluid.fluid_capacity_a, 1.0F);
+  EXPECT_EQ(m.fluid.fluid_capacity_b, 0.95F);
+  EXPECT_EQ(m.anomaly.anomaly_kind, AnomalyKind::fault);
+  EXPECT_TRUE(m.section.open_top);
+  EXPECT_EQ(m.layers.layer_count, 2);
+  EXPECT_EQ(m.layers.layer_base_depth(1), 300000.0F);
+  // 5.0 x 0.001 in floats lies one step above the float nearest 0.005.
+  EXPECT_EQ(m.layers.layer_conductivity(1), 0.00500000035F);
+  EXPECT_EQ(m.layers.layer_conductivity(2), 0.0065F);
+  EXPECT_EQ(m.layers.layer_capacity_a(1), 0.22F);
+  EXPECT_EQ(m.layers.layer_capacity_b(2), 2.7F);
+  EXPECT_EQ(m.layers.layer_base_depth(3), 0.0F);
+  EXPECT_EQ(m.anomaly.fault.fault_depth_left, 2000000.0F);
+  EXPECT_EQ(m.anomaly.fault.fault_depth_right, 1000000.0F);
+  EXPECT_EQ(m.anomaly.fault.fault_offset, 141400.0F);
+  EXPECT_EQ(m.anomaly.body.corner_x(2), 400000.0F);
+  EXPECT_EQ(m.anomaly.body.corner_z(2), 750000.0F);
+}
+
+TEST(ModelHeaderConvert, RaiseFractionIsNotALength) {
+  const ModelHeader h = read_text(
+      " 30.000  30.000  300.0  1.00  2  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
+      "   6.000  3.000\n   0.500\n");
+  ModelState m;
+  convert_model_units(h, m);
+  EXPECT_EQ(m.anomaly.zone.raise_fraction, 0.5F);
+  EXPECT_EQ(m.anomaly.zone.zone_width, 600000.0F);
+  EXPECT_EQ(m.anomaly.zone.flank_width, 300000.0F);
+}
+
+// The file's codes become the program's choices: kinds 0, 1, 2 and none for any other
+// value; an open top only for 1.
+TEST(ModelHeaderConvert, CodesBecomeKindAndTopOption) {
+  struct Case {
+    std::int32_t kind_code;
+    std::int32_t top_code;
+    AnomalyKind kind;
+    bool open_top;
+  };
+  const Case cases[] = {
+      {0, 1, AnomalyKind::body, true},         {1, 0, AnomalyKind::fault, false},
+      {2, 2, AnomalyKind::raised_zone, false}, {3, -1, AnomalyKind::none, false},
+      {-1, 11, AnomalyKind::none, false},
+  };
+  for (const Case& c : cases) {
+    ModelHeader h;
+    h.anomaly_kind = c.kind_code;
+    h.open_top = c.top_code;
+    ModelState m;
+    convert_model_units(h, m);
+    EXPECT_EQ(m.anomaly.anomaly_kind, c.kind) << "kind " << c.kind_code;
+    EXPECT_EQ(m.section.open_top, c.open_top) << "top " << c.top_code;
+  }
+}
+
+// The example models shipped with the program: each is written back unchanged, reads back
+// to the same header, and is a model a run accepts.
+TEST(ExampleModels, SurviveReadWriteReadAndPassTheChecks) {
+  const std::vector<std::pair<const char*, std::int32_t>> examples = {
+      {"body.dat", 0}, {"fault.dat", 1}, {"raised_zone.dat", 2}, {"layered.dat", 3}};
+  for (const auto& [name, kind] : examples) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(KALDOR_SOURCE_DIR) + "/examples/" + name);
+    ASSERT_TRUE(file.is_open());
+    std::stringstream contents;
+    contents << file.rdbuf();
+    const std::string text = contents.str();
+
+    std::istringstream in(text);
+    LineReader reader(in, name);
+    const ModelHeader header = read_model_header(reader);
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_EQ(header.anomaly_kind, kind);
+    EXPECT_GT(header.permeability, 0.0F);
+
+    const std::string written = write_text(header);
+    EXPECT_EQ(written, text);
+    EXPECT_EQ(read_text(written, name), header);
+
+    ModelState model;
+    convert_model_units(header, model);
+    EXPECT_NO_THROW(check_model(model));
+    if (kind == 1 || kind == 3) {
+      EXPECT_GE(header.layer_count, kind == 1 ? 2 : 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kaldor

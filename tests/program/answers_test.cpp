@@ -1,0 +1,120 @@
+// The reading rules of the console answers, and the retry-or-fail behaviour of a refused
+// answer on a terminal and with piped input.
+#include "program/answers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/errors.h"
+
+namespace kaldor {
+namespace {
+
+struct IntegerCase {
+  const char* answer;
+  std::int32_t width;
+  Blanks blanks;
+  std::int32_t expected;
+};
+
+TEST(IntegerAnswer, ReadsTheFirstColumnsWithBlanksAsZerosOrIgnored) {
+  const IntegerCase cases[] = {
+      {"93", 3, Blanks::ignored, 93},
+      {"9 3", 3, Blanks::ignored, 93},     // device prompt: blanks skipped
+      {"5 ", 3, Blanks::as_zeros, 50},     // a trailing blank is a digit 0
+      {"5", 3, Blanks::as_zeros, 5},       // a short answer is not padded
+      {" 5", 3, Blanks::as_zeros, 5},      // a leading blank is a leading zero
+      {"1000", 3, Blanks::as_zeros, 100},  // only three columns are read
+      {"1 ", 3, Blanks::as_zeros, 10},     // purpose "1 " is 10, so run mode
+      {"", 3, Blanks::as_zeros, 0},
+      {"   ", 3, Blanks::as_zeros, 0},
+      {"-3", 3, Blanks::as_zeros, -3},
+      {"4850", 4, Blanks::as_zeros, 4850},
+      {"12", 2, Blanks::as_zeros, 12},
+      {"1x", 1, Blanks::as_zeros, 1},  // characters beyond the columns are not read
+  };
+  for (const IntegerCase& c : cases) {
+    EXPECT_EQ(integer_answer(c.answer, c.width, c.blanks), c.expected) << '"' << c.answer << '"';
+  }
+}
+
+TEST(IntegerAnswer, RefusesCharactersThatAreNotAWholeNumber) {
+  for (const char* answer : {"x", "9x", "1.5", "+-1"}) {
+    EXPECT_THROW((void)integer_answer(answer, 3, Blanks::as_zeros), AnswerRefused) << answer;
+  }
+}
+
+TEST(RealAnswer, LastDigitIsTheTenthsWithoutADecimalPoint) {
+  const std::pair<const char*, float> cases[] = {
+      {"1000", 100.0F},    {"1000.", 1000.0F},
+      {"2500.5", 2500.5F}, {"12 5", 120.5F},
+      {"", 0.0F},          {"5", 0.5F},
+      {"-25", -2.5F},      {"1.5E3", 1500.0F},
+      {"0.25", 0.25F},     {"1234567890", 12345678.9F},  // the tenth character is not read
+  };
+  for (const auto& [answer, expected] : cases) {
+    EXPECT_FLOAT_EQ(real_answer(answer), expected) << '"' << answer << '"';
+  }
+  EXPECT_THROW((void)real_answer("ten"), AnswerRefused);
+}
+
+TEST(NameAnswer, WholeAnswerWithoutSurroundingBlanksAndNeverEmpty) {
+  EXPECT_EQ(name_answer("  model.dat "), "model.dat");
+  EXPECT_EQ(name_answer("a-rather-long-name.dat"), "a-rather-long-name.dat");
+  EXPECT_THROW((void)name_answer("   "), AnswerRefused);
+}
+
+TEST(FreeForm, NumbersSeparatedByBlanksOrCommas) {
+  std::vector<float> values;
+  free_form_numbers("15, 5", values);
+  free_form_numbers("  1.5e1 2D0 ", values);
+  free_form_numbers("", values);
+  EXPECT_EQ(values, (std::vector<float>{15.0F, 5.0F, 15.0F, 2.0F}));
+  EXPECT_THROW(free_form_numbers("1 two", values), AnswerRefused);
+}
+
+struct Session {
+  explicit Session(const std::string& input, bool interactive)
+      : in(input), console(in, out, interactive), answers(console) {}
+  std::istringstream in;
+  std::ostringstream out;
+  Console console;
+  AnswerReader answers;
+};
+
+TEST(AnswerReader, FreeFormReadsOnOverEmptyAndShortLines) {
+  Session s("\n15\n\n5 7\n", false);
+  EXPECT_EQ(s.answers.free_form(" xz: ", 2), (std::vector<float>{15.0F, 5.0F}));
+  // The prompt's line is ended once; further lines of the same answer add nothing.
+  EXPECT_EQ(s.out.str(), " xz: \n");
+}
+
+TEST(AnswerReader, PipedInputEndsTheProgramOnARefusedAnswer) {
+  Session s("x\n5\n", false);
+  try {
+    (void)s.answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
+    FAIL() << "a refused answer was accepted";
+  } catch (const KaldorError& e) {
+    EXPECT_STREQ(e.what(), "answer to \"Enter I/O port:\" refused: \"x\" is not a whole number");
+  }
+}
+
+TEST(AnswerReader, TerminalAsksAgainAfterSayingWhy) {
+  Session s("x\n5\n", true);
+  EXPECT_EQ(s.answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros), 5);
+  EXPECT_EQ(s.out.str(),
+            " Enter I/O port: "
+            " \"x\" is not a whole number; please answer again.\n"
+            " Enter I/O port: ");
+}
+
+TEST(AnswerReader, EndOfInputIsAnErrorAtAnAnswerButNotAtAWait) {
+  Session s("", false);
+  s.console.wait(" Press <return> to continue.");
+  EXPECT_EQ(s.out.str(), " Press <return> to continue.\n");
+  EXPECT_THROW((void)s.answers.real(" Enter total length of time (FP): "), KaldorError);
+}
+
+}  // namespace
+}  // namespace kaldor

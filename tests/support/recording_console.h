@@ -1,0 +1,34 @@
+// A console for the plotting layer that keeps a transcript as a piped session shows it
+// (each message, and each wait's prompt, on a line of its own) and counts the waits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "plotting/page_console.h"
+
+namespace kaldor::test {
+
+class RecordingConsole : public PageConsole {
+ public:
+  void message(std::string_view text) override {
+    transcript_ += text;
+    transcript_ += '\n';
+  }
+  void wait(std::string_view prompt) override {
+    transcript_ += prompt;
+    transcript_ += '\n';
+    ++waits_;
+  }
+
+  const std::string& transcript() const { return transcript_; }
+  void clear() { transcript_.clear(); }
+  std::int32_t waits() const { return waits_; }
+
+ private:
+  std::string transcript_;
+  std::int32_t waits_ = 0;
+};
+
+}  // namespace kaldor::test
