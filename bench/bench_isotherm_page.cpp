@@ -52,8 +52,7 @@ kaldor::Section section() {
   kaldor::Section section;
   section.section_width = 60.0F * KM;
   section.section_depth = 30.0F * KM;
-  section.dx = section.section_width / 30.0F;
-  section.dz = section.section_depth / 30.0F;
+  section.set_spacings();
   return section;
 }
 

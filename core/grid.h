@@ -51,6 +51,11 @@ class Grid {
   std::array<T, kCount> values_{};
 };
 
+// True when a row or column number lies on the grid.
+inline bool on_grid(std::int32_t index) {
+  return index >= 1 && index <= GRID_NODES;
+}
+
 using Field = Grid<float>;
 using IndexField = Grid<std::int32_t>;
 

@@ -16,15 +16,21 @@ namespace {
 // How the characters of a field were judged.
 enum class FieldStatus { kNumber, kNotANumber, kOutOfRange };
 
+// The characters of a field with its blanks dropped: blanks anywhere in a field are ignored.
+std::string without_blanks(std::string_view chars) {
+  std::string packed;
+  for (char c : chars) {
+    if (c != ' ') packed.push_back(c);
+  }
+  return packed;
+}
+
 // Parses a real field into value. The field's characters, blanks dropped, must be
 // [sign] digits [. digits] [(E|D) [sign] digits] with at least one mantissa digit.
 // Without a decimal point the last `decimals` mantissa digits are the fraction; an
 // exponent scales the value after that.
 FieldStatus parse_real(std::string_view chars, std::int32_t decimals, float& value) {
-  std::string packed;
-  for (char c : chars) {
-    if (c != ' ') packed.push_back(c);
-  }
+  const std::string packed = without_blanks(chars);
   if (packed.empty()) {
     value = 0.0F;
     return FieldStatus::kNumber;
@@ -111,10 +117,7 @@ FieldStatus parse_real(std::string_view chars, std::int32_t decimals, float& val
 }
 
 FieldStatus parse_integer(std::string_view chars, std::int32_t& value) {
-  std::string packed;
-  for (char c : chars) {
-    if (c != ' ') packed.push_back(c);
-  }
+  const std::string packed = without_blanks(chars);
   if (packed.empty()) {
     value = 0;
     return FieldStatus::kNumber;

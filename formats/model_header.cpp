@@ -47,13 +47,16 @@ constexpr HeaderField field(std::int32_t first, std::int32_t width, std::int32_t
   return f;
 }
 
-// The real a field holds for item k, or null for an integer field.
+// The real a field holds for item k, or null for an integer field. Header is ModelHeader
+// when reading and const ModelHeader when writing.
 template <typename Header>
-auto real_slot(Header& header, const HeaderField& f, std::int32_t k) {
-  if (f.real != nullptr) return &(header.*f.real);
-  if (f.per_layer != nullptr) return &(header.*f.per_layer)(k);
-  if (f.per_corner != nullptr) return &(header.*f.per_corner)(k);
-  return static_cast<decltype(&(header.*f.real))>(nullptr);
+auto* real_slot(Header& header, const HeaderField& f, std::int32_t k) {
+  using Real = std::conditional_t<std::is_const_v<Header>, const float, float>;
+  Real* slot = nullptr;
+  if (f.real != nullptr) slot = &(header.*f.real);
+  if (f.per_layer != nullptr) slot = &(header.*f.per_layer)(k);
+  if (f.per_corner != nullptr) slot = &(header.*f.per_corner)(k);
+  return slot;
 }
 
 enum class Present { always, body, fault, raised_zone };
@@ -185,6 +188,8 @@ ModelHeader read_model_header(LineReader& reader) {
   ModelHeader header;
   for (const HeaderRecord& record : RECORDS) {
     if (!is_present(record, header)) continue;
+    // The count is refused before any layer record is read.
+    if (record.repeat == Repeat::per_layer) check_layer_count(reader, header.layer_count);
     for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
       reader.next_line(named(record.name, k));
       for (const HeaderField& f : record.fields) {
@@ -196,8 +201,6 @@ ModelHeader read_model_header(LineReader& reader) {
         }
       }
     }
-    // The count is refused before any layer record is read.
-    if (record.fields.data() == LAYER_COUNT_FIELDS) check_layer_count(reader, header.layer_count);
   }
   return header;
 }
@@ -263,8 +266,7 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   anomaly.zone.raise_fraction = header.raise_fraction;
 
   // 5. Node spacings.
-  section.dz = section.section_depth / 30.0F;
-  section.dx = section.section_width / 30.0F;
+  section.set_spacings();
 }
 
 }  // namespace kaldor

@@ -27,11 +27,6 @@ void check_raised_zone(const Section& section, const RaisedZone& zone);
 // A length in cm as a message shows it, in km: "2.500 km" (short figures for huge ones).
 std::string km_text(float cm);
 
-// True when a row or column number lies on the grid.
-inline bool on_grid(std::int32_t index) {
-  return index >= 1 && index <= GRID_NODES;
-}
-
 // Loop bounds held to the grid. For a model that check_model accepts they are the bounds
 // themselves; for any other they keep the set-up inside the grid and its loops short.
 inline std::int32_t grid_first(std::int32_t first) {

@@ -17,6 +17,13 @@ struct Section {
   float permeability = 0.0F;      // cm^2; 0 means no flow at all
   bool open_top = false;          // the flow solve also relaxes the top row
 
+  // The node spacings of the grid that covers the section: a thirtieth of its width and
+  // depth.
+  void set_spacings() {
+    dz = section_depth / 30.0F;
+    dx = section_width / 30.0F;
+  }
+
   // Depth of row j below the surface, cm.
   float row_depth(std::int32_t j) const { return static_cast<float>(j - 1) * dz; }
 };

@@ -21,10 +21,11 @@ void draw_graph_frame(const GraphAxis& first, const GraphAxis& second) {
   // 1. Numbers 0.07 inch high with one decimal, labels 0.1, exponents 0.05, ticks 0.02.
   plot_axis_style(0.07F, 0.1F, 0.05F, 0.02F, 1);
   // 2. The two axes from the origin.
-  for (const GraphAxis* axis : {&first, &second}) {
-    plot_axis(0.0F, 0.0F, axis->label, axis->count, axis->length, axis->angle, axis->first,
-              axis->step);
-  }
+  const auto draw = [](const GraphAxis& axis) {
+    plot_axis(0.0F, 0.0F, axis.label, axis.count, axis.length, axis.angle, axis.first, axis.step);
+  };
+  draw(first);
+  draw(second);
   // 3. The right and top sides of the frame.
   plot_pen(FRAME_WIDTH, 0.0F, PEN_UP);
   plot_pen(FRAME_WIDTH, FRAME_HEIGHT, PEN_DOWN);

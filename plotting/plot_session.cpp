@@ -56,9 +56,7 @@ void PlotSession::open(std::int32_t /*buffer*/, std::int32_t port, std::int32_t 
     output_.message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(port, 6));
     valid_ = false;
   }
-  const DrawableArea area = drawable_area(device);
-  area_width_ = area.width;
-  area_height_ = area.height;
+  area_ = drawable_area(device);
   font_ = 1;
   style_ = AxisStyle{};
   origin_x_ = origin_y_ = 0.0F;
@@ -107,7 +105,7 @@ void PlotSession::pen(float x, float y, std::int32_t pen_code) {
 
 void PlotSession::add_vector(float x0, float y0, float x1, float y1, bool pen_stroke) {
   Stroke vector{x0, y0, x1, y1};
-  const ClipResult clip = clip_to_area(vector, area_width_, area_height_);
+  const ClipResult clip = clip_to_area(vector, area_.width, area_.height);
   if (clip == ClipResult::outside) ++page_.unplottable;
   if (clip == ClipResult::clipped) ++page_.clipped;
   if (static_cast<std::int32_t>(vectors_.size()) >= MAX_PAGE_VECTORS) {
@@ -180,7 +178,7 @@ void PlotSession::end_page() {
   page_ = PageRecord{};
   last_vectors_.swap(vectors_);
   vectors_.clear();
-  output_.send(last_page_, last_vectors_, DrawableArea{area_width_, area_height_});
+  output_.send(last_page_, last_vectors_, area_);
 }
 
 void configure_plot_output(const PlotOutputOptions& options) {

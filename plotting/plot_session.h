@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plotting/device_codes.h"
 #include "plotting/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/pen_codes.h"
@@ -66,8 +67,7 @@ class PlotSession {
   bool valid_ = false;
   std::int32_t device_ = 0;
   std::int32_t port_ = 0;
-  float area_width_ = 0.0F;
-  float area_height_ = 0.0F;
+  DrawableArea area_;
   std::int32_t font_ = 1;
   AxisStyle style_;
   float origin_x_ = 0.0F;

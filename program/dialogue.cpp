@@ -62,7 +62,7 @@ void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
   bool outside = x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth;
   if (!outside) {
     const GridNode node = survey_node(x, z, section);
-    outside = node.column < 1 || node.column > GRID_NODES || node.row < 1 || node.row > GRID_NODES;
+    outside = !on_grid(node.column) || !on_grid(node.row);
   }
   if (outside) {
     throw AnswerRefused("the point (" + show(x) + ", " + show(z) +

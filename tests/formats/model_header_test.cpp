@@ -14,10 +14,6 @@
 namespace kaldor {
 namespace {
 
-ModelHeader read_text(const std::string& text, const std::string& name = "model.dat") {
-  return test::read_header(text, name);
-}
-
 std::string write_text(const ModelHeader& header) {
   std::ostringstream out;
   write_model_header(out, header);
@@ -33,7 +29,7 @@ std::vector<std::size_t> line_lengths(const std::string& text) {
 
 std::string read_error(const std::string& text) {
   try {
-    read_text(text);
+    test::read_header(text);
   } catch (const KaldorError& e) {
     return e.what();
   }
@@ -53,7 +49,7 @@ const char* const kBodyModel =
     "  500.0  6.0 0.25 2.70\n";
 
 TEST(ModelHeaderRead, EveryFieldOfABodyModel) {
-  const ModelHeader h = read_text(kBodyModel);
+  const ModelHeader h = test::read_header(kBodyModel);
   EXPECT_EQ(h.section_depth, 10.0F);
   EXPECT_EQ(h.section_width, 30.0F);
   EXPECT_EQ(h.base_temperature, 200.0F);
@@ -84,33 +80,34 @@ TEST(ModelHeaderRead, EveryFieldOfABodyModel) {
 TEST(ModelHeaderRead, FixedColumnRules) {
   // Section depth in columns 1-7: explicit point, implied decimals, few digits.
   const std::string rest = "  30.000  200.0 10.00  3  0\n   1\n\n\n";
-  EXPECT_EQ(read_text("   10.0" + rest).section_depth, 10.0F);
-  EXPECT_EQ(read_text("  10000" + rest).section_depth, 10.0F);
-  EXPECT_EQ(read_text("     10" + rest).section_depth, 0.010F);
+  EXPECT_EQ(test::read_header("   10.0" + rest).section_depth, 10.0F);
+  EXPECT_EQ(test::read_header("  10000" + rest).section_depth, 10.0F);
+  EXPECT_EQ(test::read_header("     10" + rest).section_depth, 0.010F);
 
   // A record 1 only 28 columns long: kind and top option read as 0, so the body's
   // records follow (blank lines: all zero).
   const ModelHeader short_line =
-      read_text(" 10.000  30.000  200.0 10.00\n   1\n  5.000\n\n\n\n\n\n\n");
+      test::read_header(" 10.000  30.000  200.0 10.00\n   1\n  5.000\n\n\n\n\n\n\n");
   EXPECT_EQ(short_line.anomaly_kind, 0);
   EXPECT_EQ(short_line.open_top, 0);
   EXPECT_EQ(short_line.permeability, 10.0F);
 
   // Blanks inside a field; columns past the last field are not read.
-  const ModelHeader blanks = read_text("  1 2.5  30.000  200.0 10.00  3  0 anything\n   1\n\n\n");
+  const ModelHeader blanks =
+      test::read_header("  1 2.5  30.000  200.0 10.00  3  0 anything\n   1\n\n\n");
   EXPECT_EQ(blanks.section_depth, 12.5F);
   EXPECT_EQ(blanks.anomaly_kind, 3);
 }
 
 TEST(ModelHeaderRead, EachKindReadsItsOwnRecords) {
-  const ModelHeader fault = read_text(
+  const ModelHeader fault = test::read_header(
       " 30.000  10.000  300.0  1.00  1  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
       "  20.000 10.000\n   1.414\n");
   EXPECT_EQ(fault.fault_depth_left, 20.0F);
   EXPECT_EQ(fault.fault_depth_right, 10.0F);
   EXPECT_EQ(fault.fault_offset, 1.414F);
 
-  const ModelHeader zone = read_text(
+  const ModelHeader zone = test::read_header(
       " 30.000  30.000  300.0  1.00  2  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
       "   6.000  3.000\n   0.500\n");
   EXPECT_EQ(zone.zone_width, 6.0F);
@@ -155,7 +152,7 @@ TEST(ModelHeaderRead, EarlyEndAndBadFieldsNameThePlace) {
 }
 
 TEST(ModelHeaderWrite, RecordLinesHaveTheirFixedLengths) {
-  ModelHeader h = read_text(kBodyModel);
+  ModelHeader h = test::read_header(kBodyModel);
   EXPECT_EQ(line_lengths(write_text(h)),
             (std::vector<std::size_t>{34, 4, 22, 22, 15, 15, 15, 15, 15, 22}));
   h.anomaly_kind = 1;
@@ -167,7 +164,7 @@ TEST(ModelHeaderWrite, RecordLinesHaveTheirFixedLengths) {
 }
 
 TEST(ModelHeaderWrite, ImpliedDecimalsAreWrittenBackWithPoints) {
-  const ModelHeader h = read_text(
+  const ModelHeader h = test::read_header(
       "  10000   30000   2000  1000  3  0\n   1\n  10000   50   22  270\n"
       "  100  100  100\n");
   EXPECT_EQ(write_text(h),
@@ -180,7 +177,7 @@ TEST(ModelHeaderWrite, ImpliedDecimalsAreWrittenBackWithPoints) {
 // Expected values are the floats the conversions give: km x 100000, thousandths x 0.001 and
 // units of 1e-11, each a product of two floats rounded once.
 TEST(ModelHeaderConvert, FactorsAsWrittenAndSpacings) {
-  ModelHeader h = read_text(
+  ModelHeader h = test::read_header(
       " 30.000  10.000  300.0 12.50  1  1\n   2\n  3.000  5.0 0.22 2.60\n 30.000  6.5 0.20 2.70\n"
       " 1.00 0.95 1.50\n  20.000 10.000\n   1.414\n");
   // Corners not in a kind-1 file are still converted when present in the header.
@@ -202,7 +199,7 @@ TEST(ModelHeaderConvert, FactorsAsWrittenAndSpacings) {
   EXPECT_TRUE(m.section.open_top);
   EXPECT_EQ(m.layers.layer_count, 2);
   EXPECT_EQ(m.layers.layer_base_depth(1), 300000.0F);
-  // 5.0 x 0.001 in floats lies one step above the float nearest 0.005.
+  // Five times 0.001 in floats lies one step above the float nearest 0.005.
   EXPECT_EQ(m.layers.layer_conductivity(1), 0.00500000035F);
   EXPECT_EQ(m.layers.layer_conductivity(2), 0.0065F);
   EXPECT_EQ(m.layers.layer_capacity_a(1), 0.22F);
@@ -216,7 +213,7 @@ TEST(ModelHeaderConvert, FactorsAsWrittenAndSpacings) {
 }
 
 TEST(ModelHeaderConvert, RaiseFractionIsNotALength) {
-  const ModelHeader h = read_text(
+  const ModelHeader h = test::read_header(
       " 30.000  30.000  300.0  1.00  2  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
       "   6.000  3.000\n   0.500\n");
   ModelState m;
@@ -273,7 +270,7 @@ TEST(ExampleModels, SurviveReadWriteReadAndPassTheChecks) {
 
     const std::string written = write_text(header);
     EXPECT_EQ(written, text);
-    EXPECT_EQ(read_text(written, name), header);
+    EXPECT_EQ(test::read_header(written, name), header);
 
     ModelState model;
     convert_model_units(header, model);

@@ -45,8 +45,7 @@ ModelState section(float depth_km, float width_km, float base_temperature,
 
 // The model with its node spacings worked out from its size.
 ModelState converted(ModelState m) {
-  m.section.dx = m.section.section_width / 30.0F;
-  m.section.dz = m.section.section_depth / 30.0F;
+  m.section.set_spacings();
   return m;
 }
 

@@ -17,8 +17,7 @@ inline Section section_km(float width_km, float depth_km) {
   Section section;
   section.section_width = width_km * KM;
   section.section_depth = depth_km * KM;
-  section.dx = section.section_width / 30.0F;
-  section.dz = section.section_depth / 30.0F;
+  section.set_spacings();
   return section;
 }
 

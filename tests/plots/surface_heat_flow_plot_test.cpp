@@ -85,7 +85,7 @@ TEST_F(SurfaceHeatFlowPlotTest, TitleAxesFrameAndCurveOfAColdSection) {
 }
 
 TEST_F(SurfaceHeatFlowPlotTest, CurveFollowsTheHeatFlowOfEachColumn) {
-  // 1.5 HFU in every column except column 11, where only row 2 is warm: there the
+  // Every column carries 1.5 HFU except column 11, where only row 2 is warm: there the
   // difference reads 18 T(11,2) / (6 dz), and T(11,1) is not read at all.
   Field temperature = linear_with_depth(2.5E-4F);
   temperature(11, 3) = 0.0F;

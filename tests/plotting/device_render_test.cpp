@@ -15,24 +15,19 @@
 #include "plotting/plotter_page.h"
 #include "plotting/printer_page.h"
 #include "plotting/screen_page.h"
-#include "recording_console.h"
+#include "recorded_pages.h"
 #include "test_folder.h"
 #include "test_page.h"
 
 namespace kaldor {
 namespace {
 
-class DeviceRenderTest : public ::testing::Test {
+class DeviceRenderTest : public test::RecordedPages {
  protected:
   void SetUp() override {
-    previous_ = use_plot_session(&session_);
-    PlotOutputOptions options;
-    options.console = &console_;
-    options.folder = dir_.path();
-    options.stem = "page";
-    configure_plot_output(options);
+    test::RecordedPages::SetUp();
+    write_pages(dir_.path(), "page");
   }
-  void TearDown() override { use_plot_session(previous_); }
 
   std::filesystem::path file(std::int32_t page, const std::string& ext) const {
     char number[8];
@@ -67,9 +62,6 @@ class DeviceRenderTest : public ::testing::Test {
   }
 
   test::TestFolder dir_{"kaldor_device_render_"};
-  test::RecordingConsole console_;
-  PlotSession session_;
-  PlotSession* previous_ = nullptr;
 };
 
 TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {

@@ -10,26 +10,16 @@
 #include "image_helpers.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "recording_console.h"
+#include "recorded_pages.h"
 #include "test_folder.h"
 
 namespace kaldor {
 namespace {
 
-class PageEndTest : public ::testing::Test {
+class PageEndTest : public test::RecordedPages {
  protected:
-  void SetUp() override { previous_ = use_plot_session(&session_); }
-  void TearDown() override { use_plot_session(previous_); }
-
-  // Configures the session with the recording console.
-  void use_console(bool write_files = true) {
-    PlotOutputOptions options;
-    options.console = &console_;
-    options.folder = dir_.path();
-    options.stem = "t";
-    options.write_files = write_files;
-    configure_plot_output(options);
-  }
+  // Pages go to the test's folder as t_NNN_<kind>.<ext>, or are only recorded.
+  void use_console(bool write_files = true) { write_pages(dir_.path(), "t", write_files); }
 
   std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
 
@@ -41,19 +31,14 @@ class PageEndTest : public ::testing::Test {
     plot_pen(0.0F, 0.0F, PEN_END_PLOT);
   }
 
-  std::string transcript() const { return console_.transcript(); }
-
   test::TestFolder dir_{"kaldor_page_end_"};
-  test::RecordingConsole console_;
-  PlotSession session_;
-  PlotSession* previous_ = nullptr;
 };
 
 TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
   use_console();
   name_next_page("temperatures");
   draw_line_page(99, 99);
-  EXPECT_EQ(transcript(),
+  EXPECT_EQ(console_text(),
             " READY TO DISPLAY OUTPUT.\n"
             " Please press <return> to continue.\n"
             " Page written: " +
@@ -83,7 +68,7 @@ TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
 TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
   use_console();
   draw_line_page(20, 9600);
-  EXPECT_EQ(transcript(),
+  EXPECT_EQ(console_text(),
             " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
             " Press <return> to continue.\n"
             " Page written: " +
@@ -95,7 +80,7 @@ TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
 TEST_F(PageEndTest, PrinterWritesWithoutWaiting) {
   use_console();
   draw_line_page(1, 0);
-  EXPECT_EQ(transcript(),
+  EXPECT_EQ(console_text(),
             " Page written: " + file("t_001_page.prn") + ", " + file("t_001_page.png") + "\n");
   EXPECT_EQ(console_.waits(), 0);
 }
@@ -103,7 +88,7 @@ TEST_F(PageEndTest, PrinterWritesWithoutWaiting) {
 TEST_F(PageEndTest, WithoutFilesTheTextsAndWaitsStay) {
   use_console(false);
   draw_line_page(99, 99);
-  EXPECT_EQ(transcript(),
+  EXPECT_EQ(console_text(),
             " READY TO DISPLAY OUTPUT.\n"
             " Please press <return> to continue.\n"
             " Press <return> to continue.\n");
@@ -145,7 +130,7 @@ TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
                 std::string::npos)
           << error.what();
     }
-    EXPECT_EQ(transcript().find("Page written"), std::string::npos);
+    EXPECT_EQ(console_text().find("Page written"), std::string::npos);
     EXPECT_FALSE(session_.plot_open());
   }
 }
@@ -159,7 +144,7 @@ TEST_F(PageEndTest, FilesInTheCurrentDirectoryAreNamedWithoutAFolder) {
   configure_plot_output(options);
   draw_line_page(1, 0);
   std::filesystem::current_path(saved);
-  EXPECT_EQ(transcript(), " Page written: run1_001_page.prn, run1_001_page.png\n");
+  EXPECT_EQ(console_text(), " Page written: run1_001_page.prn, run1_001_page.png\n");
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "run1_001_page.prn"));
 }
 

@@ -54,6 +54,19 @@ class RunSequence : public test::RecordedPages {
         total * 31560000.0F / static_cast<float>(intervals) / static_cast<float>(substeps);
   }
 
+  // Records the history of survey points typed at these positions, km.
+  void survey_at(std::initializer_list<std::pair<float, float>> points) {
+    Survey& survey = model_.survey;
+    survey.record_history = true;
+    survey.survey_count = 0;
+    for (const auto& [x, z] : points) {
+      ++survey.survey_count;
+      survey.survey_x(survey.survey_count) = x;
+      survey.survey_z(survey.survey_count) = z;
+    }
+    survey.sample_count = 1;
+  }
+
   std::vector<std::string> results_lines() const {
     std::vector<std::string> lines;
     std::ifstream in(dialogue_.results_name);
@@ -96,13 +109,7 @@ TEST_F(RunSequence, TwoIntervalsWriteTwoBlocksWithFlowSolvesBeforeAndAfterEach) 
 
 TEST_F(RunSequence, SurveyPointsTakeTheNearestNodeAndASampleEverySubStep) {
   prepare(1000.0F, 2, 3);
-  model_.survey.record_history = true;
-  model_.survey.survey_count = 2;
-  model_.survey.survey_x(1) = 15.0F;
-  model_.survey.survey_z(1) = 5.0F;
-  model_.survey.survey_x(2) = 0.0F;
-  model_.survey.survey_z(2) = 0.0F;
-  model_.survey.sample_count = 1;
+  survey_at({{15.0F, 5.0F}, {0.0F, 0.0F}});
   run_sequence(program_console_, dialogue_, header_, model_);
   EXPECT_EQ(model_.survey.survey_column(1), 16);
   EXPECT_EQ(model_.survey.survey_row(1), 16);
@@ -147,10 +154,7 @@ TEST_F(RunSequence, ANonFiniteTemperatureEndsTheRunNamingTheInterval) {
 
 TEST_F(RunSequence, AHistoryTooLongToKeepIsRefusedBeforeTheResultsFileIsStarted) {
   prepare(1000.0F, 999, 3000000);
-  model_.survey.record_history = true;
-  model_.survey.survey_count = 1;
-  model_.survey.survey_x(1) = 15.0F;
-  model_.survey.survey_z(1) = 5.0F;
+  survey_at({{15.0F, 5.0F}});
   EXPECT_THROW(run_sequence(program_console_, dialogue_, header_, model_), KaldorError);
   EXPECT_FALSE(fs::exists(dialogue_.results_name));
 }

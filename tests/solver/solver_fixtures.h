@@ -49,8 +49,7 @@ inline std::unique_ptr<ModelState> layered_model(float depth_km, float width_km,
   auto m = std::make_unique<ModelState>();
   m->section.section_depth = depth_km * 100000.0F;
   m->section.section_width = width_km * 100000.0F;
-  m->section.dx = m->section.section_width / 30.0F;
-  m->section.dz = m->section.section_depth / 30.0F;
+  m->section.set_spacings();
   m->section.base_temperature = base_temperature;
   m->fluid.viscosity = 0.001F;
   m->fluid.fluid_capacity_a = 1.0F;

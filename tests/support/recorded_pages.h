@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "plotting/page_output.h"
@@ -23,6 +24,18 @@ class RecordedPages : public ::testing::Test {
     configure_plot_output(options);
   }
   void TearDown() override { use_plot_session(previous_); }
+
+  // From here on the pages are also written, as <folder>/<stem>_NNN_<kind>.<ext> (or only
+  // recorded when write_files is false).
+  void write_pages(const std::filesystem::path& folder, const std::string& stem,
+                   bool write_files = true) {
+    PlotOutputOptions options;
+    options.console = &console_;
+    options.folder = folder;
+    options.stem = stem;
+    options.write_files = write_files;
+    configure_plot_output(options);
+  }
 
   std::string console_text() const { return console_.transcript(); }
 
