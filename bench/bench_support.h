@@ -18,6 +18,7 @@ class SilentConsole : public PageConsole {
  public:
   void message(std::string_view /*text*/) override {}
   void wait(std::string_view /*prompt*/) override {}
+  void note(std::string_view /*text*/) override {}
 };
 
 // examples/<name> read, converted and checked, its initial fields built, with the sub-step

@@ -1,5 +1,7 @@
 // The stream-line page: the stream function as unlabelled contour lines every
 // contour_interval, lying halfway between whole intervals of the field.
+#include <cmath>
+
 #include "plots/result_plots.h"
 #include "plots/section_frame.h"
 
@@ -14,9 +16,11 @@ float stream_line_shift(const Field& stream_function, float contour_interval) {
     }
   }
   // 2. Whole intervals in -lowest, truncated, plus one and a half intervals: every shifted
-  //    value is positive and no level of the shifted copy falls on the original 0.
-  const auto whole_intervals = static_cast<std::int32_t>(-lowest / contour_interval);
-  return static_cast<float>(whole_intervals + 1) * contour_interval + contour_interval / 2.0F;
+  //    value is positive and no level of the shifted copy falls on the original 0. The whole
+  //    number stays a float, so that an interval however small (or negative) truncates
+  //    without overflow; within an integer's range it is the same number.
+  const float whole_intervals = std::trunc(-lowest / contour_interval);
+  return (whole_intervals + 1.0F) * contour_interval + contour_interval / 2.0F;
 }
 
 void plot_stream_lines(const Field& stream_function, float model_time, const Section& section,

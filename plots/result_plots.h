@@ -20,7 +20,8 @@ void plot_stream_lines(const Field& stream_function, float model_time, const Sec
                        float contour_interval, const PlotDevice& device, const Anomaly& anomaly);
 
 // The constant the stream-line plot adds to its copy of the field: one and a half intervals
-// above the whole intervals in -min(0, field), so that every shifted value is positive.
+// above the whole intervals in -min(0, field), so that every shifted value is positive (for
+// a positive interval; a negative one follows the same formula).
 float stream_line_shift(const Field& stream_function, float contour_interval);
 
 // An arrow for the fluid's velocity at every second interior node.

@@ -1,10 +1,16 @@
 #include "plots/section_frame.h"
 
+#include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <span>
+#include <string>
 
 #include "contouring/contour.h"
 #include "core/units.h"
 #include "plots/page_layout.h"
+#include "plotting/number_format.h"
+#include "plotting/plot_session.h"
 #include "plotting/plotting.h"
 
 namespace kaldor {
@@ -13,6 +19,37 @@ namespace {
 
 // Height of the distance and depth numbers around the frame, inches.
 constexpr float SCALE_NUMBER_HEIGHT = 0.06F;
+
+// A float as the user would type it: the shortest decimal that reads back the same.
+std::string typed_form(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+// Tells the user when the interval needs more levels than a page draws: the plot (its title
+// in words and the model time as the title shows it), the levels needed and drawn, and an
+// interval that draws them all.
+void note_dropped_levels(std::string_view title, float model_time, std::span<const float> grid,
+                         float contour_interval) {
+  const std::optional<LevelShortfall> shortfall =
+      contour_level_shortfall(grid, GRID_NODES, GRID_NODES, GRID_NODES, contour_interval);
+  if (!shortfall) return;
+  std::string plot;
+  for (const char c : title) plot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  char needed[64];
+  std::snprintf(needed, sizeof needed, shortfall->needed < 1.0E15 ? "%.0f" : "%.3g",
+                shortfall->needed);
+  std::string text = plot + format_plot_number(model_time, -1) + " years: the interval " +
+                     typed_form(contour_interval) + " needs " + needed +
+                     " contour levels; only the lowest " + std::to_string(MAX_LEVELS) +
+                     " are drawn.";
+  if (shortfall->sufficient_interval > 0.0F) {
+    text +=
+        " An interval of " + typed_form(shortfall->sufficient_interval) + " would draw them all.";
+  }
+  note_on_page(text);
+}
 
 }  // namespace
 
@@ -114,6 +151,7 @@ void draw_contour_section_page(std::string_view title, float model_time, const S
   std::int32_t level_count = 0;
   contour_levels(grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, contour_interval,
                  level_values, level_count);
+  note_dropped_levels(title, model_time, grid, contour_interval);
   contour_plot(grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, 0.0F, 0.0F, FRAME_WIDTH,
                FRAME_HEIGHT, level_values, level_style, level_pen, level_count, 0.1F, 1);
 

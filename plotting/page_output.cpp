@@ -25,6 +25,15 @@ void PageOutput::message(std::string_view text) {
   }
 }
 
+void PageOutput::note(std::string_view text) {
+  if (options_.console != nullptr) {
+    options_.console->note(text);
+  } else {
+    std::cout.flush();
+    std::cerr << "kaldor: note: " << text << '\n' << std::flush;
+  }
+}
+
 void PageOutput::wait(std::string_view prompt) {
   if (options_.console != nullptr) options_.console->wait(prompt);
 }

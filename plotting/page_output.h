@@ -21,7 +21,8 @@ struct PlotOutputOptions {
   // output and no wait is made.
   PageConsole* console = nullptr;
   // Page files are named <folder>/<stem>_<NNN>_<kind>.<ext>, NNN counting the pages of this
-  // program start from 001.
+  // program start from 001. The program names run-mode pages after the results file and
+  // plot-mode pages after the file drawn with "_plot" added, so that the two never collide.
   std::string stem = "kaldor";
   std::filesystem::path folder = ".";
   // False: pages are recorded but no file is written (tests, benchmarks).
@@ -38,6 +39,9 @@ class PageOutput {
 
   // One line of the plotting layer's messages.
   void message(std::string_view text);
+  // A note on what a page leaves out: to the console's notes, or to standard error as
+  // "kaldor: note: <text>" without a console.
+  void note(std::string_view text);
 
   // Sends a finished page to its device: numbers it, writes its files (unless the options
   // say not to) and shows the device's texts and waits. With write_files false nothing is

@@ -187,6 +187,9 @@ void configure_plot_output(const PlotOutputOptions& options) {
 void name_next_page(std::string_view kind) {
   current_plot_session().output().name_next_page(kind);
 }
+void note_on_page(std::string_view text) {
+  current_plot_session().output().note(text);
+}
 const PageRecord& last_page() {
   return current_plot_session().last_page();
 }

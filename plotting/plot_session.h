@@ -96,5 +96,7 @@ const PageRecord& last_page();
 void configure_plot_output(const PlotOutputOptions& options);
 // Names the kind of the current session's next page ("temperatures", ...) for its file names.
 void name_next_page(std::string_view kind);
+// Tells the user what the page being drawn leaves out (a note beside the dialogue).
+void note_on_page(std::string_view text);
 
 }  // namespace kaldor

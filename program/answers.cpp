@@ -89,8 +89,8 @@ void free_form_numbers(std::string_view line, std::vector<float>& values) {
   flush();
 }
 
-std::string AnswerReader::next_line(std::string_view label, bool end_line) {
-  std::optional<std::string> answer = console_.read_answer(end_line);
+std::string AnswerReader::next_line(std::string_view label) {
+  std::optional<std::string> answer = console_.read_answer();
   if (!answer) {
     throw KaldorError("input ended before the answer to " + prompt_for_message(label));
   }
@@ -103,7 +103,7 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
   if (label.empty()) label = prompt;
   for (;;) {
     console_.prompt(prompt);
-    std::string answer = next_line(label, true);
+    std::string answer = next_line(label);
     try {
       return read(answer);
     } catch (const AnswerRefused& refused) {
@@ -148,7 +148,7 @@ std::vector<float> AnswerReader::free_form(
     for (;;) {
       free_form_numbers(line, values);
       if (static_cast<std::int32_t>(values.size()) >= count) break;
-      line = next_line(prompt, false);
+      line = next_line(prompt);
     }
     values.resize(static_cast<std::size_t>(count));
     if (check) check(values);
@@ -156,9 +156,10 @@ std::vector<float> AnswerReader::free_form(
   });
 }
 
-void AnswerReader::discard_integer(std::string_view asked_by, std::int32_t width) {
+void AnswerReader::discard_integer(std::string_view lines, std::string_view asked_by,
+                                   std::int32_t width) {
   (void)ask<std::int32_t>(
-      "",
+      lines,
       [&](const std::string& answer) { return integer_answer(answer, width, Blanks::as_zeros); },
       asked_by);
 }

@@ -52,9 +52,10 @@ class AnswerReader {
   // check may throw AnswerRefused to refuse the values read.
   std::vector<float> free_form(std::string_view prompt, std::int32_t count,
                                const std::function<void(const std::vector<float>&)>& check = {});
-  // An answer read without a prompt of its own (the lines before it asked), as an integer
-  // in `width` columns, blanks as zeros, and discarded; `asked_by` names it in messages.
-  void discard_integer(std::string_view asked_by, std::int32_t width);
+  // An answer asked for by whole lines (each ending in a line end) instead of a prompt, read
+  // as an integer in `width` columns, blanks as zeros, and discarded; `asked_by` names it
+  // in messages. A refused answer on a terminal shows the lines again.
+  void discard_integer(std::string_view lines, std::string_view asked_by, std::int32_t width);
 
   Console& console() { return console_; }
 
@@ -64,7 +65,7 @@ class AnswerReader {
   template <typename T>
   T ask(std::string_view prompt, const std::function<T(const std::string&)>& read,
         std::string_view label = {});
-  std::string next_line(std::string_view label, bool end_line);
+  std::string next_line(std::string_view label);
 
   Console& console_;
 };

@@ -2,11 +2,14 @@
 // the cursor on their line, and answer lines. It is also the console the plotting layer
 // shows its messages on and waits at the end of a page.
 //
-// On a terminal the user's Enter ends a prompt's line. With piped input nothing is echoed,
-// so after reading an answer the console ends the prompt's line itself; a transcript then
-// shows every prompt on a line of its own.
+// The console knows whether a prompt has left the cursor on its line. On a terminal the
+// user's Enter ends that line. With piped input nothing is echoed, so after reading an
+// answer the console ends the prompt's line itself; a transcript then shows every prompt on
+// a line of its own. At end of input (Ctrl-D on a terminal) an open line is ended too, so
+// that whatever follows starts on a new line.
 #pragma once
 
+#include <iostream>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -19,17 +22,19 @@ namespace kaldor {
 
 class Console : public PageConsole {
  public:
-  Console(std::istream& in, std::ostream& out, bool interactive)
-      : in_(in), out_(out), interactive_(interactive) {}
+  // Notes (see note()) go to err.
+  Console(std::istream& in, std::ostream& out, bool interactive, std::ostream& err = std::cerr)
+      : in_(in), out_(out), err_(err), interactive_(interactive) {}
 
   // Writes text and ends the line.
   void line(std::string_view text = {});
-  // Writes text, leaves the cursor after it, flushes.
+  // Writes text, leaves the cursor after it, flushes. Text may hold whole lines before the
+  // prompt's own; text ending in a line end leaves no line open.
   void prompt(std::string_view text);
   // Reads the answer to the last prompt, without its line end (a trailing CR is dropped).
-  // Returns nothing at end of input. With piped input the prompt's line is ended here,
-  // unless end_line is false (a further line of the same answer).
-  std::optional<std::string> read_answer(bool end_line = true);
+  // Returns nothing at end of input. The prompt's line is ended here when nothing else ends
+  // it: with piped input, and at end of input.
+  std::optional<std::string> read_answer();
 
   bool interactive() const { return interactive_; }
 
@@ -37,11 +42,16 @@ class Console : public PageConsole {
   // is read and dropped (end of input simply continues).
   void message(std::string_view text) override { line(text); }
   void wait(std::string_view prompt_text) override;
+  // A note beside the dialogue, on standard error: "kaldor: note: " and the text.
+  void note(std::string_view text) override;
 
  private:
   std::istream& in_;
   std::ostream& out_;
+  std::ostream& err_;
   bool interactive_;
+  // A prompt has left the cursor on its line.
+  bool line_open_ = false;
 };
 
 }  // namespace kaldor

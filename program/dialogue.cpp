@@ -109,11 +109,11 @@ void start_dialogue(AnswerReader& answers, DialogueState& dialogue) {
   const std::int32_t purpose =
       answers.integer(" Enter purpose (plot old file=1,kaldor=0): ", 3, Blanks::as_zeros);
   dialogue.purpose = purpose == 1 ? Purpose::plot_old_file : Purpose::run_model;
-  // 5. Disk prompt: any number or an empty answer; the value is not used.
+  // 5. Disk prompt: any number or an empty answer; the value is not used. Its two lines are
+  //    whole lines, so with piped input no line end is owed after the answer.
   console.line();
-  console.line("Put disk with data file into drive A");
-  console.line("  then hit <RETURN>");
-  answers.discard_integer("Put disk with data file into drive A  then hit <RETURN>", 3);
+  answers.discard_integer("Put disk with data file into drive A\n  then hit <RETURN>\n",
+                          "Put disk with data file into drive A  then hit <RETURN>", 3);
   console.line();
 }
 

@@ -18,12 +18,10 @@ bool wants(AnswerReader& answers, const char* prompt) {
   return answers.integer(prompt, 3, Blanks::as_zeros) == 1;
 }
 
-// A contour interval or conductivity typed free form; 0 stands for the default.
-float positive_value(AnswerReader& answers, const char* prompt, float zero_means,
-                     const char* what) {
-  std::vector<float> value = answers.free_form(prompt, 1, [&](const std::vector<float>& v) {
-    if (v[0] < 0.0F) throw AnswerRefused(std::string("a ") + what + " cannot be negative");
-  });
+// A contour interval typed free form; 0 stands for the default. Any other value, negative
+// included, is drawn with as the contouring rules give it.
+float contour_interval(AnswerReader& answers, float zero_means) {
+  const std::vector<float> value = answers.free_form("    Enter contour interval (FP): ", 1);
   return value[0] == 0.0F ? zero_means : value[0];
 }
 
@@ -55,13 +53,11 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
     const float model_time = block.time_years;
 
     if (wants(answers, " Do you want temperature contours plotted?     (Yes=1, No=0) ")) {
-      const float interval =
-          positive_value(answers, "    Enter contour interval (FP): ", 100.0F, "contour interval");
+      const float interval = contour_interval(answers, 100.0F);
       draw_temperature_page(device, model, model_time, interval);
     }
     if (wants(answers, " Do you want stream lines plotted?             (Yes=1, No=0) ")) {
-      const float interval =
-          positive_value(answers, "    Enter contour interval (FP): ", 0.01F, "contour interval");
+      const float interval = contour_interval(answers, 0.01F);
       draw_stream_line_page(device, model, model_time, interval);
     }
     if (wants(answers, " Do you want velocities plotted?               (Yes=1, No=0) ")) {

@@ -18,16 +18,20 @@ namespace kaldor {
 namespace {
 
 // Page files are named after the results file (run mode) or the file drawn (plot mode),
-// without folder and extension, and land in the current directory.
+// without folder and extension, and land in the current directory. Plot mode adds "_plot",
+// so that drawing a results file again never replaces the pages of the run that wrote it.
 std::string page_stem(const std::string& name) {
   std::string stem = std::filesystem::path(name).stem().string();
   return stem.empty() ? std::string("kaldor") : stem;
+}
+std::string plot_mode_page_stem(const std::string& name) {
+  return page_stem(name) + "_plot";
 }
 
 }  // namespace
 
 int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
-  Console console(in, out, interactive);
+  Console console(in, out, interactive, err);
   AnswerReader answers(console);
   DialogueState dialogue;
   // One model state for the life of the program (large: kept off the stack).
@@ -41,7 +45,7 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
     if (dialogue.purpose == Purpose::plot_old_file) {
       // Plot mode asks its file name itself; pages are named once it is known.
       run_plot_mode(answers, dialogue, *model, [&](const std::string& name) {
-        plot_output.stem = page_stem(name);
+        plot_output.stem = plot_mode_page_stem(name);
         configure_plot_output(plot_output);
       });
     } else {

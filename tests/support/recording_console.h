@@ -1,5 +1,6 @@
 // A console for the plotting layer that keeps a transcript as a piped session shows it
-// (each message, and each wait's prompt, on a line of its own) and counts the waits.
+// (each message, and each wait's prompt, on a line of its own), counts the waits and keeps
+// the notes apart, one per line.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,19 @@ class RecordingConsole : public PageConsole {
     transcript_ += '\n';
     ++waits_;
   }
+  void note(std::string_view text) override {
+    notes_ += text;
+    notes_ += '\n';
+  }
 
   const std::string& transcript() const { return transcript_; }
   void clear() { transcript_.clear(); }
   std::int32_t waits() const { return waits_; }
+  const std::string& notes() const { return notes_; }
 
  private:
   std::string transcript_;
+  std::string notes_;
   std::int32_t waits_ = 0;
 };
 
