@@ -154,6 +154,10 @@ TEST(StreamLineShiftTest, OneAndAHalfIntervalsAboveTheWholeIntervalsOfTheMinimum
       {"positive cell, zero boundary", 0.0F, 0.037F, 0.01F, 0.015F},
       {"no flow", 0.0F, 0.0F, 0.01F, 0.015F},
       {"both cells", -0.25F, 0.9F, 0.1F, 0.35F},
+      // A negative interval follows the same formula: INT(0.037 / -0.01) = -3.
+      {"negative interval", -0.037F, 0.0F, -0.01F, 0.015F},
+      // More whole intervals than an integer holds: no overflow, about the minimum's size.
+      {"interval far too small", -0.5F, 0.0F, 1.0E-12F, 0.5F},
   };
   for (const ShiftCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +185,52 @@ TEST_F(SectionContourPlotTest, StreamLinesLieAtOddHalfIntervalsOfTheUnshiftedFie
     EXPECT_NEAR(positions[n], ORIGIN + 6.0F * (1.0F + values[n] / 0.037F), 1.0E-3F);
   }
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
+}
+
+TEST_F(SectionContourPlotTest, NegativeIntervalsDrawWhatTheLevelRuleGives) {
+  // Isotherms from 0 to 1000 degrees: the first level of -100 lies below every value, and
+  // the others run further down: frame, title and scales only.
+  const Field temperature = make_field(
+      [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
+  plot_temperature_contours(temperature, 0.0F, SECTION, -100.0F, SCREEN, NONE);
+  EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES);
+  EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
+
+  // The stream function from -0.037 (left) to 0 (right), shifted by 0.015 to run from -0.022
+  // to 0.015: the first level, -0.02, is the only one inside, the stream line of -0.035.
+  const Field psi = make_field(
+      [](std::int32_t i, std::int32_t) { return -0.037F * static_cast<float>(31 - i) / 30.0F; });
+  plot_stream_lines(psi, 0.0F, SECTION, -0.01F, SCREEN, NONE);
+  const std::vector<float> positions = distinct(strokes_from(last_page(), FRAME_STROKES), true);
+  ASSERT_EQ(positions.size(), 1U);
+  EXPECT_NEAR(positions[0], ORIGIN + 6.0F * (1.0F - 0.035F / 0.037F), 1.0E-3F);
+  EXPECT_EQ(console_.notes(), "");
+}
+
+TEST_F(SectionContourPlotTest, LevelsBeyondThePagesLimitAreNotedWithAnIntervalThatFits) {
+  const Field temperature = make_field(
+      [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
+  plot_temperature_contours(temperature, 2500.4F, SECTION, 100.0F, SCREEN, NONE);
+  EXPECT_EQ(console_.notes(), "");
+
+  // Levels 10, 20, ..., 990: the lowest 51 (up to 510 degrees) are drawn.
+  plot_temperature_contours(temperature, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
+  EXPECT_EQ(console_.notes(),
+            "temperatures after 2500 years: the interval 10 needs 99 contour levels; only the "
+            "lowest 51 are drawn. An interval of 20 would draw them all.\n");
+  const std::vector<float> heights = distinct(strokes_from(last_page(), FRAME_STROKES), false);
+  ASSERT_FALSE(heights.empty());
+  EXPECT_NEAR(heights.front(), ORIGIN + 4.0F * (1.0F - 510.0F / 1000.0F), NUDGE);
+
+  // Stream lines name their own page; the interval is the one typed.
+  console_.clear_notes();
+  const Field psi = make_field([](std::int32_t i, std::int32_t) {
+    return 0.5F * std::sin(static_cast<float>(i - 1) / 30.0F * 6.2831853F);
+  });
+  plot_stream_lines(psi, 100.0F, SECTION, 0.005F, SCREEN, NONE);
+  EXPECT_EQ(console_.notes().rfind("stream lines after 100 years: the interval 0.005 needs ", 0),
+            0U)
+      << console_.notes();
 }
 
 TEST_F(SectionContourPlotTest, StreamLinesNeverCarryLabels) {

@@ -31,6 +31,7 @@ class RecordingConsole : public PageConsole {
   void clear() { transcript_.clear(); }
   std::int32_t waits() const { return waits_; }
   const std::string& notes() const { return notes_; }
+  void clear_notes() { notes_.clear(); }
 
  private:
   std::string transcript_;
