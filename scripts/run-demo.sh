@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the demo model with its piped answers in out/demo/, where the results file and the
-# pages land. Usage: scripts/run-demo.sh path/to/kaldor
+# Runs the demo models with their piped answers in out/demo/, where the results files and
+# the pages land: the warm body (isotherms, stream lines, heat flow, temperature history)
+# and the convection cell of a small section (isotherms, stream lines, velocity arrows).
+# Usage: scripts/run-demo.sh path/to/kaldor
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kaldor="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -10,6 +12,7 @@ mkdir -p "$demo"
 cp "$root"/examples/*.dat "$demo"/
 cd "$demo"
 "$kaldor" < "$root/examples/body.answers"
+"$kaldor" < "$root/examples/cell.answers"
 echo
 echo "Demo finished: results file and pages are in out/demo/"
 ls -1 "$demo"
