@@ -1,5 +1,9 @@
 #include "program/console.h"
 
+#include <limits>
+
+#include "core/text_lines.h"
+
 namespace kaldor {
 
 void Console::line(std::string_view text) {
@@ -14,7 +18,14 @@ void Console::prompt(std::string_view text) {
 
 std::optional<std::string> Console::read_answer(bool end_line) {
   std::string answer;
-  if (!std::getline(in_, answer)) {
+  const LineRead read = read_capped_line(in_, answer);
+  answer_too_long_ = read == LineRead::too_long;
+  // A terminal's line ends: drop the rest of an overlong one, so that the next answer is the
+  // next line typed. Piped input may never end a line, so it is left as it stands.
+  if (answer_too_long_ && interactive_) {
+    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  if (read == LineRead::end) {
     if (!interactive_ && end_line) out_ << '\n';
     out_.flush();
     return std::nullopt;

@@ -29,7 +29,10 @@ class Console : public PageConsole {
   // Reads the answer to the last prompt, without its line end (a trailing CR is dropped).
   // Returns nothing at end of input. With piped input the prompt's line is ended here,
   // unless end_line is false (a further line of the same answer).
+  // An answer longer than MAX_LINE_LENGTH is returned cut to that length, and
+  // last_answer_too_long() is then true.
   std::optional<std::string> read_answer(bool end_line = true);
+  bool last_answer_too_long() const { return answer_too_long_; }
 
   bool interactive() const { return interactive_; }
 
@@ -42,6 +45,7 @@ class Console : public PageConsole {
   std::istream& in_;
   std::ostream& out_;
   bool interactive_;
+  bool answer_too_long_ = false;
 };
 
 }  // namespace kaldor
