@@ -5,7 +5,8 @@
 # the input in <build>/artifacts/.
 # Usage: scripts/run-fuzz.sh BUILD_FOLDER SECONDS TARGET...
 set -euo pipefail
-build=$1
+# Absolute paths: a target may change its working folder (the dialogue's does).
+build="$(cd "$1" && pwd)"
 seconds=$2
 shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
