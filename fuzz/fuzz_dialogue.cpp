@@ -28,6 +28,14 @@ namespace {
 // Sub-steps of a run made at most, to keep one input fast.
 constexpr std::int64_t MAX_SUBSTEPS_RUN = 200;
 
+// The working folder, removed when the fuzzer exits normally.
+std::filesystem::path working_folder;
+
+void remove_working_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(working_folder, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -43,6 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   }
   fs::copy_file(source / "fuzz" / "data" / "body.res", fs::path(folder) / "body.res");
   if (chdir(folder) != 0) std::abort();
+  working_folder = folder;
+  std::atexit(remove_working_folder);
   return 0;
 }
 
