@@ -1,10 +1,13 @@
 # Thin wrapper over CMake for the two everyday commands.
 #   make demo  - install what is missing, build, run the demo model (pages land in out/demo/)
 #   make test  - install what is missing, build, run every test
+#   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue
 
-.PHONY: deps build demo test test-sanitize bench format clean
+.PHONY: deps build demo test test-sanitize fuzz bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +27,11 @@ test-sanitize: deps
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@bash scripts/run-fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 
@@ -31,4 +39,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

@@ -8,13 +8,15 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 
 namespace kaldor {
 
 namespace {
 
-// How the characters of a field were judged.
-enum class FieldStatus { kNumber, kNotANumber, kOutOfRange };
+// How the characters of a field were judged. kUnwritable: a number, but one that a field of
+// this width and decimals could not have been written with.
+enum class FieldStatus { kNumber, kNotANumber, kOutOfRange, kUnwritable };
 
 // The characters of a field with its blanks dropped: blanks anywhere in a field are ignored.
 std::string without_blanks(std::string_view chars) {
@@ -145,28 +147,29 @@ std::string shown_chars(std::string_view chars) {
   const std::size_t first = chars.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const std::size_t last = chars.find_last_not_of(' ');
-  std::string shown;
-  for (char c : chars.substr(first, last - first + 1)) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      shown.push_back(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(code));
-      shown += escaped;
-    }
-  }
-  return shown;
+  return shown_text(chars.substr(first, last - first + 1));
 }
 
 [[noreturn]] void throw_field_error(const LineReader& reader, std::int32_t first_column,
-                                    std::int32_t width, std::string_view what,
-                                    std::string_view chars, FieldStatus status) {
+                                    std::int32_t width, std::int32_t decimals,
+                                    std::string_view what, std::string_view chars,
+                                    FieldStatus status) {
   std::string message = reader.file_name() + ", line " + std::to_string(reader.line_number()) +
                         ", columns " + std::to_string(first_column) + "-" +
                         std::to_string(first_column + width - 1) + " (" + std::string(what) +
                         "): \"" + shown_chars(chars) + "\" ";
-  message += status == FieldStatus::kOutOfRange ? "is out of range" : "is not a number";
+  switch (status) {
+    case FieldStatus::kOutOfRange:
+      message += "is out of range";
+      break;
+    case FieldStatus::kUnwritable:
+      message += "is out of range for a field of " + std::to_string(width) + " columns with " +
+                 std::to_string(decimals) + " decimals";
+      break;
+    default:
+      message += "is not a number";
+      break;
+  }
   throw KaldorError(message);
 }
 
@@ -179,7 +182,13 @@ std::string right_justified(const std::string& text, std::int32_t width) {
 }  // namespace
 
 const std::string& LineReader::next_line(std::string_view what) {
-  if (!std::getline(in_, line_)) {
+  const LineRead read = read_capped_line(in_, line_);
+  if (read == LineRead::too_long) {
+    throw KaldorError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
+                      std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
+                      std::string(what));
+  }
+  if (read == LineRead::end) {
     const std::string place = file_name_ + ": ";
     if (in_.bad()) {
       throw KaldorError(place + "cannot read line " + std::to_string(line_number_ + 1) +
@@ -204,7 +213,17 @@ float LineReader::real_field(std::int32_t first_column, std::int32_t width, std:
   float value = 0.0F;
   const FieldStatus status = parse_real(chars, decimals, value);
   if (status != FieldStatus::kNumber) {
-    throw_field_error(*this, first_column, width, what, chars, status);
+    throw_field_error(*this, first_column, width, decimals, what, chars, status);
+  }
+  return value;
+}
+
+float LineReader::written_real_field(std::int32_t first_column, std::int32_t width,
+                                     std::int32_t decimals, std::string_view what) const {
+  const float value = real_field(first_column, width, decimals, what);
+  if (format_fixed_real(value, width, decimals).find('*') != std::string::npos) {
+    throw_field_error(*this, first_column, width, decimals, what,
+                      field_chars(line_, first_column, width), FieldStatus::kUnwritable);
   }
   return value;
 }
@@ -215,7 +234,7 @@ std::int32_t LineReader::integer_field(std::int32_t first_column, std::int32_t w
   std::int32_t value = 0;
   const FieldStatus status = parse_integer(chars, value);
   if (status != FieldStatus::kNumber) {
-    throw_field_error(*this, first_column, width, what, chars, status);
+    throw_field_error(*this, first_column, width, 0, what, chars, status);
   }
   return value;
 }

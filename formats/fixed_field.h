@@ -37,6 +37,10 @@ class LineReader {
                    std::string_view what) const;
   std::int32_t integer_field(std::int32_t first_column, std::int32_t width,
                              std::string_view what) const;
+  // A real field that must also hold a value that format_fixed_real could have written in
+  // the same width and decimals (a value written with an exponent beyond that is refused).
+  float written_real_field(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
+                           std::string_view what) const;
 
  private:
   std::istream& in_;

@@ -53,9 +53,10 @@ void read_field(LineReader& reader, const std::string& block_name, const char* q
       for (std::int32_t f = 1; f <= VALUES_PER_LINE; ++f) {
         const std::int32_t i = first_i + f - 1;
         if (i > GRID_NODES) break;
-        field(i, j) = reader.real_field(9 * (f - 1) + 1, 9, decimals,
-                                        block_name + ", " + quantity + " at column " +
-                                            std::to_string(i) + ", row " + std::to_string(j));
+        field(i, j) =
+            reader.written_real_field(9 * (f - 1) + 1, 9, decimals,
+                                      block_name + ", " + quantity + " at column " +
+                                          std::to_string(i) + ", row " + std::to_string(j));
       }
     }
   }
@@ -101,7 +102,7 @@ IntervalBlock read_interval_block(LineReader& reader, std::int32_t block) {
   const std::string block_name = "interval block " + std::to_string(block);
   IntervalBlock read;
   reader.next_line("time of " + block_name);
-  read.time_years = reader.real_field(1, 9, 1, "time of " + block_name);
+  read.time_years = reader.written_real_field(1, 9, 1, "time of " + block_name);
   read_field(reader, block_name, "temperature", 2, read.fields.temperature);
   read_field(reader, block_name, "stream function", 4, read.fields.stream_function);
   return read;

@@ -1,6 +1,7 @@
 // The survey points whose temperature a run records at every sub-step, and the record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,24 +13,69 @@ namespace kaldor {
 
 constexpr std::int32_t MAX_SURVEY_POINTS = 10;
 
-// Temperatures sampled at the survey points: element (p, s) is point p (1..10) in sample
-// s (1..capacity). Sized once, at the start of a run, for every sample that run makes.
+// Samples kept per survey point at most, whatever the length of the run: 400 KB for ten
+// points, and a history page of at most ten curves of 10,000 strokes.
+constexpr std::int32_t MAX_KEPT_SAMPLES = 10001;
+
+// Temperatures sampled at the survey points, addressed by the run's sample number s (1 the
+// initial state, then one per sub-step) and point p (1..10).
+//
+// A run of up to MAX_KEPT_SAMPLES samples keeps every one. A longer run keeps
+// MAX_KEPT_SAMPLES of them spread evenly over the whole run: kept sample m = 0, 1, ...,
+// MAX_KEPT_SAMPLES - 1 is the run's sample 1 + floor(m x (samples - 1) / (MAX_KEPT_SAMPLES
+// - 1)), so the first and the last sample are always kept and neighbouring kept samples lie
+// at most one sample away from equal spacing. A sample that is not kept is written to a
+// scratch slot and dropped.
 class SurveyRecord {
  public:
+  // Plans the record for a run of `samples` samples (at least 1) and clears it.
   void resize(std::int32_t samples) {
     samples_ = samples < 1 ? 1 : samples;
-    values_.assign(static_cast<std::size_t>(samples_) * MAX_SURVEY_POINTS, 0.0F);
+    kept_ = samples_ < MAX_KEPT_SAMPLES ? samples_ : MAX_KEPT_SAMPLES;
+    values_.assign(static_cast<std::size_t>(kept_) * MAX_SURVEY_POINTS, 0.0F);
+    scratch_.fill(0.0F);
   }
+  // The samples of the run the record was planned for.
   std::int32_t capacity() const { return samples_; }
-  float& operator()(std::int32_t p, std::int32_t s) { return values_[offset(p, s)]; }
-  float operator()(std::int32_t p, std::int32_t s) const { return values_[offset(p, s)]; }
+  // Sample s of the run, 1..capacity(); only kept samples should be read.
+  float& operator()(std::int32_t p, std::int32_t s) {
+    const std::int32_t m = kept_index(s);
+    return m < 0 ? scratch_[static_cast<std::size_t>(p - 1)] : values_[offset(p, m)];
+  }
+  float operator()(std::int32_t p, std::int32_t s) const {
+    const std::int32_t m = kept_index(s);
+    return m < 0 ? scratch_[static_cast<std::size_t>(p - 1)] : values_[offset(p, m)];
+  }
+
+  // How many of the run's first `filled` samples are kept.
+  std::int32_t kept_count(std::int32_t filled) const {
+    if (filled < 1) return 0;
+    if (kept_ == samples_) return filled;
+    const std::int64_t steps = samples_ - 1;
+    const std::int64_t last = kept_ - 1;
+    const std::int64_t m = (static_cast<std::int64_t>(filled) * last - 1) / steps;
+    return static_cast<std::int32_t>((m < last ? m : last) + 1);
+  }
+  // Kept sample k (1..kept_count) of point p.
+  float kept(std::int32_t p, std::int32_t k) const { return values_[offset(p, k - 1)]; }
 
  private:
-  std::size_t offset(std::int32_t p, std::int32_t s) const {
-    return static_cast<std::size_t>(s - 1) * MAX_SURVEY_POINTS + static_cast<std::size_t>(p - 1);
+  // The 0-based kept index of the run's sample s, or -1 when it is not kept.
+  std::int32_t kept_index(std::int32_t s) const {
+    if (kept_ == samples_) return s - 1;
+    const std::int64_t n = s - 1;
+    const std::int64_t steps = samples_ - 1;
+    const std::int64_t last = kept_ - 1;
+    const std::int64_t m = (n * last + steps - 1) / steps;
+    return m * steps / last == n ? static_cast<std::int32_t>(m) : -1;
+  }
+  std::size_t offset(std::int32_t p, std::int32_t m) const {
+    return static_cast<std::size_t>(m) * MAX_SURVEY_POINTS + static_cast<std::size_t>(p - 1);
   }
   std::int32_t samples_ = 0;
+  std::int32_t kept_ = 0;
   std::vector<float> values_;
+  std::array<float, MAX_SURVEY_POINTS> scratch_{};
 };
 
 struct Survey {

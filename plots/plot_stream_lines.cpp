@@ -1,7 +1,10 @@
 // The stream-line page: the stream function as unlabelled contour lines every
 // contour_interval, lying halfway between whole intervals of the field.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "core/errors.h"
 #include "plots/result_plots.h"
 #include "plots/section_frame.h"
 
@@ -16,11 +19,21 @@ float stream_line_shift(const Field& stream_function, float contour_interval) {
     }
   }
   // 2. Whole intervals in -lowest, truncated, plus one and a half intervals: every shifted
-  //    value is positive and no level of the shifted copy falls on the original 0. The whole
-  //    number stays a float, so that an interval however small (or negative) truncates
-  //    without overflow; within an integer's range it is the same number.
+  //    value is positive and no level of the shifted copy falls on the original 0. The
+  //    count is truncated in floating point: the same value as through an integer wherever
+  //    an integer could hold it, and defined for any quotient.
   const float whole_intervals = std::trunc(-lowest / contour_interval);
-  return (whole_intervals + 1.0F) * contour_interval + contour_interval / 2.0F;
+  const float shift = (whole_intervals + 1.0F) * contour_interval + contour_interval / 2.0F;
+  // 3. An interval so small against the field that the shift is no number cannot be drawn.
+  if (!std::isfinite(shift)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "a stream-line contour interval of %g is too small for a "
+                  "stream function reaching %g",
+                  static_cast<double>(contour_interval), static_cast<double>(lowest));
+    throw KaldorError(std::string(text) + "; choose a larger interval");
+  }
+  return shift;
 }
 
 void plot_stream_lines(const Field& stream_function, float model_time, const Section& section,

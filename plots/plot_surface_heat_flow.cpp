@@ -1,5 +1,9 @@
 // The surface heat-flow page: the heat flow through the surface of every column, in HFU,
 // against the distance across the section.
+#include <cmath>
+#include <cstdio>
+
+#include "core/errors.h"
 #include "core/units.h"
 #include "plots/page_layout.h"
 #include "plots/result_plots.h"
@@ -26,8 +30,28 @@ void plot_surface_heat_flow(const Field& temperature, float model_time, const Se
     if (heat_flow(i) > maximum) maximum = heat_flow(i);
   }
 
-  // 3. Axis top: the smallest even whole number strictly above the maximum.
-  const float top = 2.0F * static_cast<float>(static_cast<std::int32_t>(maximum / 2.0F + 1.0F));
+  // 3. Axis top: the smallest even whole number strictly above the maximum (truncated in
+  //    floating point, as an integer would for every maximum an integer can hold). A heat
+  //    flow that is no finite number, or a top beyond the largest float, cannot be drawn.
+  const float top = 2.0F * std::trunc(maximum / 2.0F + 1.0F);
+  std::int32_t unplottable = 0;
+  for (std::int32_t i = GRID_NODES; i >= 1; --i) {
+    if (!std::isfinite(heat_flow(i))) unplottable = i;
+  }
+  if (unplottable == 0 && !std::isfinite(top)) {
+    for (std::int32_t i = GRID_NODES; i >= 1; --i) {
+      if (heat_flow(i) == maximum) unplottable = i;
+    }
+  }
+  if (unplottable != 0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the surface heat flow of column %d is %g HFU, too large to plot (surface "
+                  "conductivity %g cal/(cm s C))",
+                  static_cast<int>(unplottable), static_cast<double>(heat_flow(unplottable)),
+                  static_cast<double>(surface_conductivity));
+    throw KaldorError(text);
+  }
   const float flow_per_inch = top / 4.0F;
   // 4. Six inches for the whole width.
   const float km_per_inch = section.section_width / (6.0F * CM_PER_KM);

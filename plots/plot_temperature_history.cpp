@@ -8,8 +8,13 @@
 namespace kaldor {
 
 void plot_temperature_history(const Survey& survey, float model_time, const PlotDevice& device) {
-  const SurveyRecord& survey_record = survey.survey_record;
-  const std::int32_t sample_count = survey.sample_count;
+  // The samples the record kept: every sample of the run, or for a long run samples spread
+  // evenly over it, drawn equally spaced all the same.
+  const SurveyRecord& record = survey.survey_record;
+  const std::int32_t sample_count = record.kept_count(survey.sample_count);
+  const auto survey_record = [&record](std::int32_t p, std::int32_t k) {
+    return record.kept(p, k);
+  };
   const std::int32_t survey_count = survey.survey_count;
   // 1. Range of the data: high never below 0, low never above 1000.
   float high = 0.0F;

@@ -1,7 +1,9 @@
 // The velocity page: an arrow at every second interior node, its length scaled to the
 // fastest node, and the largest speed in cm per year as mantissa and power of ten.
 #include <cmath>
+#include <cstdio>
 
+#include "core/errors.h"
 #include "core/units.h"
 #include "plots/page_layout.h"
 #include "plots/result_plots.h"
@@ -55,8 +57,17 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
   }
   const Field& arrow_length = speed;
 
-  // 5. From cm per second to cm per year.
+  // 5. From cm per second to cm per year. A speed that is no finite number (differences of
+  //    stream-function values near the largest float) cannot be written or scaled.
   max_speed = SECONDS_PER_YEAR_VELOCITY * max_speed;
+  if (!std::isfinite(max_speed)) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "the fluid velocity reaches %g cm/yr, too large to plot (stream-function "
+                  "values too large)",
+                  static_cast<double>(max_speed));
+    throw KaldorError(text);
+  }
 
   // 6. Plot and frame, numbers below and on both sides (the titles stand above), outline.
   open_section_plot(device);
@@ -64,7 +75,8 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
   draw_anomaly_outline(section, anomaly);
 
   // 7. Mantissa and power of ten; the exponent is truncated toward zero (through an
-  //    integer, so that an exponent of 0 is never written as "-0").
+  //    integer, so that an exponent of 0 is never written as "-0"; a finite speed's
+  //    logarithm lies within +-46).
   float speed_exponent = 0.0F;
   if (max_speed > 0.0F) {
     speed_exponent = static_cast<float>(static_cast<std::int32_t>(std::log10(max_speed)));

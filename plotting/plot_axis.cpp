@@ -48,7 +48,10 @@ void PlotSession::axis(float x, float y, std::string_view label, std::int32_t co
   at(length, 0.0, x1, y1);
   add_vector(x0, y0, x1, y1, true);
   const double tick = style_.tick_length;
-  const std::int32_t ticks = std::max<std::int32_t>(0, static_cast<std::int32_t>(length + 1.0F));
+  // A tick at every whole inch from the start; no page is 1000 inches long, and holding the
+  // count there keeps its conversion defined for any length (NaN gives none).
+  const float reach = std::min(length + 1.0F, 1000.0F);
+  const std::int32_t ticks = reach >= 1.0F ? static_cast<std::int32_t>(reach) : 0;
   for (std::int32_t k = 0; k < ticks; ++k) {
     at(k, 0.0, x0, y0);
     at(k, side * tick, x1, y1);

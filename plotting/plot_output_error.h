@@ -1,6 +1,8 @@
 // The failure of a page's output: a page file that cannot be written.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -12,5 +14,12 @@ class PlotOutputError : public std::runtime_error {
  public:
   explicit PlotOutputError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The error for a page file that could not be written, with the system's reason. The
+// writers clear errno before they open the file, so that a value here is theirs.
+inline PlotOutputError page_file_error(const std::string& file) {
+  const std::string reason = errno != 0 ? std::strerror(errno) : "unknown reason";
+  return PlotOutputError("cannot write page file " + file + ": " + reason);
+}
 
 }  // namespace kaldor

@@ -64,10 +64,12 @@ std::string page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device) {
 
 void write_page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device,
                      const std::filesystem::path& file) {
+  const std::string text = page_hpgl(vectors, device);
+  errno = 0;
   std::ofstream out(file, std::ios::binary);
-  out << page_hpgl(vectors, device);
+  out << text;
   out.close();
-  if (!out) throw PlotOutputError("cannot write page file " + file.string());
+  if (!out) throw page_file_error(file.string());
 }
 
 }  // namespace kaldor

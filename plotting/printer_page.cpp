@@ -123,10 +123,12 @@ std::string printer_stream(const DotBitmap& bitmap) {
 void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& prn,
                         const std::filesystem::path& png) {
   {
+    const std::string stream = printer_stream(bitmap);
+    errno = 0;
     std::ofstream out(prn, std::ios::binary);
-    out << printer_stream(bitmap);
+    out << stream;
     out.close();
-    if (!out) throw PlotOutputError("cannot write page file " + prn.string());
+    if (!out) throw page_file_error(prn.string());
   }
   // The PNG shows the page the right way up and in landscape, as the screens show it (not
   // turned as on the sheet). Its dots are 1/72 inch apart across and 1/120 inch down: the
@@ -146,8 +148,9 @@ void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& pr
       pixels[x] = bitmap.at(dot_column[static_cast<std::size_t>(x)], y) ? 0 : 255;
     }
   }
+  errno = 0;
   if (!write_grey_png(png, grey.data(), width, bitmap.height, width)) {
-    throw PlotOutputError("cannot write page file " + png.string());
+    throw page_file_error(png.string());
   }
 }
 

@@ -69,9 +69,10 @@ void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, doubl
     unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     for (int x = 0; x < width; ++x) row[x] = static_cast<unsigned char>(255 - row[x]);
   }
+  errno = 0;
   const bool written = write_grey_png(file, data, width, height, stride);
   cairo_surface_destroy(surface);
-  if (!written) throw PlotOutputError("cannot write page file " + file.string());
+  if (!written) throw page_file_error(file.string());
 }
 
 void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,

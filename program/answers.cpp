@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "formats/fixed_field.h"
 
 namespace kaldor {
@@ -42,7 +43,7 @@ std::int32_t integer_answer(std::string_view answer, std::int32_t width, Blanks 
   std::string chars = columns_of(answer, width, blanks);
   std::int32_t value = 0;
   if (!parse_fixed_integer(chars, value)) {
-    throw AnswerRefused("\"" + std::string(answer) + "\" is not a whole number");
+    throw AnswerRefused("\"" + shown_text(answer) + "\" is not a whole number");
   }
   return value;
 }
@@ -51,7 +52,7 @@ float real_answer(std::string_view answer) {
   std::string chars = columns_of(answer, 9, Blanks::as_zeros);
   float value = 0.0F;
   if (!parse_fixed_real(chars, 1, value) || !std::isfinite(value)) {
-    throw AnswerRefused("\"" + std::string(answer) + "\" is not a number");
+    throw AnswerRefused("\"" + shown_text(answer) + "\" is not a number");
   }
   return value;
 }
@@ -74,7 +75,7 @@ void free_form_numbers(std::string_view line, std::vector<float>& values) {
     char* end = nullptr;
     double value = std::strtod(begin, &end);
     if (end == begin || *end != '\0' || !std::isfinite(value)) {
-      throw AnswerRefused("\"" + token + "\" is not a number");
+      throw AnswerRefused("\"" + shown_text(token) + "\" is not a number");
     }
     values.push_back(static_cast<float>(value));
     token.clear();
@@ -94,6 +95,10 @@ std::string AnswerReader::next_line(std::string_view label) {
   if (!answer) {
     throw KaldorError("input ended before the answer to " + prompt_for_message(label));
   }
+  if (console_.last_answer_too_long()) {
+    throw AnswerRefused("the answer is longer than " + std::to_string(MAX_LINE_LENGTH) +
+                        " characters");
+  }
   return *answer;
 }
 
@@ -103,9 +108,8 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
   if (label.empty()) label = prompt;
   for (;;) {
     console_.prompt(prompt);
-    std::string answer = next_line(label);
     try {
-      return read(answer);
+      return read(next_line(label));
     } catch (const AnswerRefused& refused) {
       if (!console_.interactive()) {
         throw KaldorError("answer to " + prompt_for_message(label) + " refused: " + refused.what());
@@ -120,8 +124,12 @@ std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, 
       prompt, [&](const std::string& answer) { return integer_answer(answer, width, blanks); });
 }
 
-float AnswerReader::real(std::string_view prompt) {
-  return ask<float>(prompt, [](const std::string& answer) { return real_answer(answer); });
+float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check) {
+  return ask<float>(prompt, [&](const std::string& answer) {
+    const float value = real_answer(answer);
+    if (check) check(value);
+    return value;
+  });
 }
 
 std::string AnswerReader::name(std::string_view prompt,

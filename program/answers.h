@@ -44,7 +44,8 @@ class AnswerReader {
   explicit AnswerReader(Console& console) : console_(console) {}
 
   std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks);
-  float real(std::string_view prompt);
+  // check may throw AnswerRefused to refuse the value read.
+  float real(std::string_view prompt, const std::function<void(float)>& check = {});
   // check may throw AnswerRefused, or KaldorError, to refuse the name (a file that cannot be
   // used): on a terminal the name is asked again; with piped input the error ends the program.
   std::string name(std::string_view prompt,

@@ -1,5 +1,9 @@
 #include "program/console.h"
 
+#include <limits>
+
+#include "core/text_lines.h"
+
 namespace kaldor {
 
 void Console::line(std::string_view text) {
@@ -16,14 +20,21 @@ void Console::prompt(std::string_view text) {
 
 std::optional<std::string> Console::read_answer() {
   std::string answer;
-  const bool read = static_cast<bool>(std::getline(in_, answer));
-  // 1. Who ends the prompt's line: the user's Enter on a terminal, the console itself with
+  const LineRead read = read_capped_line(in_, answer);
+  answer_too_long_ = read == LineRead::too_long;
+  // 1. A terminal's line ends: drop the rest of an overlong one, so that the next answer is
+  //    the next line typed. Piped input may never end a line, so it is left as it stands.
+  if (answer_too_long_ && interactive_) {
+    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  // 2. Who ends the prompt's line: the user's Enter on a terminal, the console itself with
   //    piped input; at end of input (also a last line without its line end) nobody has.
-  if (line_open_ && (!interactive_ || !read || in_.eof())) out_ << '\n';
+  const bool ended = read == LineRead::end || in_.eof();
+  if (line_open_ && (!interactive_ || ended)) out_ << '\n';
   line_open_ = false;
   out_.flush();
-  if (!read) return std::nullopt;
-  // 2. The answer without a DOS line end.
+  if (read == LineRead::end) return std::nullopt;
+  // 3. The answer without a DOS line end.
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
   return answer;
 }

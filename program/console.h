@@ -33,8 +33,10 @@ class Console : public PageConsole {
   void prompt(std::string_view text);
   // Reads the answer to the last prompt, without its line end (a trailing CR is dropped).
   // Returns nothing at end of input. The prompt's line is ended here when nothing else ends
-  // it: with piped input, and at end of input.
+  // it: with piped input, and at end of input. An answer longer than MAX_LINE_LENGTH is
+  // returned cut to that length, and last_answer_too_long() is then true.
   std::optional<std::string> read_answer();
+  bool last_answer_too_long() const { return answer_too_long_; }
 
   bool interactive() const { return interactive_; }
 
@@ -52,6 +54,7 @@ class Console : public PageConsole {
   bool interactive_;
   // A prompt has left the cursor on its line.
   bool line_open_ = false;
+  bool answer_too_long_ = false;
 };
 
 }  // namespace kaldor

@@ -127,7 +127,10 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
       answers.name(" Enter data file (filename.ext): ",
                    [&](const std::string& name) { header = load_model_file(name, model); });
   // 2. Length and divisions of the run.
-  run.total_time = answers.real(" Enter total length of time (FP): ");
+  //    A total of 0 years gives a time step of 0: the run could not advance.
+  run.total_time = answers.real(" Enter total length of time (FP): ", [](float total) {
+    if (total == 0.0F) throw AnswerRefused("a total time of 0 years leaves nothing to run");
+  });
   run.interval_count =
       answers.integer(" Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros);
   run.substep_count =

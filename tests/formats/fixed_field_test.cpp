@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 
 namespace kaldor {
 namespace {
@@ -192,6 +193,58 @@ TEST(LineReader, ControlCharactersAreShownEscapedAndHugeValuesOutOfRange) {
     FAIL();
   } catch (const KaldorError& e) {
     EXPECT_STREQ(e.what(), "x.dat, line 2, columns 1-5 (depth): \"9E99\" is out of range");
+  }
+}
+
+TEST(LineReader, ALineLongerThanTheCapIsReportedWithoutReadingOn) {
+  // A line of exactly the cap is read; one character more is an error naming the line. The
+  // stream is not read past the cap (a file of endless bytes ends the program at once).
+  const std::string at_cap(MAX_LINE_LENGTH, '1');
+  std::istringstream in("header\n" + at_cap + "\n" + at_cap + "2345");
+  LineReader reader(in, "zero.dat");
+  reader.next_line("a");
+  EXPECT_EQ(reader.next_line("b").size(), MAX_LINE_LENGTH);
+  try {
+    reader.next_line("number of layers (record 2)");
+    FAIL() << "an overlong line was read";
+  } catch (const KaldorError& e) {
+    EXPECT_STREQ(e.what(),
+                 "zero.dat, line 3: longer than 65536 characters; expected number of layers "
+                 "(record 2)");
+  }
+  EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(7 + 65537 + 65536));
+}
+
+TEST(LineReader, AWrittenFieldRefusesWhatItsWidthCouldNotHaveBeenWrittenWith) {
+  struct Case {
+    const char* chars;
+    std::int32_t decimals;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"999999.94", 2, true},  {"-99999.99", 2, true},  {" 1.0E5", 2, true},
+      {"999999.99", 2, false},  // reads as 1000000, which 9.2 cannot hold
+      {"  9999.99", 1, true},  {" 1.0E6", 2, false},    {"   3E38", 2, false},
+      {" -1.E38", 4, false},   {"99999.999", 4, false}, {" 1E-30", 4, true},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.chars);
+    LineReader reader(in, "run.res");
+    reader.next_line("a value");
+    if (c.accepted) {
+      EXPECT_NO_THROW(reader.written_real_field(1, 9, c.decimals, "value")) << c.chars;
+      continue;
+    }
+    try {
+      reader.written_real_field(1, 9, c.decimals, "value");
+      ADD_FAILURE() << c.chars << " was accepted";
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("run.res, line 1, columns 1-9 (value): \"") +
+                    std::string(c.chars).substr(std::string(c.chars).find_first_not_of(' ')) +
+                    "\" is out of range for a field of 9 columns with " +
+                    std::to_string(c.decimals) + " decimals");
+    }
   }
 }
 

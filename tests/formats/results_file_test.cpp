@@ -168,6 +168,29 @@ TEST(ResultsFileBlock, AFieldOfAsterisksIsReportedWithLineAndColumns) {
   }
 }
 
+TEST(ResultsFileBlock, ValuesNoRunCouldHaveWrittenAreReportedWithLineAndColumns) {
+  // A hand-edited file: a stream-function value written with an exponent far beyond 9.4.
+  Field temperature;
+  Field stream;
+  std::ostringstream out;
+  write_interval_block(out, 100.0F, Fields{temperature, stream});
+  std::vector<std::string> lines = lines_of(out.str());
+  lines[1 + 186 + 6].replace(9, 9, "   3E+38 ");  // row 2, column 2 of the stream function
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::istringstream in(text);
+  LineReader reader(in, "edited.res");
+  try {
+    read_interval_block(reader, 1);
+    FAIL() << "3E+38 read as a stream-function value";
+  } catch (const KaldorError& e) {
+    EXPECT_STREQ(e.what(),
+                 "edited.res, line 194, columns 10-18 (interval block 1, stream function at "
+                 "column 2, row 2): \"3E+38\" is out of range for a field of 9 columns with 4 "
+                 "decimals");
+  }
+}
+
 TEST(ResultsFileBlock, EarlyEndNamesTheBlock) {
   Field temperature;
   Field stream;

@@ -145,5 +145,38 @@ TEST_F(TemperatureHistoryPlotTest, AxisEndsAreRoundedMultiplesOfTwenty) {
   }
 }
 
+TEST_F(TemperatureHistoryPlotTest, ALongRunIsDrawnFromItsEvenlySpreadSamplesOverTheWholeRun) {
+  // Ten points over 3 intervals of 10,000 sub-steps, rising linearly in time from 20 + p to
+  // 80 + p degrees: the page draws 10,000 strokes per curve, from 0 to 6 inches, each point
+  // on the straight line of its time, and keeps within the page's vector limit.
+  const std::int32_t samples = 1 + 3 * 10000;
+  Survey survey;
+  survey.record_history = true;
+  survey.survey_count = MAX_SURVEY_POINTS;
+  survey.survey_record.resize(samples);
+  for (std::int32_t s = 1; s <= samples; ++s) {
+    const float t = static_cast<float>(s - 1) / static_cast<float>(samples - 1);
+    for (std::int32_t p = 1; p <= MAX_SURVEY_POINTS; ++p) {
+      survey.survey_record(p, s) = 20.0F + static_cast<float>(p) + 60.0F * t;
+    }
+  }
+  survey.sample_count = samples;
+  plot_temperature_history(survey, 3000.0F, SCREEN);
+  EXPECT_EQ(console_text().find("PLOT ERROR"), std::string::npos) << console_text();
+
+  // Axis from 0 to 120 degrees: 30 degrees per inch. The last point's curve is drawn last.
+  const std::vector<Stroke>& strokes = last_page().strokes;
+  const std::size_t per_curve = MAX_KEPT_SAMPLES - 1;
+  ASSERT_GT(strokes.size(), per_curve);
+  const std::vector<Stroke> last_curve(strokes.end() - per_curve, strokes.end());
+  EXPECT_NEAR(last_curve.front().x0, ORIGIN, TOLERANCE);
+  EXPECT_NEAR(last_curve.back().x1, ORIGIN + 6.0F, TOLERANCE);
+  for (const Stroke& stroke : last_curve) {
+    const float x = stroke.x1 - ORIGIN;
+    const float on_line = (30.0F + 60.0F * x / 6.0F) / 30.0F;
+    ASSERT_NEAR(stroke.y1 - ORIGIN, on_line, 0.001F) << "at x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace kaldor::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,18 @@ TEST_F(AxisTest, TicksStandAtEveryWholeInch) {
       EXPECT_NEAR(page.strokes[k].y1 - page.strokes[k].y0, 0.02F, 1e-6);
     }
     EXPECT_EQ(page.texts.size(), c.ticks + 1);  // the numbers and the label
+  }
+}
+
+TEST_F(AxisTest, LengthsNoPageHoldsGiveABoundedOrNoTickCount) {
+  struct Case {
+    float length;
+    std::size_t ticks;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case c : {Case{-0.5F, 0}, Case{-3.0F, 0}, Case{nan, 0}, Case{1e30F, 1000}}) {
+    const PageRecord& page = draw_axis("X", 1, c.length, 0.0F, 0.0F, 1.0F);
+    ASSERT_EQ(page.strokes.size(), c.ticks + 1) << "length " << c.length;
   }
 }
 

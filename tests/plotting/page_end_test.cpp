@@ -2,6 +2,7 @@
 // the files named after the page.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -129,6 +130,11 @@ TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
       EXPECT_NE(std::string(error.what()).find((dir_.path() / "missing").string()),
                 std::string::npos)
           << error.what();
+      // The system's reason follows the name, as for the results file.
+      const std::string what = error.what();
+      EXPECT_EQ(what.substr(what.size() - std::strlen(": No such file or directory")),
+                ": No such file or directory")
+          << what;
     }
     EXPECT_EQ(console_text().find("Page written"), std::string::npos);
     EXPECT_FALSE(session_.plot_open());

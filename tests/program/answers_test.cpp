@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 
 namespace kaldor {
 namespace {
@@ -107,6 +108,62 @@ TEST(AnswerReader, TerminalAsksAgainAfterSayingWhy) {
             " Enter I/O port: "
             " \"x\" is not a whole number; please answer again.\n"
             " Enter I/O port: ");
+}
+
+TEST(AnswerReader, RefusedAnswersAreQuotedCutAndEscaped) {
+  const std::string long_answer = "12345678901234567890123456789012345678901234567890";
+  struct Case {
+    std::string answer;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"9\x01"
+       "\xC3\xA9",
+       "\"9\\x01\\xC3\\xA9\" is not a number"},
+      {long_answer + "x", "\"" + long_answer.substr(0, 40) + "...\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    Session s(c.answer + "\n", false);
+    try {
+      (void)s.answers.free_form(" value: ", 1);
+      ADD_FAILURE() << "accepted " << c.shown;
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()), "answer to \"value:\" refused: " + c.shown);
+    }
+  }
+  // The fixed-column rules quote the same way.
+  try {
+    (void)integer_answer("\t\x7F" + long_answer, 3, Blanks::ignored);
+    ADD_FAILURE() << "accepted a tab";
+  } catch (const AnswerRefused& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "\"\\x09\\x7F" + long_answer.substr(0, 38) + "...\" is not a whole number");
+  }
+}
+
+TEST(AnswerReader, AnAnswerLongerThanTheLineCapIsRefused) {
+  const std::string endless(MAX_LINE_LENGTH + 1, '7');
+  // Piped input: the program ends at once, without reading the rest.
+  {
+    Session s(endless, false);
+    try {
+      (void)s.answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
+      ADD_FAILURE() << "an overlong answer was accepted";
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "answer to \"Enter I/O port:\" refused: the answer is longer than 65536 "
+                "characters");
+    }
+  }
+  // A terminal drops the rest of that line and asks again; a line of exactly the cap is read.
+  {
+    Session s(endless + "\n" + std::string(MAX_LINE_LENGTH, ' ') + "\n", true);
+    EXPECT_EQ(s.answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros), 0);
+    EXPECT_EQ(s.out.str(),
+              " Enter I/O port: "
+              " the answer is longer than 65536 characters; please answer again.\n"
+              " Enter I/O port: ");
+  }
 }
 
 TEST(AnswerReader, EndOfInputIsAnErrorAtAnAnswerButNotAtAWait) {

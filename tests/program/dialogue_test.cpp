@@ -83,6 +83,27 @@ TEST_F(RunQuestions, ATotalTimeWhoseDefaultSubStepsCannotBeCountedIsRefused) {
   EXPECT_THROW(ask("1E30\n1\n0\n0\n0\n0\nout.res\n"), KaldorError);
 }
 
+TEST_F(RunQuestions, ATotalTimeOfZeroIsRefusedBeforeTheOtherQuestions) {
+  // Each answer reads as 0 years: empty, zero, and a value too small for a float.
+  for (const char* zero : {"0", "", "0.000", "1E-60"}) {
+    try {
+      ask(std::string(zero) + "\n1\n20\n0\n0\n0\nout.res\n");
+      ADD_FAILURE() << "a total time of \"" << zero << "\" was accepted";
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "answer to \"Enter total length of time (FP):\" refused: a total time of 0 "
+                "years leaves nothing to run");
+    }
+  }
+  // On a terminal the question is asked again and the next answer used.
+  const std::string shown = ask("0\n1000.\n4\n20\n0\n0\n0\nout.res\n", true);
+  EXPECT_NE(shown.find(" a total time of 0 years leaves nothing to run; please answer again.\n"
+                       " Enter total length of time (FP): "),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(model_.run.time_step, 394500000.0F);
+}
+
 TEST_F(RunQuestions, SurveyCountIsClampedToOneToTen) {
   const std::pair<const char*, std::int32_t> cases[] = {{"12", 10}, {"0", 1}, {"-3", 1}, {"2", 2}};
   for (const auto& [typed, expected] : cases) {

@@ -1,0 +1,69 @@
+// Lines of text from files and the console, read with a cap on their length, and text from
+// outside shown safely in a message.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace kaldor {
+
+// No line of a model data file, results file or answer is longer than this; a longer one is
+// reported instead of being read on until memory runs out (a file of endless bytes).
+constexpr std::size_t MAX_LINE_LENGTH = 65536;
+
+enum class LineRead { line, end, too_long };
+
+// Reads the next line into `line`, without its line end. too_long: more than
+// MAX_LINE_LENGTH characters came before a line end; `line` holds the first
+// MAX_LINE_LENGTH and the stream stands just after them (the rest is not read). end: no
+// character was left. A last line without a line end is a line.
+inline LineRead read_capped_line(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  if (!in.good() || buffer == nullptr) {
+    in.setstate(std::ios::failbit);
+    return LineRead::end;
+  }
+  using traits = std::istream::traits_type;
+  for (;;) {
+    const traits::int_type c = buffer->sgetc();
+    if (traits::eq_int_type(c, traits::eof())) {
+      in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return line.empty() ? LineRead::end : LineRead::line;
+    }
+    if (traits::to_char_type(c) == '\n') {
+      buffer->sbumpc();
+      return LineRead::line;
+    }
+    if (line.size() == MAX_LINE_LENGTH) return LineRead::too_long;
+    line.push_back(traits::to_char_type(c));
+    buffer->sbumpc();
+  }
+}
+
+// Characters shown in a message at most; a longer text is cut and ends in "...".
+constexpr std::size_t MAX_SHOWN_CHARS = 40;
+
+// The text as a message shows it: printable ASCII as it is, any other byte as \xNN, cut
+// after MAX_SHOWN_CHARS characters of the text.
+inline std::string shown_text(std::string_view text) {
+  std::string shown;
+  const std::size_t kept = text.size() > MAX_SHOWN_CHARS ? MAX_SHOWN_CHARS : text.size();
+  for (char c : text.substr(0, kept)) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      shown.push_back(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(code));
+      shown += escaped;
+    }
+  }
+  if (kept < text.size()) shown += "...";
+  return shown;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,50 @@
+// What the fuzz targets share: a plot session that records its pages without writing files
+// and hands every finished page to the pen-plotter and printer encoders in memory, so that
+// each device's conversion of the vectors runs too.
+#pragma once
+
+#include <string_view>
+
+#include "plotting/page_console.h"
+#include "plotting/page_output.h"
+#include "plotting/plot_session.h"
+#include "plotting/plotter_page.h"
+#include "plotting/printer_page.h"
+
+namespace kaldor::fuzz {
+
+// Messages and waits of the plotting layer go nowhere.
+class SilentConsole : public PageConsole {
+ public:
+  void message(std::string_view /*text*/) override {}
+  void wait(std::string_view /*prompt*/) override {}
+};
+
+// Makes a fresh recording session current for the life of the object.
+class RecordingSession {
+ public:
+  RecordingSession() {
+    previous_ = use_plot_session(&session_);
+    PlotOutputOptions options;
+    options.console = &console_;
+    options.write_files = false;
+    configure_plot_output(options);
+  }
+  ~RecordingSession() { use_plot_session(previous_); }
+  RecordingSession(const RecordingSession&) = delete;
+  RecordingSession& operator=(const RecordingSession&) = delete;
+
+  // The last page's vectors through the HP-GL and ESC/P encoders.
+  void encode_last_page() const {
+    const std::vector<Stroke>& vectors = session_.last_device_vectors();
+    (void)page_hpgl(vectors, 30);
+    (void)printer_stream(rasterise_for_printer(vectors, drawable_area(1)));
+  }
+
+ private:
+  SilentConsole console_;
+  PlotSession session_;
+  PlotSession* previous_ = nullptr;
+};
+
+}  // namespace kaldor::fuzz
