@@ -13,6 +13,7 @@
 //   expected_unchanged          names of input files that must be left as they were
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,7 +77,8 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, TranscriptFilesAndStatus) {
   const fs::path source = kCases / GetParam();
-  const fs::path work = fs::temp_directory_path() / ("kaldor_e2e_" + GetParam());
+  const fs::path work =
+      fs::temp_directory_path() / ("kaldor_e2e_" + GetParam() + "_" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   for (const auto& entry : fs::directory_iterator(source)) {

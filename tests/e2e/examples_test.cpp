@@ -2,6 +2,7 @@
 // file holds one complete block per recorded interval.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +37,8 @@ std::vector<std::string> lines_of(const fs::path& path) {
 class Example : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Example, RunsToTheClosingLinesAndWritesEveryInterval) {
-  const fs::path work = fs::temp_directory_path() / ("kaldor_example_" + GetParam());
+  const fs::path work = fs::temp_directory_path() /
+                        ("kaldor_example_" + GetParam() + "_" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   for (const auto& entry : fs::directory_iterator(kExamples)) {

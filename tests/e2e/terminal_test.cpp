@@ -205,7 +205,8 @@ class AtATerminal : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(AtATerminal, ShowsWhatTheUserTypedAndEndsEveryLine) {
   const TerminalCase& c = GetParam();
-  const fs::path work = fs::temp_directory_path() / ("kaldor_terminal_" + std::string(c.name));
+  const fs::path work = fs::temp_directory_path() / ("kaldor_terminal_" + std::string(c.name) +
+                                                     "_" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   fs::copy_file(kConduction, work / "cond.dat");
