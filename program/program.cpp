@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "formats/model_header.h"
 #include "plotting/plot_session.h"
+#include "plotting/port_answer.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"
