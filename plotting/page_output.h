@@ -1,5 +1,6 @@
-// Where a finished page goes: the files that stand for the screen, plotter or printer, and
-// the console texts and waits of each device. The program configures it once at start;
+// Where a finished page goes: the files that stand for the screen, plotter or printer, the
+// device the environment names for a plotter's or printer's port, and the console texts and
+// waits of each device. The program configures it once at start;
 // tests configure it to record pages without writing files.
 #pragma once
 
