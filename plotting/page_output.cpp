@@ -11,6 +11,11 @@
 
 namespace kaldor {
 
+void PageOutput::configure(const PlotOutputOptions& options) {
+  options_ = options;
+  port_.configure({options.port_devices, options.port_stall_timeout, options.errors});
+}
+
 std::string PageOutput::take_page_kind() {
   std::string kind = std::move(next_kind_);
   next_kind_.clear();
@@ -82,6 +87,9 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
         write_page_hpgl(vectors, page.device, hpgl);
         write_page_svg(vectors, area, svg);
       }
+      if (port_.has_device(page.port)) {
+        port_.send_page(page.device, page.port, page_hpgl(vectors, page.device), hpgl.string());
+      }
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
       if (files) written(hpgl, svg);
@@ -89,12 +97,16 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
     }
     case DEVICE_PRINTER: {
       // The printer prints without a word.
+      const bool port = port_.has_device(page.port);
+      if (!files && !port) break;
+      const DotBitmap bitmap = rasterise_for_printer(vectors, area);
+      const std::filesystem::path prn = page_file(page.kind, "prn");
       if (files) {
-        const std::filesystem::path prn = page_file(page.kind, "prn");
         const std::filesystem::path png = page_file(page.kind, "png");
-        write_printer_page(rasterise_for_printer(vectors, area), prn, png);
+        write_printer_page(bitmap, prn, png);
         written(prn, png);
       }
+      if (port) port_.send_page(page.device, page.port, printer_stream(bitmap), prn.string());
       break;
     }
     default:

@@ -1,10 +1,13 @@
-// Where a finished page goes: the files that stand for the screen, plotter or printer, and
-// the console texts and waits of each device. The program configures it once at start;
+// Where a finished page goes: the files that stand for the screen, plotter or printer, the
+// device the environment names for a plotter's or printer's port, and the console texts and
+// waits of each device. The program configures it once at start;
 // tests configure it to record pages without writing files.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "plotting/page_console.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_output_error.h"
+#include "plotting/port_answer.h"
+#include "plotting/port_output.h"
 
 namespace kaldor {
 
@@ -27,11 +32,18 @@ struct PlotOutputOptions {
   std::filesystem::path folder = ".";
   // False: pages are recorded but no file is written (tests, benchmarks).
   bool write_files = true;
+  // Devices named for the ports (see port_devices_from_environment): a plotter's or
+  // printer's page also goes to the device named for its port. None: files only.
+  PortDevices port_devices;
+  // A page that makes no progress on its way to the port's device for this long gives up.
+  std::chrono::milliseconds port_stall_timeout{60000};
+  // Where a port's failures are reported; null: standard error.
+  std::ostream* errors = nullptr;
 };
 
 class PageOutput {
  public:
-  void configure(const PlotOutputOptions& options) { options_ = options; }
+  void configure(const PlotOutputOptions& options);
   // Names the kind of the next page ("temperatures", "streamlines", ...) for its file names.
   void name_next_page(std::string_view kind) { next_kind_ = kind; }
   // The kind named for the page that has just ended, which is then forgotten.
@@ -52,12 +64,17 @@ class PageOutput {
   // Pages sent since the program started; numbers the page files.
   std::int32_t page_count() const { return page_count_; }
 
+  // Closes the port's device, reports the pages that could not be sent to it and returns
+  // their count.
+  std::int32_t finish_port() { return port_.finish(); }
+
  private:
   void wait(std::string_view prompt);
   // <folder>/<stem>_<NNN>_<kind>.<extension> for the page being sent.
   std::filesystem::path page_file(std::string_view kind, std::string_view extension) const;
 
   PlotOutputOptions options_;
+  PortOutput port_;
   std::string next_kind_;
   std::int32_t page_count_ = 0;
 };

@@ -184,6 +184,9 @@ void PlotSession::end_page() {
 void configure_plot_output(const PlotOutputOptions& options) {
   current_plot_session().output().configure(options);
 }
+std::int32_t finish_plot_output() {
+  return current_plot_session().output().finish_port();
+}
 void name_next_page(std::string_view kind) {
   current_plot_session().output().name_next_page(kind);
 }

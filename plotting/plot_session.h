@@ -94,6 +94,10 @@ const PageRecord& last_page();
 
 // Configures where the current session's pages go.
 void configure_plot_output(const PlotOutputOptions& options);
+// Ends the current session's output to a port's device at the end of the program: closes
+// the device, restoring a serial line's settings, reports the pages that could not be sent
+// to it, and returns their count.
+std::int32_t finish_plot_output();
 // Names the kind of the current session's next page ("temperatures", ...) for its file names.
 void name_next_page(std::string_view kind);
 // Tells the user what the page being drawn leaves out (a note beside the dialogue).

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "formats/model_header.h"
 #include "plotting/plot_session.h"
+#include "plotting/port_answer.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"
@@ -28,9 +29,8 @@ std::string plot_mode_page_stem(const std::string& name) {
   return page_stem(name) + "_plot";
 }
 
-}  // namespace
-
-int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+// The dialogue and the chosen mode; returns the exit status.
+int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
   Console console(in, out, interactive, err);
   AnswerReader answers(console);
   DialogueState dialogue;
@@ -39,6 +39,8 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
   try {
     PlotOutputOptions plot_output;
     plot_output.console = &console;
+    plot_output.port_devices = port_devices_from_environment();
+    plot_output.errors = &err;
     configure_plot_output(plot_output);
 
     start_dialogue(answers, dialogue);
@@ -71,6 +73,17 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
     err << "kaldor: not enough memory for this run (fewer intervals or sub-steps may help)\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+  const int status = run_modes(in, out, err, interactive);
+  // The page files are all written; a page that did not reach the port's device still makes
+  // the run a failure.
+  out.flush();
+  const std::int32_t not_sent = finish_plot_output();
+  return not_sent > 0 ? 1 : status;
 }
 
 }  // namespace kaldor

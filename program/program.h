@@ -7,7 +7,9 @@
 namespace kaldor {
 
 // Runs the whole program on the given streams; returns the exit status (0 at the normal
-// end, 1 after an error report written to err as "kaldor: <message>").
+// end, 1 after an error report written to err as "kaldor: <message>"). Plotter and printer
+// pages also go to the device the environment names for the chosen port; a page that could
+// not be sent there is reported and makes the status 1 at the end.
 int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive);
 
 }  // namespace kaldor

@@ -2,6 +2,8 @@
 //
 // A case folder holds:
 //   answers.txt                 the dialogue's answers, piped to standard input
+//   environment                 NAME=VALUE lines set for the run (optional); the variables
+//                               that name port devices are otherwise unset
 //   any other input file        copied into the run's (empty) working folder first
 //   expected_stdout.txt         the console transcript, compared exactly
 //   expected_status             the exit status (0 when absent)
@@ -11,6 +13,8 @@
 //   expected_pages              names of page files that must exist, one per line
 //   expected_absent             names of files that must not exist after the run
 //   expected_unchanged          names of input files that must be left as they were
+//   expected_port_file          a file the run sends pages to, then the page files whose
+//                               bytes, one after another, it must hold
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "port_variables.h"
 
 namespace fs = std::filesystem;
 
@@ -83,13 +89,19 @@ TEST_P(EndToEnd, TranscriptFilesAndStatus) {
   fs::create_directories(work);
   for (const auto& entry : fs::directory_iterator(source)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.rfind("expected", 0) != 0 && name != "answers.txt") {
+    if (entry.is_regular_file() && name.rfind("expected", 0) != 0 && name != "answers.txt" &&
+        name != "environment") {
       fs::copy_file(entry.path(), work / name);
     }
   }
 
-  const std::string command = "cd '" + work.string() + "' && '" + KALDOR_BINARY + "' < '" +
-                              (source / "answers.txt").string() + "' > stdout.txt 2> stderr.txt";
+  std::string environment = kaldor::test::without_port_variables();
+  for (const std::string& setting : lines_of(source / "environment")) {
+    environment += " '" + setting + "'";
+  }
+  const std::string command = "cd '" + work.string() + "' && " + environment + " '" +
+                              KALDOR_BINARY + "' < '" + (source / "answers.txt").string() +
+                              "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   const int status = WEXITSTATUS(raw);
@@ -134,6 +146,14 @@ TEST_P(EndToEnd, TranscriptFilesAndStatus) {
   }
   for (const std::string& name : lines_of(source / "expected_unchanged")) {
     EXPECT_EQ(read_file(source / name), read_file(work / name)) << name << " was changed";
+  }
+  const std::vector<std::string> port_file = lines_of(source / "expected_port_file");
+  if (!port_file.empty()) {
+    std::string pages;
+    for (std::size_t k = 1; k < port_file.size(); ++k) pages += read_file(work / port_file[k]);
+    EXPECT_FALSE(pages.empty());
+    EXPECT_TRUE(read_file(work / port_file[0]) == pages)
+        << port_file[0] << " does not hold the pages' bytes";
   }
   if (!HasFailure()) fs::remove_all(work);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "port_variables.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,8 +48,9 @@ TEST_P(Example, RunsToTheClosingLinesAndWritesEveryInterval) {
       fs::copy_file(entry.path(), work / entry.path().filename());
   }
   const fs::path answers = kExamples / (GetParam() + ".answers");
-  const std::string command = "cd '" + work.string() + "' && '" + KALDOR_BINARY + "' < '" +
-                              answers.string() + "' > stdout.txt 2> stderr.txt";
+  const std::string command = "cd '" + work.string() + "' && " +
+                              kaldor::test::without_port_variables() + " '" + KALDOR_BINARY +
+                              "' < '" + answers.string() + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   std::ostringstream err;

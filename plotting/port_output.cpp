@@ -1,0 +1,99 @@
+#include "plotting/port_output.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "plotting/device_codes.h"
+#include "plotting/port_device.h"
+
+namespace kaldor {
+
+const std::string_view PLOTTER_HANDSHAKE = "\x1b.I80;;17:\x1b.N;19:";
+
+PortOutput::PortOutput() = default;
+PortOutput::~PortOutput() = default;
+PortOutput::PortOutput(PortOutput&&) noexcept = default;
+PortOutput& PortOutput::operator=(PortOutput&&) noexcept = default;
+
+void PortOutput::configure(const PortOutputOptions& options) {
+  const bool same_devices = options.devices == options_.devices;
+  options_ = options;
+  if (same_devices) return;
+  device_.reset();
+  port_name_.clear();
+  failed_ = false;
+  failed_device_.clear();
+  not_sent_ = 0;
+}
+
+std::ostream& PortOutput::errors() const {
+  return options_.errors != nullptr ? *options_.errors : std::cerr;
+}
+
+bool PortOutput::has_device(std::int32_t port) const {
+  const PortAnswer answer = port_answer(port);
+  return answer.kind != PortKind::none && options_.devices.contains(answer.name);
+}
+
+void PortOutput::send_page(std::int32_t device, std::int32_t port, std::string_view stream,
+                           const std::string& page_file) {
+  if (!has_device(port)) return;
+  const PortAnswer answer = port_answer(port);
+  const std::string& path = options_.devices.at(answer.name);
+  const std::string named = path + " (" + port_variable(answer.name) + ")";
+  // 1. After a failure the run goes on without the port.
+  if (failed_) {
+    ++not_sent_;
+    return;
+  }
+  try {
+    // 2. The printer's bit images need all 8 bits of every byte.
+    if (device == DEVICE_PRINTER && answer.kind == PortKind::serial &&
+        answer.serial.data_bits != 8) {
+      throw PortFailure("the printer's bit images need 8 data bits; answer the port with " +
+                        std::to_string(port - (port % 50)) + " instead of " + std::to_string(port));
+    }
+    // 3. Open the device at the first page for it.
+    if (device_ == nullptr || port_name_ != answer.name) {
+      device_.reset();
+      device_ = std::make_unique<PortDevice>(path, answer);
+      port_name_ = answer.name;
+    }
+    // 4. A plotter on a serial line is put into XON/XOFF handshake before every page (it may
+    // have been switched off and on between pages), then the page follows.
+    const bool plotter = device == DEVICE_PLOTTER_SMALL || device == DEVICE_PLOTTER_LARGE;
+    if (plotter && device_->serial()) {
+      std::string paced(PLOTTER_HANDSHAKE);
+      paced += stream;
+      device_->send(paced, options_.stall_timeout);
+    } else {
+      device_->send(stream, options_.stall_timeout);
+    }
+  } catch (const PortFailure& failure) {
+    device_.reset();
+    failed_ = true;
+    failed_device_ = named;
+    ++not_sent_;
+    errors() << "kaldor: cannot send page " << page_file << " to " << named << ": "
+             << failure.what() << "; the run goes on without the port\n"
+             << std::flush;
+  }
+}
+
+std::int32_t PortOutput::finish() {
+  device_.reset();
+  const std::int32_t not_sent = not_sent_;
+  if (not_sent > 0) {
+    errors() << "kaldor: " << not_sent << (not_sent == 1 ? " page was" : " pages were")
+             << " not sent to " << failed_device_ << "; the page files hold them\n"
+             << std::flush;
+  }
+  port_name_.clear();
+  failed_ = false;
+  failed_device_.clear();
+  not_sent_ = 0;
+  return not_sent;
+}
+
+}  // namespace kaldor
