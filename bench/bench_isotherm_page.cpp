@@ -80,7 +80,9 @@ void isotherm_pages(benchmark::State& state, bool write_files) {
   }
   state.counters["strokes"] = static_cast<double>(kaldor::last_page().strokes.size());
 
-  kaldor::configure_plot_output(kaldor::PlotOutputOptions{nullptr, "kaldor", ".", false});
+  kaldor::PlotOutputOptions recording;
+  recording.write_files = false;
+  kaldor::configure_plot_output(recording);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
