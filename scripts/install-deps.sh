@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev zlib1g-dev
   hershey-fonts-data
   hp2xx librsvg2-bin
+  python3-vtk9
 )
 missing=()
 for p in "${packages[@]}"; do
