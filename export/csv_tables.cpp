@@ -73,15 +73,16 @@ std::string summary_csv(const std::vector<IntervalSummary>& rows) {
 
 void print_summary_table(std::ostream& out, const std::vector<IntervalSummary>& rows) {
   // 1. Every cell as text: times to a tenth and temperatures to a hundredth, as the results
-  //    file holds them; the stream function to its four decimals; the rest to 4 or 5
-  //    significant digits.
+  //    file holds them; the stream function to its four decimals; the heat flow and the
+  //    Nusselt number to four decimals; speed and Rayleigh number to 4 and 5 significant
+  //    digits, trailing zeros kept.
   std::vector<std::array<std::string, kSummaryColumns.size()>> cells;
   for (const IntervalSummary& row : rows) {
     cells.push_back({std::to_string(row.interval), printed("%.1f", row.time_years),
                      printed("%.2f", row.temperature_min), printed("%.2f", row.temperature_max),
-                     printed("%.4f", row.stream_function_max_abs), printed("%.4g", row.speed_max),
+                     printed("%.4f", row.stream_function_max_abs), printed("%#.4g", row.speed_max),
                      printed("%.4f", row.surface_heat_flow_mean), printed("%.4f", row.nusselt),
-                     printed("%.5g", row.rayleigh)});
+                     printed("%#.5g", row.rayleigh)});
   }
   // 2. Each column as wide as its name or its widest cell, two blanks between columns.
   std::array<std::size_t, kSummaryColumns.size()> width{};

@@ -105,7 +105,7 @@ TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
             "interval  time_yr  t_min_C  t_max_C  psi_max_abs_cm2_s  speed_max_cm_yr  "
             "surface_heat_flow_mean_hfu  nusselt  rayleigh");
   EXPECT_EQ(printed[3],
-            "       3   3000.0     0.00   300.00             0.0000                0  "
+            "       3   3000.0     0.00   300.00             0.0000            0.000  "
             "                    1.5000   1.0000    141.12");
 }
 
