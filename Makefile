@@ -2,12 +2,14 @@
 #   make demo  - install what is missing, build, run the demo model (pages land in out/demo/)
 #   make test  - install what is missing, build, run every test
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export and their
+#                                      manual pages (DESTDIR is honoured for staging)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue
 
-.PHONY: deps build demo test test-sanitize fuzz bench format clean
+.PHONY: deps build demo test test-sanitize fuzz bench format clean install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +33,10 @@ fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@bash scripts/run-fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Without PREFIX the build's CMAKE_INSTALL_PREFIX holds (/usr/local unless configured).
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

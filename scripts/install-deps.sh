@@ -8,6 +8,7 @@ packages=(
   hershey-fonts-data
   hp2xx librsvg2-bin
   clang libclang-rt-dev
+  python3-vtk9
 )
 missing=()
 for p in "${packages[@]}"; do

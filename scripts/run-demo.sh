@@ -2,7 +2,8 @@
 # Runs the demo models with their piped answers in out/demo/, where the results files and
 # the pages land: the warm body (isotherms, stream lines, heat flow, temperature history)
 # and the convection cell of a small section (isotherms, stream lines, velocity arrows).
-# Usage: scripts/run-demo.sh path/to/kaldor
+# Then exports the body's results file into out/demo/export/ with kaldor-export (from
+# beside kaldor). Usage: scripts/run-demo.sh path/to/kaldor
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kaldor="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -14,5 +15,7 @@ cd "$demo"
 "$kaldor" < "$root/examples/body.answers"
 "$kaldor" < "$root/examples/cell.answers"
 echo
-echo "Demo finished: results file and pages are in out/demo/"
+"$(dirname "$kaldor")/kaldor-export" --out export body.res
+echo
+echo "Demo finished: results file and pages are in out/demo/, the export in out/demo/export/"
 ls -1 "$demo"
