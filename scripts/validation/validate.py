@@ -128,7 +128,7 @@ def own_export(results):
         summary.append({"interval": k, "time_yr": time, "t_min_C": t.min(), "t_max_C": t.max(),
                         "psi_max_abs_cm2_s": np.abs(psi).max(),
                         "speed_max_cm_yr": float(np.hypot(vx, vz).max()),
-                        "surface_heat_flow_mean_hfu": hf, "nusselt": hf / reference,
+                        "surface_heat_flow_mean_hfu": hf, "nusselt": hf / reference if reference else float("nan"),
                         "rayleigh": rayleigh})
         for j in range(31):
             for i in range(31):
@@ -158,10 +158,10 @@ def add_row(case, quantity, kaldor, reference, source, tolerance, note=""):
     if error > tolerance and not note:
         raise RuntimeError(f"{case}: {quantity} is {kaldor:.5g}, {reference:.5g} expected "
                            f"(relative error {error:.3g} beyond {tolerance})")
-    within = f"within {tolerance:.2%}" if error <= tolerance else "outside the tolerance"
+    within = "within" if error <= tolerance else "outside"
     ROWS.append({"case": case, "quantity": quantity, "kaldor": kaldor, "reference": reference,
                  "relative_error": error, "source": source,
-                 "note": (f"tolerance {tolerance:.2%}, {within}" + ("; " + note if note else ""))})
+                 "note": f"{within} its tolerance of {tolerance:.1%}" + (": " + note if note else "")})
 
 
 # ---------------------------------------------------------------- the cases
@@ -340,8 +340,8 @@ def steady_convection(runs, square_refs):
                 "22, not 39.5, so its flow is stronger at the same Ra")
         add_row("steady convection", f"Nusselt number through the base at Ra = {rayleigh:.0f}",
                 nu_base, ref, "square cell with insulated sides (independent solution)", 0.05,
-                "through the base no side heat enters the count; the rest is the stronger "
-                "convection of KALDOR's lower onset" +
+                "through the base no heat crossing the sides enters the count; what remains "
+                "is the stronger convection of KALDOR's lower onset" +
                 ("" if cells == 2 else f", and {cells} narrower cells instead of two squares"))
         ras.append(rayleigh)
         surf.append(last["nusselt"])
