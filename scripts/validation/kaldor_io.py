@@ -1,5 +1,4 @@
 """Model data files, dialogue answers and results files of KALDOR, for the validation runs."""
-import math
 import os
 import subprocess
 

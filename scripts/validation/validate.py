@@ -172,10 +172,10 @@ def layered_conduction(result):
     header, blocks = read_results(results)
     reference, _ = model_numbers(header)
     last = summary[-1]
+    # 0.5%: the results file's two decimals move the heat-flow formula by 0.08% at most.
     add_row("layered conduction", "mean surface heat flow at the end (HFU)",
             last["surface_heat_flow_mean_hfu"], reference,
-            "analytic: 1e6 x base temperature / sum(thickness / conductivity)", 0.005,
-            "")
+            "analytic: 1e6 x base temperature / sum(thickness / conductivity)", 0.005)
     add_row("layered conduction", "Nusselt number at the end", last["nusselt"], 1.0,
             "pure conduction", 0.005)
     # Picture: the temperature profile of the centre column against the analytic one.
