@@ -1,6 +1,7 @@
 // The surface heat-flow page: the heat flow through the surface of every column, in HFU,
 // against the distance across the section.
 #include "core/units.h"
+#include "model/surface_heat_flow.h"
 #include "plots/page_layout.h"
 #include "plots/result_plots.h"
 #include "plotting/plotting.h"
@@ -10,14 +11,10 @@ namespace kaldor {
 void plot_surface_heat_flow(const Field& temperature, float model_time, const Section& section,
                             float surface_conductivity, const PlotDevice& device) {
   const float dz = section.dz;
-  // 1. Heat flow of each column in HFU: third-order one-sided difference of the downward
-  //    gradient at the surface, whose temperature is taken as 0 (row 1 is not read).
-  //    Evaluated as bracket, times conductivity, / 6, / dz, times 1.0E6.
+  // 1. Heat flow of each column in HFU (third-order one-sided difference at the surface).
   Array1<float, GRID_NODES> heat_flow;
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    const float bracket =
-        18.0F * temperature(i, 2) - 9.0F * temperature(i, 3) + 2.0F * temperature(i, 4);
-    heat_flow(i) = bracket * surface_conductivity / 6.0F / dz * 1.0E6F;
+    heat_flow(i) = surface_heat_flow(temperature, i, dz, surface_conductivity);
   }
 
   // 2. Largest heat flow, never below 0.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/units.h"
+#include "model/flow_velocity.h"
 #include "plots/page_layout.h"
 #include "plots/result_plots.h"
 #include "plots/section_frame.h"
@@ -26,15 +27,15 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
   // 2. Central differences across the section and upwards (row j - 1 lies above row j).
   for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
     for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
-      dpsi_dx(i, j) = (stream_function(i + 1, j) - stream_function(i - 1, j)) / 2.0F / dx;
-      dpsi_up(i, j) = (stream_function(i, j - 1) - stream_function(i, j + 1)) / 2.0F / dz;
+      dpsi_dx(i, j) = stream_slope_across(stream_function, i, j, dx);
+      dpsi_up(i, j) = stream_slope_up(stream_function, i, j, dz);
     }
   }
 
   // 3. Speeds, directions and the largest speed.
   for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
     for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
-      speed(i, j) = std::sqrt(dpsi_dx(i, j) * dpsi_dx(i, j) + dpsi_up(i, j) * dpsi_up(i, j));
+      speed(i, j) = flow_speed(dpsi_dx(i, j), dpsi_up(i, j));
       if (speed(i, j) == 0.0F) {
         arrow_angle(i, j) = 0.0F;
       } else {

@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev zlib1g-dev
   hershey-fonts-data
   hp2xx librsvg2-bin
+  python3-vtk9
   python3-numpy python3-matplotlib
 )
 missing=()

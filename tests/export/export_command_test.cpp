@@ -1,0 +1,224 @@
+// The kaldor-export command run in-process on results files written by the program's own
+// writer: the files and their names, the summary on standard output, and every failure:
+// a message naming the file, exit 1, the complete intervals of a broken-off file exported,
+// nothing half-written under a final name, never the results file replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/command_line.h"
+#include "export_fixtures.h"
+#include "test_folder.h"
+
+namespace kaldor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Names of the files in a folder, sorted.
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ExportCommandTest : public ::testing::Test {
+ protected:
+  TestFolder folder{"kaldor_export_"};
+  std::ostringstream out;
+  std::ostringstream err;
+
+  int run(const std::vector<std::string>& args) {
+    return run_export_command(args, out, err, "9.9.9");
+  }
+
+  // A three-interval conduction run of 3000 years: the one-layer model at 300 C, whose
+  // rows are 10 degrees apart, so that the results file holds the temperatures exactly.
+  static constexpr const char* kModel =
+      " 10.000  30.000  300.0  0.30  3  0\n   1\n 10.000  5.0 0.22 2.60\n 1.00 1.00 1.00\n";
+  fs::path conduction_results(const std::string& name = "cond.res") {
+    const fs::path path = folder / name;
+    const auto model = converted(kModel);
+    write_results_file(path, kModel, 3, 3000.0F,
+                       [&](std::int32_t) { return conduction_fields(*model); });
+    return path;
+  }
+};
+
+TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
+  const fs::path results = conduction_results();
+  ASSERT_EQ(run({"--out", (folder / "out").string(), results.string()}), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(files_in(folder / "out"),
+            (std::vector<std::string>{"cond.csv", "cond.pvd", "cond_001.vts", "cond_002.vts",
+                                      "cond_003.vts", "cond_summary.csv"}));
+
+  // The collection names the datasets and their times in years.
+  const std::string pvd = read_text(folder / "out" / "cond.pvd");
+  EXPECT_NE(pvd.find("<DataSet timestep=\"1000\" group=\"\" part=\"0\" file=\"cond_001.vts\"/>"),
+            std::string::npos)
+      << pvd;
+  EXPECT_NE(pvd.find("timestep=\"3000\" group=\"\" part=\"0\" file=\"cond_003.vts\""),
+            std::string::npos);
+
+  // The long table: a header, then 961 rows per interval, surface row first, i fastest.
+  const std::vector<std::string> table = lines_of(read_text(folder / "out" / "cond.csv"));
+  ASSERT_EQ(table.size(), 1U + 3U * 961U);
+  EXPECT_EQ(table[0],
+            "interval,time_yr,i,j,x_km,z_km,temperature_C,stream_function_cm2_s,vx_cm_yr,vz_cm_yr");
+  EXPECT_EQ(table[1], "1,1000,1,1,0,0,0,0,0,0");
+  EXPECT_EQ(table[2], "1,1000,2,1,1,0,0,0,0,0");
+  EXPECT_EQ(table[961], "1,1000,31,31,30,10,300,0,0,0");
+  EXPECT_EQ(table[962 + 31 * 15 + 2], "2,2000,3,16,2,5,150,0,0,0");
+
+  // The summary: the same rows in the file and, aligned, on standard output.
+  const std::vector<std::string> summary = lines_of(read_text(folder / "out" / "cond_summary.csv"));
+  ASSERT_EQ(summary.size(), 4U);
+  EXPECT_EQ(summary[0],
+            "interval,time_yr,t_min_C,t_max_C,psi_max_abs_cm2_s,speed_max_cm_yr,"
+            "surface_heat_flow_mean_hfu,nusselt,rayleigh");
+  EXPECT_TRUE(summary[3].starts_with("3,3000,0,300,0,0,1.5,")) << summary[3];
+  const std::vector<std::string> printed = lines_of(out.str());
+  ASSERT_EQ(printed.size(), 4U) << out.str();
+  EXPECT_EQ(printed[0],
+            "interval  time_yr  t_min_C  t_max_C  psi_max_abs_cm2_s  speed_max_cm_yr  "
+            "surface_heat_flow_mean_hfu  nusselt  rayleigh");
+  EXPECT_EQ(printed[3],
+            "       3   3000.0     0.00   300.00             0.0000            0.000  "
+            "                    1.5000   1.0000    141.12");
+}
+
+TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out.str().find("Usage: kaldor-export [--out DIR] RESULTS_FILE"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(out.str(), "kaldor-export 9.9.9\n");
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> usage_errors = {
+      {{}, "kaldor-export: no results file named"},
+      {{"a.res", "b.res"}, "kaldor-export: one results file at a time (b.res is a second)"},
+      {{"--out"}, "kaldor-export: --out needs a folder"},
+      {{"--colour", "a.res"}, "kaldor-export: unknown option --colour"},
+  };
+  for (const auto& [args, message] : usage_errors) {
+    err.str("");
+    EXPECT_EQ(run(args), 2) << message;
+    EXPECT_TRUE(err.str().starts_with(message + "\nUsage: kaldor-export")) << err.str();
+  }
+}
+
+// A file that breaks off in the middle of interval 3 of 4: intervals 1 and 2 are exported
+// whole and listed, the early end is reported with exit 1, and nothing of interval 3 or of
+// a temporary file is left.
+TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTheEnd) {
+  const fs::path whole = folder / "whole.res";
+  const auto model = converted(kModel);
+  write_results_file(whole, kModel, 4, 4000.0F,
+                     [&](std::int32_t) { return conduction_fields(*model); });
+  const std::vector<std::string> lines = lines_of(read_text(whole));
+  const std::size_t cut_at = 4 + 1 + 2 * 373 + 100;  // header, count, two blocks and a part
+  std::ofstream cut(folder / "cut.res");
+  for (std::size_t n = 0; n < cut_at; ++n) cut << lines[n] << '\n';
+  cut.close();
+
+  EXPECT_EQ(run({"--out", (folder / "out").string(), (folder / "cut.res").string()}), 1);
+  EXPECT_NE(
+      err.str().find("kaldor-export: " + (folder / "cut.res").string() + ": ends before line " +
+                     std::to_string(cut_at + 1) + "; expected interval block 3"),
+      std::string::npos)
+      << err.str();
+  EXPECT_EQ(files_in(folder / "out"), (std::vector<std::string>{"cut.csv", "cut.pvd", "cut_001.vts",
+                                                                "cut_002.vts", "cut_summary.csv"}));
+  EXPECT_EQ(lines_of(read_text(folder / "out" / "cut.csv")).size(), 1U + 2U * 961U);
+  EXPECT_EQ(lines_of(read_text(folder / "out" / "cut_summary.csv")).size(), 3U);
+  EXPECT_EQ(lines_of(out.str()).size(), 3U);
+}
+
+// Each failure names the file (and line and columns where a field is at fault), exits 1
+// and leaves no output under a final name.
+TEST_F(ExportCommandTest, BadInputIsReportedWithTheFileAndNothingHalfWritten) {
+  const fs::path good = conduction_results();
+  // A stream-function field of interval 1 that cannot be read (line 4 + 1 + 1 + 186 + 1).
+  std::vector<std::string> lines = lines_of(read_text(good));
+  lines[192].replace(9, 9, "  12x.456");
+  std::ofstream bad(folder / "bad.res");
+  for (const std::string& line : lines) bad << line << '\n';
+  bad.close();
+  // A model data file, which has the header but no intervals.
+  std::ofstream(folder / "model.dat") << kModel;
+  std::ofstream(folder / "picture.png") << "\x89PNG\r\n\x1a\n\x01\x02 binary\n";
+  std::ofstream(folder / "in_the_way") << "a file where the output folder should be\n";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // what standard error must contain
+  };
+  const std::string dir = folder.path().string();
+  const Case cases[] = {
+      {"missing file", {dir + "/none.res"}, "cannot open the results file " + dir + "/none.res"},
+      {"a folder", {dir}, "cannot read the results file " + dir + ": it is a folder"},
+      {"model data file",
+       {dir + "/model.dat"},
+       dir + "/model.dat: ends before line 5; expected the interval count (is it a results "
+             "file written by kaldor?)"},
+      {"not text", {dir + "/picture.png"}, dir + "/picture.png, line 1, columns 1-7"},
+      {"unreadable field", {dir + "/bad.res"}, dir + "/bad.res, line 193, columns 10-18"},
+      {"output folder in the way",
+       {"--out", dir + "/in_the_way", good.string()},
+       "cannot create the output folder " + dir + "/in_the_way"},
+  };
+  for (const Case& c : cases) {
+    err.str("");
+    const fs::path out_dir = folder / (std::string("out_") + c.name);
+    std::vector<std::string> args = c.args;
+    if (args[0] != "--out") args.insert(args.begin(), {"--out", out_dir.string()});
+    EXPECT_EQ(run(args), 1) << c.name;
+    EXPECT_TRUE(err.str().starts_with("kaldor-export: ")) << c.name << ": " << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
+    // Nothing at all for a file that is not a results file; for the field that cannot be
+    // read (in interval 1) the empty series and tables, and no dataset and no leftovers.
+    if (fs::exists(out_dir)) {
+      for (const std::string& name : files_in(out_dir)) {
+        EXPECT_FALSE(name.ends_with(".vts") || name.ends_with(".part")) << c.name << ": " << name;
+      }
+    }
+  }
+}
+
+// A results file called cond.csv exported into its own folder would be overwritten by the
+// long table: refused before anything is written, the file left as it was.
+TEST_F(ExportCommandTest, RefusesAnOutputThatWouldReplaceTheResultsFile) {
+  const fs::path results = conduction_results("cond.csv");
+  const std::string before = read_text(results);
+  EXPECT_EQ(run({"--out", folder.path().string(), results.string()}), 1);
+  EXPECT_NE(err.str().find("would replace the results file " + results.string()), std::string::npos)
+      << err.str();
+  EXPECT_EQ(read_text(results), before);
+  EXPECT_EQ(files_in(folder.path()), std::vector<std::string>{"cond.csv"});
+}
+
+}  // namespace
+}  // namespace kaldor::test
