@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the validation models of examples/validation/ through kaldor (and kaldor-export when
-# it is built), compares the results with analytic solutions and independent reference
-# values, and writes out/validation/summary.csv, docs/validation.md and its pictures.
+# Runs the validation models of examples/validation/ through kaldor and kaldor-export,
+# compares the results with analytic solutions and independent reference values, and writes
+# out/validation/summary.csv, docs/validation.md and its pictures. Runs use both cores.
 # Usage: scripts/validate.sh [BUILD_DIR]   (after make demo; BUILD_DIR defaults to build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -51,7 +51,7 @@ def with_permeability(text, permeability_e11):
 
 def run(job):
     """job: (name, model text, total years, intervals, sub-steps). Runs kaldor, then
-    kaldor-export when it is built; returns (name, results path, summary rows, node rows)."""
+    kaldor-export; returns (name, results path, summary rows, node rows)."""
     name, text, years, intervals, substeps = job
     folder = os.path.join(OUT, name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -61,18 +61,15 @@ def run(job):
 
 
 def export(results, folder):
-    """Summary rows (one dict per interval) and node rows of a results file: read from
-    kaldor-export's tables when the program is built, else worked out here by the same
-    definitions."""
+    """kaldor-export's summary rows (one dict per interval) and node rows of a results
+    file."""
     stem = os.path.splitext(os.path.basename(results))[0]
-    if os.path.exists(EXPORT):
-        subprocess.run([EXPORT, "--out", folder, results], check=True, stdout=subprocess.DEVNULL)
-        with open(os.path.join(folder, stem + "_summary.csv")) as f:
-            summary = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
-        with open(os.path.join(folder, stem + ".csv")) as f:
-            nodes = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
-        return summary, nodes
-    return own_export(results)
+    subprocess.run([EXPORT, "--out", folder, results], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, stem + "_summary.csv")) as f:
+        summary = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
+    with open(os.path.join(folder, stem + ".csv")) as f:
+        nodes = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
+    return summary, nodes
 
 
 def model_numbers(header):
@@ -94,14 +91,6 @@ def model_numbers(header):
     return reference, rayleigh
 
 
-def surface_heat_flow(temperature, header):
-    """Heat flow of every column (HFU) by the heat-flow plot's formula."""
-    dz = header["depth_km"] * 100000.0 / 30.0
-    k_top = header["layers"][0][1] * 0.001
-    t = temperature
-    return 1.0e6 * k_top * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
-
-
 def base_heat_flow(temperature, header):
     """Heat flow through the base of every column (HFU), by the mirror image of the
     surface formula: a third-order one-sided difference of the four bottom rows."""
@@ -113,29 +102,6 @@ def base_heat_flow(temperature, header):
 
 def trapezoid_mean(values):
     return (np.sum(values) - 0.5 * (values[0] + values[-1])) / (len(values) - 1)
-
-
-def own_export(results):
-    header, blocks = read_results(results)
-    reference, rayleigh = model_numbers(header)
-    dx = header["width_km"] * 100000.0 / 30.0
-    dz = header["depth_km"] * 100000.0 / 30.0
-    summary, nodes = [], []
-    for k, (time, t, psi) in enumerate(blocks, start=1):
-        hf = trapezoid_mean(surface_heat_flow(t, header))
-        vz = -np.gradient(psi, dx, axis=1) * SECONDS_PER_YEAR_VELOCITY  # upwards
-        vx = -np.gradient(psi, dz, axis=0) * SECONDS_PER_YEAR_VELOCITY  # across
-        summary.append({"interval": k, "time_yr": time, "t_min_C": t.min(), "t_max_C": t.max(),
-                        "psi_max_abs_cm2_s": np.abs(psi).max(),
-                        "speed_max_cm_yr": float(np.hypot(vx, vz).max()),
-                        "surface_heat_flow_mean_hfu": hf, "nusselt": hf / reference if reference else float("nan"),
-                        "rayleigh": rayleigh})
-        for j in range(31):
-            for i in range(31):
-                nodes.append({"interval": k, "time_yr": time, "i": i + 1, "j": j + 1,
-                              "temperature_C": t[j, i], "stream_function_cm2_s": psi[j, i],
-                              "vx_cm_yr": vx[j, i], "vz_cm_yr": vz[j, i]})
-    return summary, nodes
 
 
 def node_value(nodes, interval, i, j, key):
@@ -429,7 +395,7 @@ def header_of(text):
 
 
 def main():
-    for program in (KALDOR,):
+    for program in (KALDOR, EXPORT):
         if not os.path.exists(program):
             sys.exit(f"validate: {program} is missing; build it first (make demo)")
     shutil.rmtree(OUT, ignore_errors=True)
@@ -466,11 +432,10 @@ def main():
     layered_conduction(result("layered_conduction"))
     cooling(*[(result(f"cooling_{n}"), n) for n in COOLING_SUBSTEPS])
     sweep = [(result(job[0]), r) for job, r in zip(sweep_jobs, ONSET_RAYLEIGH)]
-    # The Rayleigh numbers as the runs' own files give them (file permeability rounded).
-    sweep = [(res, model_numbers(read_results(res[1])[0])[1]) for res, _ in sweep]
+    # The Rayleigh numbers as kaldor-export gives them (of the file's rounded permeability).
+    sweep = [(res, res[2][0]["rayleigh"]) for res, _ in sweep]
     critical = onset(sweep, eigen_values[0], eigen_values[1])
-    runs = [(result(job[0]), model_numbers(read_results(done[job[0]][0])[0])[1])
-            for job in convection_jobs]
+    runs = [(result(job[0]), done[job[0]][1][0]["rayleigh"]) for job in convection_jobs]
     steady_convection(runs, square_values)
     velocity(result("velocity"))
     write_csv()
@@ -505,9 +470,6 @@ def write_page(critical, eigen_values, square_values, runs):
     page = page.replace("{eigen_insulated}", f"{eigen_values[1]:.2f}")
     page = page.replace("{square_values}", ", ".join(
         f"{v:.3f} at Ra = {r:.0f}" for v, r in zip(square_values, CONVECTION_RAYLEIGH)))
-    page = page.replace("{export}", "kaldor-export" if os.path.exists(EXPORT) else
-                        "the script's own reading of the results files (kaldor-export was not "
-                        "built), by the same definitions")
     with open(os.path.join(DOCS, "validation.md"), "w") as f:
         f.write(page)
 
