@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the validation models of examples/validation/ through kaldor and kaldor-export,
+# compares the results with analytic solutions and independent reference values, and writes
+# out/validation/summary.csv, docs/validation.md and its pictures. Runs use both cores.
+# Usage: scripts/validate.sh [BUILD_DIR]   (after make demo; BUILD_DIR defaults to build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+python=/usr/bin/python3
+if ! "$python" -c 'import numpy, matplotlib' 2>/dev/null; then
+  echo "validate: Debian's python3-numpy and python3-matplotlib are needed (scripts/install-deps.sh)" >&2
+  exit 1
+fi
+cd "$root/scripts/validation"
+PYTHONDONTWRITEBYTECODE=1 exec "$python" validate.py "$root" "$build"

@@ -1,0 +1,125 @@
+"""Model data files, dialogue answers and results files of KALDOR, for the validation runs."""
+import os
+import subprocess
+
+import numpy as np
+
+NODES = 31
+
+
+def fixed(value, width, decimals):
+    text = f"{value:{width}.{decimals}f}"
+    if len(text) > width:
+        raise ValueError(f"{value} does not fit a field of {width} columns")
+    return text
+
+
+def model_text(depth_km, width_km, base_c, permeability_e11, layers, fluid, kind=3,
+               open_top=0, anomaly_lines=()):
+    """A model data file. layers: (base_km, conductivity_milli, cap_a, cap_b) top first;
+    fluid: (cap_a, cap_b, viscosity_milli); anomaly_lines: the records of the anomaly."""
+    lines = [fixed(depth_km, 7, 3) + fixed(width_km, 8, 3) + fixed(base_c, 7, 1) +
+             fixed(permeability_e11, 6, 2) + f"{kind:3d}{open_top:3d}",
+             f"{len(layers):4d}"]
+    for base_km, k_milli, cap_a, cap_b in layers:
+        lines.append(fixed(base_km, 7, 3) + fixed(k_milli, 5, 1) + fixed(cap_a, 5, 2) +
+                     fixed(cap_b, 5, 2))
+    lines.append(fixed(fluid[0], 5, 2) + fixed(fluid[1], 5, 2) + fixed(fluid[2], 5, 2))
+    lines.extend(anomaly_lines)
+    return "\n".join(lines) + "\n"
+
+
+def zone_lines(zone_width_km, flank_width_km, raise_fraction):
+    return [fixed(zone_width_km, 8, 3) + fixed(flank_width_km, 7, 3), fixed(raise_fraction, 8, 3)]
+
+
+def body_lines(corners_km, temperature_c, k_milli, cap_a, cap_b):
+    """corners_km: four (x, z) pairs, deepest, left, shallowest, right."""
+    lines = [fixed(x, 8, 3) + fixed(z, 7, 3) for x, z in corners_km]
+    lines.append(fixed(temperature_c, 7, 1) + fixed(k_milli, 5, 1) + fixed(cap_a, 5, 2) +
+                 fixed(cap_b, 5, 2))
+    return lines
+
+
+def answers_text(model_name, total_years, intervals, substeps, results_name):
+    """Answers for a run on the pen plotter (its pages need one Enter each, which the end
+    of the piped answers supplies), with no flow, heat-flow or history pages."""
+    return "\n".join(["20", "0", "0", "", model_name, f"{total_years:.1f}", str(intervals),
+                      str(substeps), "0", "0", "0", results_name]) + "\n"
+
+
+def run_kaldor(kaldor, folder, name, model, total_years, intervals, substeps):
+    """Writes NAME.dat and NAME.answers into folder and runs kaldor there; returns the
+    path of NAME.res."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".dat"), "w") as f:
+        f.write(model)
+    answers = answers_text(name + ".dat", total_years, intervals, substeps, name + ".res")
+    with open(os.path.join(folder, name + ".answers"), "w") as f:
+        f.write(answers)
+    with open(os.path.join(folder, name + ".answers")) as stdin, \
+            open(os.path.join(folder, name + ".log"), "w") as log:
+        status = subprocess.run([kaldor], stdin=stdin, stdout=log, stderr=subprocess.STDOUT,
+                                cwd=folder).returncode
+    if status != 0:
+        raise RuntimeError(f"kaldor failed on {name} (see {folder}/{name}.log)")
+    return os.path.join(folder, name + ".res")
+
+
+def _values(line, width, count):
+    out = []
+    for k in range(count):
+        field = line[k * width:(k + 1) * width]
+        out.append(float(field) if field.strip() else 0.0)
+    return out
+
+
+def _field(lines, start, width):
+    grid = np.zeros((NODES, NODES))  # [row j-1, column i-1]
+    n = start
+    for j in range(NODES):
+        row = []
+        for _ in range(5):
+            row.extend(_values(lines[n], width, 6))
+            n += 1
+        row.extend(_values(lines[n], width, 1))
+        n += 1
+        grid[j, :] = row
+    return grid, n
+
+
+def read_results(path):
+    """Header values and the interval blocks: list of (time_yr, T[j,i], psi[j,i])."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    first = lines[0]
+    header = {
+        "depth_km": float(first[0:7]), "width_km": float(first[7:15]),
+        "base_c": float(first[15:22]), "permeability_e11": float(first[22:28]),
+        "kind": int(first[28:31]),
+    }
+    layer_count = int(lines[1][0:4])
+    layers = []
+    for k in range(layer_count):
+        line = lines[2 + k]
+        layers.append((float(line[0:7]), float(line[7:12]), float(line[12:17]),
+                       float(line[17:22])))
+    header["layers"] = layers
+    fluid = lines[2 + layer_count]
+    header["fluid"] = (float(fluid[0:5]), float(fluid[5:10]), float(fluid[10:15]))
+    n = 3 + layer_count
+    if header["kind"] == 2:
+        header["zone_width_km"] = float(lines[n][0:8])
+        header["flank_width_km"] = float(lines[n][8:15])
+        header["raise_fraction"] = float(lines[n + 1][0:8])
+    n += {0: 5, 1: 2, 2: 2}.get(header["kind"], 0)
+    count = int(lines[n][0:3])
+    n += 1
+    blocks = []
+    for _ in range(count):
+        time = float(lines[n][0:9])
+        n += 1
+        temperature, n = _field(lines, n, 9)
+        psi, n = _field(lines, n, 9)
+        blocks.append((time, temperature, psi))
+    return header, blocks
