@@ -1,5 +1,9 @@
 #include "program/console.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 namespace kaldor {
 
 void Console::line(std::string_view text) {
@@ -27,6 +31,33 @@ std::optional<std::string> Console::read_answer(bool end_line) {
 
 void Console::wait(std::string_view prompt_text) {
   prompt(prompt_text);
+  (void)read_answer();
+}
+
+void Console::wait_or(std::string_view prompt_text, WaitAnswerer& other) {
+  if (input_descriptor_ < 0) {
+    wait(prompt_text);
+    return;
+  }
+  prompt(prompt_text);
+  for (;;) {
+    // 1. An answer already read ahead into the stream's buffer comes first.
+    if (in_.rdbuf()->in_avail() > 0) break;
+    // 2. The other answerer's events that have arrived (some may already be queued on its
+    // side, where polling would not see them).
+    if (other.answered()) {
+      out_ << '\n';
+      out_.flush();
+      return;
+    }
+    // 3. Sleep until either has something; input that ends also answers.
+    pollfd watched[2] = {{input_descriptor_, POLLIN, 0}, {other.descriptor(), POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (watched[0].revents != 0) break;
+  }
   (void)read_answer();
 }
 

@@ -32,16 +32,23 @@ class Console : public PageConsole {
   std::optional<std::string> read_answer(bool end_line = true);
 
   bool interactive() const { return interactive_; }
+  // The file descriptor the input stream reads from, so that a wait can watch it beside a
+  // window; -1 (the default) when the stream has none (a string stream).
+  void set_input_descriptor(int descriptor) { input_descriptor_ = descriptor; }
 
   // The plotting layer's messages are lines; its end-of-page wait is a prompt whose answer
   // is read and dropped (end of input simply continues).
   void message(std::string_view text) override { line(text); }
   void wait(std::string_view prompt_text) override;
+  // Answered by a line of input or by `other`, whichever comes first; then the prompt's line
+  // is ended (the window's Enter was not typed at the console).
+  void wait_or(std::string_view prompt_text, WaitAnswerer& other) override;
 
  private:
   std::istream& in_;
   std::ostream& out_;
   bool interactive_;
+  int input_descriptor_ = -1;
 };
 
 }  // namespace kaldor

@@ -2,7 +2,10 @@
 // reported on standard error.
 #include "program/program.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <new>
 
@@ -28,6 +31,8 @@ std::string page_stem(const std::string& name) {
 
 int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
   Console console(in, out, interactive);
+  // A page wait watches standard input beside the screen window.
+  if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
   AnswerReader answers(console);
   DialogueState dialogue;
   // One model state for the life of the program (large: kept off the stack).
@@ -35,6 +40,7 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
   try {
     PlotOutputOptions plot_output;
     plot_output.console = &console;
+    plot_output.show_window = true;
     configure_plot_output(plot_output);
 
     start_dialogue(answers, dialogue);
