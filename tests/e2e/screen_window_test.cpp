@@ -3,10 +3,6 @@
 // stopped at its end), its answers written through a pipe so that the run can be held at a
 // wait. The window is found, photographed (xwd) and sent keys and the close button's message
 // through Xlib, as a desktop would.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -19,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +31,12 @@
 #include <vector>
 
 #include "test_folder.h"
+
+// Xlib last: its macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -195,9 +198,9 @@ class VirtualDisplay {
 
 // One run of kaldor in `folder`, its answers written as the test goes; the environment as the
 // test's, with the given variables set (or removed where the value is empty).
-class Run {
+class KaldorRun {
  public:
-  Run(const fs::path& folder, const std::map<std::string, std::string>& environment)
+  KaldorRun(const fs::path& folder, const std::map<std::string, std::string>& environment)
       : folder_(folder) {
     int input[2];
     if (::pipe(input) != 0) return;
@@ -221,15 +224,15 @@ class Run {
     ::close(input[0]);
     input_ = input[1];
   }
-  ~Run() {
+  ~KaldorRun() {
     close_input();
     if (pid_ > 0 && !status_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  KaldorRun(const KaldorRun&) = delete;
+  KaldorRun& operator=(const KaldorRun&) = delete;
 
   void write(const std::string& text) {
     ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -331,41 +334,47 @@ Image screenshot(const VirtualDisplay& x, Window window, const fs::path& folder)
   return read_xwd(dump);
 }
 
-// A PNG page, halved in both directions by averaging (the page files are drawn at twice the
-// window's first resolution).
-Image halved_png(const fs::path& file) {
+// A PNG page scaled to the given size (Cairo's good filter averages the pixels it shrinks).
+Image scaled_png(const fs::path& file, int width, int height) {
   Image image;
   cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
   if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_t* flat =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(png),
-                                   cairo_image_surface_get_height(png));
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(flat);
+    cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(png),
+                static_cast<double>(height) / cairo_image_surface_get_height(png));
     cairo_set_source_surface(cr, png, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(flat);
     const unsigned char* data = cairo_image_surface_get_data(flat);
     const int stride = cairo_image_surface_get_stride(flat);
-    image.width = cairo_image_surface_get_width(flat) / 2;
-    image.height = cairo_image_surface_get_height(flat) / 2;
-    image.grey.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        int sum = 0;
-        for (int dy = 0; dy < 2; ++dy) {
-          for (int dx = 0; dx < 2; ++dx) {
-            sum += data[(2 * y + dy) * stride + (2 * x + dx) * 4];  // blue = grey
-          }
-        }
-        image.grey[static_cast<std::size_t>(y) * image.width + x] =
-            static_cast<std::uint8_t>(sum / 4);
+    image.width = width;
+    image.height = height;
+    image.grey.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        image.grey[static_cast<std::size_t>(y) * width + x] = data[y * stride + x * 4];
       }
     }
     cairo_surface_destroy(flat);
   }
   cairo_surface_destroy(png);
   return image;
+}
+
+// The part of an image within a rectangle.
+Image crop(const Image& image, int x, int y, int width, int height) {
+  Image part;
+  if (x < 0 || y < 0 || x + width > image.width || y + height > image.height) return part;
+  part.width = width;
+  part.height = height;
+  for (int v = y; v < y + height; ++v) {
+    for (int u = x; u < x + width; ++u)
+      part.grey.push_back(static_cast<std::uint8_t>(image.at(u, v)));
+  }
+  return part;
 }
 
 // The screenshot shows the page: the same size, and ink where the page has ink, both ways,
@@ -420,8 +429,8 @@ class ScreenWindow : public ::testing::Test {
     fs::copy_file(kCase / "cond.dat", dir_ / "cond.dat");
   }
 
-  std::unique_ptr<Run> start(const std::map<std::string, std::string>& environment) {
-    return std::make_unique<Run>(dir_.path(), environment);
+  std::unique_ptr<KaldorRun> start(const std::map<std::string, std::string>& environment) {
+    return std::make_unique<KaldorRun>(dir_.path(), environment);
   }
   std::map<std::string, std::string> with_window() const {
     return {{"DISPLAY", x_->name()}, {"KALDOR_WINDOW", ""}};
@@ -452,14 +461,12 @@ TEST_F(ScreenWindow, ShowsEachPageBetweenItsWaitsAndAnswersThemWithEnterOrSpace)
   ASSERT_TRUE(run->shows(kFirstPage)) << run->out() << run->err();
   const std::optional<Window> window = shown_window();
   ASSERT_TRUE(window.has_value());
-  const Image page = halved_png(dir_ / "cond_001_temperatures.png");
-  ASSERT_EQ(page.width, kWindowWidth);
-  ASSERT_EQ(page.height, kWindowHeight);
+  const Image page = scaled_png(dir_ / "cond_001_temperatures.png", kWindowWidth, kWindowHeight);
   Image shot;
   EXPECT_TRUE(eventually([&] {
     shot = screenshot(*x_, *window, dir_.path());
     return static_cast<bool>(shows_page(shot, page));
-  })) << shows_page(shot, page);
+  })) << shows_page(shot, page).message();
 
   // 2. Enter in the window answers the second wait as Enter at the console would; the page
   // goes, the window stays for the next one.
@@ -471,12 +478,27 @@ TEST_F(ScreenWindow, ShowsEachPageBetweenItsWaitsAndAnswersThemWithEnterOrSpace)
   x_->press(*window, XK_space);
   ASSERT_TRUE(run->shows(kSecondPage)) << run->out();
   EXPECT_EQ(x_->kaldor_windows(true), std::vector<Window>{*window});
-  const Image second = halved_png(dir_ / "cond_002_temperatures.png");
+  const fs::path second = dir_ / "cond_002_temperatures.png";
+  const Image second_page = scaled_png(second, kWindowWidth, kWindowHeight);
   EXPECT_TRUE(eventually([&] {
-    return static_cast<bool>(shows_page(screenshot(*x_, *window, dir_.path()), second));
+    return static_cast<bool>(shows_page(screenshot(*x_, *window, dir_.path()), second_page));
   }));
 
-  // 4. The rest of the waits end with the input; the transcript is the console's own, and
+  // 4. A square window redraws the page across its width, centred, grey above and below.
+  XResizeWindow(x_->display(), *window, 600, 600);
+  XFlush(x_->display());
+  const Image fitted = scaled_png(second, 600, 400);
+  EXPECT_TRUE(eventually([&] {
+    shot = screenshot(*x_, *window, dir_.path());
+    const Image top = crop(shot, 0, 0, 600, 100);
+    const Image bottom = crop(shot, 0, 500, 600, 100);
+    return shows_page(crop(shot, 0, 100, 600, 400), fitted) && !top.grey.empty() &&
+           std::all_of(top.grey.begin(), top.grey.end(),
+                       [](int g) { return g > 180 && g < 200; }) &&
+           top.grey == bottom.grey;
+  })) << shows_page(crop(shot, 0, 100, 600, 400), fitted).message();
+
+  // 5. The rest of the waits end with the input; the transcript is the console's own, and
   // the window goes with the program.
   run->close_input();
   EXPECT_EQ(run->exit_status(), 0) << run->err();
