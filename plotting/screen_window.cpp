@@ -196,6 +196,8 @@ void ScreenWindow::show(const std::vector<Stroke>& vectors, DrawableArea area) {
   }
   render();
   paint();
+  // The page is on the screen before the run goes on.
+  XSync(x_->display, False);
 }
 
 void ScreenWindow::clear() {

@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libbenchmark-dev
-  libcairo2-dev zlib1g-dev
+  libcairo2-dev zlib1g-dev libx11-dev
   hershey-fonts-data
   hp2xx librsvg2-bin
+  xvfb x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

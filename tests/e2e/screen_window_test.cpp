@@ -105,7 +105,7 @@ class VirtualDisplay {
       ::dup2(quiet, STDERR_FILENO);
       const std::string fd = std::to_string(report[1]);
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(report[1]);
