@@ -536,6 +536,23 @@ TEST_F(ScreenWindow, CloseButtonHidesItUntilTheNextPageAndAnErrorEndClosesIt) {
   EXPECT_TRUE(no_window_left());
 }
 
+TEST_F(ScreenWindow, PlotModeShowsItsPagesToo) {
+  fs::copy_file(kCase / "expected_files/cond.res", dir_ / "cond.res");
+  auto run = start(with_window());
+  // The colour screen, plot mode, the results file, isotherms of the first interval at the
+  // usual contour interval, and the first wait.
+  run->write("99\n1\n\ncond.res\n1\n0\n\n");
+  ASSERT_TRUE(run->shows(" Page written: ")) << run->out() << run->err();
+  const std::optional<Window> window = shown_window();
+  ASSERT_TRUE(window.has_value());
+  EXPECT_TRUE(eventually([&] { return !blank(screenshot(*x_, *window, dir_.path())); }));
+  x_->press(*window, XK_Return);
+  ASSERT_TRUE(run->shows(" Press <return> to continue.\n")) << run->out();
+  run->close_input();
+  EXPECT_TRUE(run->exit_status().has_value());
+  EXPECT_TRUE(no_window_left());
+}
+
 // A socket that takes connections and never answers: a display that is named but silent.
 class SilentDisplay {
  public:
