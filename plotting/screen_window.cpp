@@ -20,6 +20,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "plotting/screen_page.h"
 
@@ -75,6 +77,16 @@ int ignore_protocol_error(Display*, XErrorEvent*) {
   return 0;
 }
 
+// A lost connection (the display's server gone) must not end the run either: Xlib would exit
+// the process after these handlers; returning from the exit handler lets it go on, the
+// connection marked lost, and the window is given up.
+int ignore_lost_connection(Display*) {
+  return 0;
+}
+void mark_lost(Display*, void* lost) {
+  *static_cast<bool*>(lost) = true;
+}
+
 }  // namespace
 
 PixelSize first_window_size(DrawableArea area, PixelSize screen) {
@@ -113,9 +125,17 @@ struct ScreenWindow::Connection {
   cairo_surface_t* image = nullptr;    // the page drawn for the window's size
   PixelSize size;
   bool mapped_wanted = false;
+  bool lost = false;  // the server went away; nothing more is drawn
 
   ~Connection() {
     if (image != nullptr) cairo_surface_destroy(image);
+    if (lost) {
+      // After a lost connection Xlib keeps the display locked: any further call on it would
+      // wait for ever. The connection is kept (reachable, never used) instead of closed.
+      static std::vector<std::pair<Display*, cairo_surface_t*>> given_up;
+      given_up.emplace_back(display, surface);
+      return;
+    }
     if (surface != nullptr) cairo_surface_destroy(surface);
     if (window != 0) XDestroyWindow(display, window);
     if (display != nullptr) XCloseDisplay(display);
@@ -171,8 +191,10 @@ std::unique_ptr<ScreenWindow> ScreenWindow::connect() {
   Display* display = open_display_within(name, CONNECT_TIMEOUT);
   if (display == nullptr) return nullptr;
   XSetErrorHandler(ignore_protocol_error);
+  XSetIOErrorHandler(ignore_lost_connection);
   auto connection = std::make_unique<Connection>();
   connection->display = display;
+  XSetIOErrorExitHandler(display, mark_lost, &connection->lost);
   return std::unique_ptr<ScreenWindow>(new ScreenWindow(std::move(connection)));
 }
 
@@ -185,6 +207,7 @@ int ScreenWindow::descriptor() const {
 }
 
 void ScreenWindow::show(const std::vector<Stroke>& vectors, DrawableArea area) {
+  if (x_->lost) return;
   vectors_.assign(vectors.begin(), vectors.end());
   area_ = area;
   page_shown_ = true;
@@ -202,6 +225,7 @@ void ScreenWindow::show(const std::vector<Stroke>& vectors, DrawableArea area) {
 
 void ScreenWindow::clear() {
   page_shown_ = false;
+  if (x_->lost) return;
   if (x_->image != nullptr) {
     cairo_surface_destroy(x_->image);
     x_->image = nullptr;
@@ -221,7 +245,7 @@ bool ScreenWindow::answered() {
 bool ScreenWindow::handle_events() {
   bool key = false;
   bool repaint = false;
-  while (XPending(x_->display) > 0) {
+  while (!x_->lost && XPending(x_->display) > 0) {
     XEvent event;
     XNextEvent(x_->display, &event);
     switch (event.type) {
@@ -255,7 +279,7 @@ bool ScreenWindow::handle_events() {
     }
   }
   if (repaint) paint();
-  return key;
+  return key && !x_->lost;
 }
 
 void ScreenWindow::render() {
@@ -282,7 +306,7 @@ void ScreenWindow::render() {
 }
 
 void ScreenWindow::paint() {
-  if (x_->window == 0 || !x_->mapped_wanted) return;
+  if (x_->window == 0 || !x_->mapped_wanted || x_->lost) return;
   if (page_shown_ && x_->image != nullptr) {
     cairo_t* cr = cairo_create(x_->surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

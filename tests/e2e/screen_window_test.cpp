@@ -120,12 +120,16 @@ class VirtualDisplay {
     if (!number.empty()) name_ = ":" + number;
     if (!name_.empty()) display_ = XOpenDisplay(name_.c_str());
   }
-  ~VirtualDisplay() {
+  ~VirtualDisplay() { stop(); }
+  // Stops the server (closing the test's own connection first).
+  void stop() {
     if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -551,6 +555,22 @@ TEST_F(ScreenWindow, PlotModeShowsItsPagesToo) {
   run->close_input();
   EXPECT_TRUE(run->exit_status().has_value());
   EXPECT_TRUE(no_window_left());
+}
+
+TEST_F(ScreenWindow, ALostDisplayEndsOnlyTheWindow) {
+  auto run = start(with_window());
+  run->write(answers_ + "\n");
+  ASSERT_TRUE(run->shows(kFirstPage)) << run->out() << run->err();
+  ASSERT_TRUE(shown_window().has_value());
+  // The server goes while the page waits; the console answers the rest and the run ends as
+  // it would have.
+  x_->stop();
+  run->write("\n\n");
+  ASSERT_TRUE(run->shows(kSecondPage)) << run->out() << run->err();
+  run->close_input();
+  EXPECT_EQ(run->exit_status(), 0) << run->err();
+  EXPECT_EQ(run->out(), transcript_);
+  EXPECT_EQ(run->err(), "");
 }
 
 // A socket that takes connections and never answers: a display that is named but silent.
