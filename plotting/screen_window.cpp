@@ -203,7 +203,8 @@ ScreenWindow::ScreenWindow(std::unique_ptr<Connection> connection) : x_(std::mov
 ScreenWindow::~ScreenWindow() = default;
 
 int ScreenWindow::descriptor() const {
-  return ConnectionNumber(x_->display);
+  // A lost connection's socket would wake every poll at once; it is watched no more.
+  return x_->lost ? -1 : ConnectionNumber(x_->display);
 }
 
 void ScreenWindow::show(const std::vector<Stroke>& vectors, DrawableArea area) {

@@ -250,6 +250,17 @@ class KaldorRun {
   bool shows(const std::string& text, std::size_t times = 1) const {
     return eventually([&] { return count_of(out(), text) >= times; });
   }
+  // Processor time the program has used so far, seconds.
+  double cpu_seconds() const {
+    std::istringstream stat(read_file("/proc/" + std::to_string(pid_) + "/stat"));
+    std::string field;
+    double ticks = 0.0;
+    // Fields 14 and 15 are the user and system time; the name (field 2) has no blanks here.
+    for (int index = 1; index <= 15 && stat >> field; ++index) {
+      if (index >= 14) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
   // The exit status, or nothing when the program has not ended within the patience.
   std::optional<int> exit_status() {
     eventually([&] {
@@ -565,6 +576,12 @@ TEST_F(ScreenWindow, ALostDisplayEndsOnlyTheWindow) {
   // The server goes while the page waits; the console answers the rest and the run ends as
   // it would have.
   x_->stop();
+  // 1. It goes on waiting without spinning on the dead connection.
+  std::this_thread::sleep_for(300ms);
+  const double before = run->cpu_seconds();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(run->cpu_seconds() - before, 0.05);
+  // 2. The console answers the rest.
   run->write("\n\n");
   ASSERT_TRUE(run->shows(kSecondPage)) << run->out() << run->err();
   run->close_input();
