@@ -8,8 +8,13 @@
 #include "plotting/plotter_page.h"
 #include "plotting/printer_page.h"
 #include "plotting/screen_page.h"
+#include "plotting/screen_window.h"
 
 namespace kaldor {
+
+PageOutput::PageOutput() = default;
+// Closes the screen window, if one was opened.
+PageOutput::~PageOutput() = default;
 
 void PageOutput::configure(const PlotOutputOptions& options) {
   options_ = options;
@@ -40,7 +45,23 @@ void PageOutput::note(std::string_view text) {
 }
 
 void PageOutput::wait(std::string_view prompt) {
-  if (options_.console != nullptr) options_.console->wait(prompt);
+  if (options_.console == nullptr) return;
+  if (window_ != nullptr) {
+    // Only keys typed while the wait is open answer it.
+    window_->forget_keys();
+    options_.console->wait_or(prompt, *window_);
+  } else {
+    options_.console->wait(prompt);
+  }
+}
+
+ScreenWindow* PageOutput::screen_window() {
+  if (!options_.show_window) return nullptr;
+  if (!window_tried_) {
+    window_tried_ = true;
+    window_ = ScreenWindow::connect();
+  }
+  return window_.get();
 }
 
 std::filesystem::path PageOutput::page_file(std::string_view kind,
@@ -68,6 +89,8 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       // The screen shows the page between the two waits.
       message(" READY TO DISPLAY OUTPUT.");
       wait(" Please press <return> to continue.");
+      ScreenWindow* window = screen_window();
+      if (window != nullptr) window->show(vectors, area);
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
         const std::filesystem::path svg = page_file(page.kind, "svg");
@@ -76,6 +99,7 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
         written(png, svg);
       }
       wait(" Press <return> to continue.");
+      if (window != nullptr) window->clear();
       break;
     }
     case DEVICE_PLOTTER_SMALL:

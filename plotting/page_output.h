@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,10 +40,20 @@ struct PlotOutputOptions {
   std::chrono::milliseconds port_stall_timeout{60000};
   // Where a port's failures are reported; null: standard error.
   std::ostream* errors = nullptr;
+  // True: the screens' pages are also shown in a window when a display answers (see
+  // plotting/screen_window.h); without one nothing changes.
+  bool show_window = false;
 };
+
+class ScreenWindow;
 
 class PageOutput {
  public:
+  PageOutput();
+  ~PageOutput();
+  PageOutput(const PageOutput&) = delete;
+  PageOutput& operator=(const PageOutput&) = delete;
+
   void configure(const PlotOutputOptions& options);
   // Names the kind of the next page ("temperatures", "streamlines", ...) for its file names.
   void name_next_page(std::string_view kind) { next_kind_ = kind; }
@@ -73,10 +84,15 @@ class PageOutput {
   // <folder>/<stem>_<NNN>_<kind>.<extension> for the page being sent.
   std::filesystem::path page_file(std::string_view kind, std::string_view extension) const;
 
+  // The screen window, connected at the first screen page that may show one.
+  ScreenWindow* screen_window();
+
   PlotOutputOptions options_;
   PortOutput port_;
   std::string next_kind_;
   std::int32_t page_count_ = 0;
+  std::unique_ptr<ScreenWindow> window_;
+  bool window_tried_ = false;
 };
 
 }  // namespace kaldor

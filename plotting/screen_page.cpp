@@ -94,4 +94,14 @@ void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
   if (status != CAIRO_STATUS_SUCCESS) fail(file, status);
 }
 
+void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
+                     double pixels_per_inch) {
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+  cairo_translate(cr, 0.0, area.height * pixels_per_inch);
+  cairo_scale(cr, pixels_per_inch, -pixels_per_inch);
+  stroke_vectors(cr, vectors);
+  cairo_restore(cr);
+}
+
 }  // namespace kaldor

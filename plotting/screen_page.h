@@ -8,6 +8,10 @@
 #include "plotting/device_codes.h"
 #include "plotting/page_record.h"
 
+// Cairo's drawing context, declared as Cairo declares it, so that users of this header need
+// not see Cairo.
+typedef struct _cairo cairo_t;
+
 namespace kaldor {
 
 // Resolution of the screens' PNG pages.
@@ -24,5 +28,10 @@ void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, doubl
 // The same page as SVG in points (72 per inch), exact geometry.
 void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
                     const std::filesystem::path& file);
+
+// Draws the page's lines into cr as the PNG page shows them, at the given resolution, with
+// the top-left corner of the drawable area at cr's origin (the screen window's drawing).
+void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
+                     double pixels_per_inch);
 
 }  // namespace kaldor

@@ -39,6 +39,9 @@ class Console : public PageConsole {
   bool last_answer_too_long() const { return answer_too_long_; }
 
   bool interactive() const { return interactive_; }
+  // The file descriptor the input stream reads from, so that a wait can watch it beside a
+  // window; -1 (the default) when the stream has none (a string stream).
+  void set_input_descriptor(int descriptor) { input_descriptor_ = descriptor; }
 
   // The plotting layer's messages are lines; its end-of-page wait is a prompt whose answer
   // is read and dropped (end of input simply continues).
@@ -46,6 +49,9 @@ class Console : public PageConsole {
   void wait(std::string_view prompt_text) override;
   // A note beside the dialogue, on standard error: "kaldor: note: " and the text.
   void note(std::string_view text) override;
+  // Answered by a line of input or by `other`, whichever comes first; then the prompt's line
+  // is ended (the window's Enter was not typed at the console).
+  void wait_or(std::string_view prompt_text, WaitAnswerer& other) override;
 
  private:
   std::istream& in_;
@@ -55,6 +61,7 @@ class Console : public PageConsole {
   // A prompt has left the cursor on its line.
   bool line_open_ = false;
   bool answer_too_long_ = false;
+  int input_descriptor_ = -1;
 };
 
 }  // namespace kaldor

@@ -2,7 +2,10 @@
 // reported on standard error.
 #include "program/program.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <new>
 
@@ -32,6 +35,8 @@ std::string plot_mode_page_stem(const std::string& name) {
 // The dialogue and the chosen mode; returns the exit status.
 int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
   Console console(in, out, interactive, err);
+  // A page wait watches standard input beside the screen window.
+  if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
   AnswerReader answers(console);
   DialogueState dialogue;
   // One model state for the life of the program (large: kept off the stack).
@@ -41,6 +46,7 @@ int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool inter
     plot_output.console = &console;
     plot_output.port_devices = port_devices_from_environment();
     plot_output.errors = &err;
+    plot_output.show_window = true;
     configure_plot_output(plot_output);
 
     start_dialogue(answers, dialogue);

@@ -4,12 +4,13 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   googletest libgtest-dev libbenchmark-dev
-  libcairo2-dev zlib1g-dev
+  libcairo2-dev zlib1g-dev libx11-dev
   hershey-fonts-data
   hp2xx librsvg2-bin
   clang libclang-rt-dev
   python3-vtk9
   python3-numpy python3-matplotlib
+  xvfb x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

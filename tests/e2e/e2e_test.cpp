@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "port_variables.h"
+#include "device_variables.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,7 @@ TEST_P(EndToEnd, TranscriptFilesAndStatus) {
     }
   }
 
-  std::string environment = kaldor::test::without_port_variables();
+  std::string environment = kaldor::test::without_device_variables();
   for (const std::string& setting : lines_of(source / "environment")) {
     environment += " '" + setting + "'";
   }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "port_variables.h"
+#include "device_variables.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,7 @@ TEST_P(Example, RunsToTheClosingLinesAndWritesEveryInterval) {
   }
   const fs::path answers = kExamples / (GetParam() + ".answers");
   const std::string command = "cd '" + work.string() + "' && " +
-                              kaldor::test::without_port_variables() + " '" + KALDOR_BINARY +
+                              kaldor::test::without_device_variables() + " '" + KALDOR_BINARY +
                               "' < '" + answers.string() + "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
