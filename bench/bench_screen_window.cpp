@@ -63,7 +63,11 @@ void show_pages(benchmark::State& state, void (*draw)()) {
   bench::SilentConsole console;
   PlotSession session;
   PlotSession* previous = use_plot_session(&session);
-  configure_plot_output({&console, "bench", ".", false});
+  PlotOutputOptions recording;
+  recording.console = &console;
+  recording.stem = "bench";
+  recording.write_files = false;
+  configure_plot_output(recording);
   draw();
   const std::vector<Stroke> vectors = session.last_device_vectors();
   use_plot_session(previous);

@@ -88,7 +88,7 @@ TEST(ConsoleWait, WhicheverAnswersFirstEndsTheWaitAndItsLine) {
     FakeWindow window;
     if (*c.read_ahead != '\0') {
       input.write(c.read_ahead);
-      ASSERT_EQ(console.read_answer(false), "first");
+      ASSERT_EQ(console.read_answer(), "first");
     }
     input.write(c.typed);
     if (c.key != 0) window.press(c.key);
@@ -105,7 +105,7 @@ TEST(ConsoleWait, WhicheverAnswersFirstEndsTheWaitAndItsLine) {
     if (typist.joinable()) typist.join();
     EXPECT_EQ(out.str(), c.shown);
     input.write("later\n");
-    EXPECT_EQ(console.read_answer(false), c.next);
+    EXPECT_EQ(console.read_answer(), c.next);
     buffer.close();
   }
 }
@@ -119,7 +119,7 @@ TEST(ConsoleWait, WithoutADescriptorTheInputAloneAnswers) {
   console.wait_or(" Wait.", window);
   EXPECT_EQ(out.str(), " Wait.\n");
   EXPECT_EQ(window.calls, 0);
-  EXPECT_EQ(console.read_answer(false), "later");
+  EXPECT_EQ(console.read_answer(), "later");
 }
 
 }  // namespace
