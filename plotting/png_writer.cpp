@@ -20,6 +20,43 @@ void put_u32(std::uint8_t* out, std::uint32_t value) {
   out[3] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// Adler-32 of the bytes, quick on long runs of white: eight bytes of 255 at a time add
+//   s2 += 8 s1 + 255 (8 + 7 + ... + 1),  s1 += 8 255
+// and the other bytes one by one, s1 += b, s2 += s1; both sums are reduced modulo 65521
+// before they can overflow.
+std::uint32_t adler32_of(const std::uint8_t* bytes, std::size_t size) {
+  constexpr std::uint64_t MOD = 65521;
+  constexpr std::uint64_t WHITE = ~std::uint64_t{0};
+  constexpr std::size_t REDUCE_EVERY = std::size_t{1} << 20;  // keeps s2 below 2^63
+  std::uint64_t s1 = 1;
+  std::uint64_t s2 = 0;
+  std::size_t n = 0;
+  while (n < size) {
+    const std::size_t stop = size - n > REDUCE_EVERY ? n + REDUCE_EVERY : size;
+    while (n + 8 <= stop) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + n, sizeof word);
+      if (word == WHITE) {
+        s2 += 8 * s1 + 255 * 36;
+        s1 += 8 * 255;
+      } else {
+        for (std::size_t k = 0; k < 8; ++k) {
+          s1 += bytes[n + k];
+          s2 += s1;
+        }
+      }
+      n += 8;
+    }
+    for (; n < stop; ++n) {
+      s1 += bytes[n];
+      s2 += s1;
+    }
+    s1 %= MOD;
+    s2 %= MOD;
+  }
+  return static_cast<std::uint32_t>((s2 << 16) | s1);
+}
+
 // The deflate stream and the buffers, set up once and reused for every image.
 class Encoder {
  public:
@@ -44,20 +81,27 @@ class Encoder {
   // Deflates the rows into the IDAT data; false when zlib fails.
   bool compress() {
     if (!ready_) {
-      if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+      // Raw deflate (negative window bits): the zlib header and checksum are added here.
+      if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
       ready_ = true;
     } else if (deflateReset(&stream_) != Z_OK) {
       return false;
     }
-    // IDAT chunk: length and type before the data, its CRC after.
-    const uLong bound = deflateBound(&stream_, static_cast<uLong>(raw_.size()));
+    // IDAT chunk: length and type before the data, its CRC after. The data: the zlib
+    // header of a 32 KB window at the fastest level, the deflate stream, and the Adler-32
+    // checksum of the rows.
+    const uLong bound = deflateBound(&stream_, static_cast<uLong>(raw_.size())) + 6;
     if (chunk_.size() < bound + 12) chunk_.resize(bound + 12);
+    std::uint8_t* data = chunk_.data() + 8;
+    data[0] = 0x78;
+    data[1] = 0x01;
     stream_.next_in = raw_.data();
     stream_.avail_in = static_cast<uInt>(raw_.size());
-    stream_.next_out = chunk_.data() + 8;
-    stream_.avail_out = static_cast<uInt>(bound);
+    stream_.next_out = data + 2;
+    stream_.avail_out = static_cast<uInt>(bound - 6);
     if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
-    data_size_ = stream_.total_out;
+    data_size_ = 2 + stream_.total_out + 4;
+    put_u32(data + data_size_ - 4, adler32_of(raw_.data(), raw_.size()));
     return true;
   }
 
@@ -148,7 +192,15 @@ bool write_coverage_png(const std::filesystem::path& file, const std::uint8_t* r
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* coverage = rows + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* grey = raw + static_cast<std::size_t>(y) * coder.row_bytes() + 1;
-    for (std::int32_t x = 0; x < width; ++x) grey[x] = static_cast<std::uint8_t>(255 - coverage[x]);
+    // 255 - v is v with every bit flipped: eight pixels at a time.
+    std::int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, coverage + x, sizeof word);
+      word = ~word;
+      std::memcpy(grey + x, &word, sizeof word);
+    }
+    for (; x < width; ++x) grey[x] = static_cast<std::uint8_t>(255 - coverage[x]);
   }
   return finish_png(coder, file, width, height);
 }
