@@ -147,11 +147,12 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   Field psi_work = fields.stream_function;
 
   // 5. S(i, j) = -(dT/dx (permeability 980 0.0008 / viscosity)). The sweeps use S dx dx,
-  //    which does not change between sweeps, so it is formed here once per node.
+  //    which does not change between sweeps, so it is formed here once per node, row by
+  //    row as the nodes lie in memory.
   const float drive = section.permeability * GRAVITY * BUOYANCY_COEFF / fluid.viscosity;
   Field source_term;
-  for (std::int32_t i = 2; i <= LAST; ++i) {
-    for (std::int32_t j = 2; j <= LAST; ++j) {
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t i = 2; i <= LAST; ++i) {
       const float flow_source = -(temp_gradient_x(i, j) * drive);
       source_term(i, j) = flow_source * dx * dx;
     }
