@@ -5,8 +5,9 @@
 // so results are the same bits on every machine.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// A build may define it empty to check the plain version on any machine.
+#if !defined(SOLVER_WIDE_VECTORS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define SOLVER_WIDE_VECTORS __attribute__((target_clones("default", "avx2", "avx512f")))
-#else
+#elif !defined(SOLVER_WIDE_VECTORS)
 #define SOLVER_WIDE_VECTORS
 #endif
