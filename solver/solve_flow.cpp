@@ -59,8 +59,9 @@ struct alignas(64) SkewedGrid {
   }
 };
 
+// Stores the nodes of a field in a skewed grid. Lanes that hold no node are never written,
+// here or by the sweeps, so a grid zeroed once keeps them zero.
 void skew(const Field& field, SkewedGrid& grid) {
-  std::memset(&grid, 0, sizeof grid);
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
     for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
       grid.at(i, j) = field(i, j);
@@ -74,6 +75,20 @@ void unskew(SkewedGrid& grid, Field& field) {
       field(i, j) = grid.at(i, j);
     }
   }
+}
+
+// The skewed grids of the solves, zeroed once, and the stream function the last solve
+// delivered.
+struct SkewedWorkspace {
+  SkewedGrid iterate{};
+  SkewedGrid source{};
+  Field delivered;
+  bool holds_iterate = false;
+};
+
+SkewedWorkspace& skewed_workspace() {
+  thread_local SkewedWorkspace workspace;
+  return workspace;
 }
 
 // Half a line of lanes, as one vector. The functions that take or give these vectors are
@@ -266,14 +281,21 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   // 5. Sweeps of over-relaxation until the largest change of a sweep is within tolerance,
   //    on an iterate that starts as a full copy of the stream function (edges included),
   //    stored skewed as the source is; when no sweep comes within it in MAX_SWEEPS, the
-  //    last iterate stands.
-  SkewedGrid q;
-  SkewedGrid skewed_source;
-  skew(fields.stream_function, q);
-  skew(source_term, skewed_source);
-  const std::int32_t sweeps =
-      relax(q, skewed_source, Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});
-  unskew(q, fields.stream_function);
+  //    last iterate stands. The skewed grids are kept from solve to solve, and the iterate
+  //    is skewed afresh unless the stream function is still, bit for bit, the one the last
+  //    solve delivered (as it is between the solves of an interval): the grid then holds it.
+  SkewedWorkspace& ws = skewed_workspace();
+  if (!ws.holds_iterate || std::memcmp(ws.delivered.data(), fields.stream_function.data(),
+                                       sizeof(float) * Field::kCount) != 0) {
+    skew(fields.stream_function, ws.iterate);
+  }
+  skew(source_term, ws.source);
+  ws.holds_iterate = false;
+  const std::int32_t sweeps = relax(
+      ws.iterate, ws.source, Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});
+  unskew(ws.iterate, fields.stream_function);
+  ws.delivered = fields.stream_function;
+  ws.holds_iterate = true;
   return sweeps;
 }
 
