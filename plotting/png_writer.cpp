@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "plotting/run_length_deflate.h"
+
 namespace kaldor {
 
 namespace {
@@ -20,10 +22,10 @@ void put_u32(std::uint8_t* out, std::uint32_t value) {
   out[3] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-// Adler-32 of the bytes, quick on long runs of white: eight bytes of 255 at a time add
-//   s2 += 8 s1 + 255 (8 + 7 + ... + 1),  s1 += 8 255
-// and the other bytes one by one, s1 += b, s2 += s1; both sums are reduced modulo 65521
-// before they can overflow.
+// Adler-32 of the bytes, quick on long runs of white: k bytes of 255 add
+//   s2 += k s1 + 255 (k + (k - 1) + ... + 1),  s1 += k 255
+// (taken 32 or 8 at a time), the other bytes one by one, s1 += b, s2 += s1; both sums are
+// reduced modulo 65521 before they can overflow.
 std::uint32_t adler32_of(const std::uint8_t* bytes, std::size_t size) {
   constexpr std::uint64_t MOD = 65521;
   constexpr std::uint64_t WHITE = ~std::uint64_t{0};
@@ -33,19 +35,27 @@ std::uint32_t adler32_of(const std::uint8_t* bytes, std::size_t size) {
   std::size_t n = 0;
   while (n < size) {
     const std::size_t stop = size - n > REDUCE_EVERY ? n + REDUCE_EVERY : size;
-    while (n + 8 <= stop) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, bytes + n, sizeof word);
-      if (word == WHITE) {
-        s2 += 8 * s1 + 255 * 36;
-        s1 += 8 * 255;
-      } else {
-        for (std::size_t k = 0; k < 8; ++k) {
-          s1 += bytes[n + k];
-          s2 += s1;
-        }
+    while (n + 32 <= stop) {
+      std::uint64_t words[4];
+      std::memcpy(words, bytes + n, sizeof words);
+      if ((words[0] & words[1] & words[2] & words[3]) == WHITE) {
+        s2 += 32 * s1 + 255 * 528;
+        s1 += 32 * 255;
+        n += 32;
+        continue;
       }
-      n += 8;
+      for (const std::uint64_t word : words) {
+        if (word == WHITE) {
+          s2 += 8 * s1 + 255 * 36;
+          s1 += 8 * 255;
+        } else {
+          for (std::size_t k = 0; k < 8; ++k) {
+            s1 += bytes[n + k];
+            s2 += s1;
+          }
+        }
+        n += 8;
+      }
     }
     for (; n < stop; ++n) {
       s1 += bytes[n];
@@ -78,30 +88,21 @@ class Encoder {
   }
   std::size_t row_bytes() const { return row_bytes_; }
 
-  // Deflates the rows into the IDAT data; false when zlib fails.
+  // Deflates the rows into the IDAT data; false when zlib fails. The stream is the one zlib
+  // writes at level 1 with run-length matching; our own encoder writes it much faster and
+  // hands over to zlib only for data that zlib would store uncompressed.
   bool compress() {
-    if (!ready_) {
-      // Raw deflate (negative window bits): the zlib header and checksum are added here.
-      if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
-      ready_ = true;
-    } else if (deflateReset(&stream_) != Z_OK) {
-      return false;
-    }
     // IDAT chunk: length and type before the data, its CRC after. The data: the zlib
     // header of a 32 KB window at the fastest level, the deflate stream, and the Adler-32
     // checksum of the rows.
-    const uLong bound = deflateBound(&stream_, static_cast<uLong>(raw_.size())) + 6;
-    if (chunk_.size() < bound + 12) chunk_.resize(bound + 12);
-    std::uint8_t* data = chunk_.data() + 8;
-    data[0] = 0x78;
-    data[1] = 0x01;
-    stream_.next_in = raw_.data();
-    stream_.avail_in = static_cast<uInt>(raw_.size());
-    stream_.next_out = data + 2;
-    stream_.avail_out = static_cast<uInt>(bound - 6);
-    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
-    data_size_ = 2 + stream_.total_out + 4;
-    put_u32(data + data_size_ - 4, adler32_of(raw_.data(), raw_.size()));
+    chunk_.resize(8);
+    chunk_.push_back(0x78);
+    chunk_.push_back(0x01);
+    if (!run_length_deflate(raw_.data(), raw_.size(), chunk_) && !zlib_deflate()) return false;
+    const std::size_t end = chunk_.size();
+    chunk_.resize(end + 8);
+    put_u32(chunk_.data() + end, adler32_of(raw_.data(), raw_.size()));
+    data_size_ = end + 4 - 8;
     return true;
   }
 
@@ -116,6 +117,27 @@ class Encoder {
   std::size_t idat_chunk_size() const { return data_size_ + 12; }
 
  private:
+  // The raw deflate stream by zlib itself, appended to the chunk.
+  bool zlib_deflate() {
+    if (!ready_) {
+      // Raw deflate (negative window bits): the header and checksum are written here.
+      if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
+      ready_ = true;
+    } else if (deflateReset(&stream_) != Z_OK) {
+      return false;
+    }
+    const std::size_t start = chunk_.size();
+    const uLong bound = deflateBound(&stream_, static_cast<uLong>(raw_.size()));
+    chunk_.resize(start + bound);
+    stream_.next_in = raw_.data();
+    stream_.avail_in = static_cast<uInt>(raw_.size());
+    stream_.next_out = chunk_.data() + start;
+    stream_.avail_out = static_cast<uInt>(bound);
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+    chunk_.resize(start + stream_.total_out);
+    return true;
+  }
+
   z_stream stream_{};
   bool ready_ = false;
   std::vector<std::uint8_t> raw_;
