@@ -195,7 +195,7 @@ SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, 
       float* line = q.line[s + 2];
       const float* next = q.line[s + 3];
       const float* src = source.line[s + 2];
-      // Rows r with a node of column 2..30 on this diagonal.
+      // The south neighbours: one lane down in the diagonal just relaxed.
       const Lanes south_lo = __builtin_shuffle(prev_lo, prev_lo, one_lane_down_lo);
       const Lanes south_hi = __builtin_shuffle(prev_lo, prev_hi, one_lane_down_hi);
       const HalfLine lo{line, next, src, load_ints(on_diagonal[s])};
