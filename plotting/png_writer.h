@@ -13,4 +13,9 @@ namespace kaldor {
 bool write_grey_png(const std::filesystem::path& file, const std::uint8_t* rows, std::int32_t width,
                     std::int32_t height, std::int32_t stride);
 
+// The same for an image of ink coverage, 0 = no ink, 255 = full ink: pixel value v is
+// written as the grey level 255 - v, so that ink shows black on white paper.
+bool write_coverage_png(const std::filesystem::path& file, const std::uint8_t* rows,
+                        std::int32_t width, std::int32_t height, std::int32_t stride);
+
 }  // namespace kaldor

@@ -1,5 +1,5 @@
-// The screens' pages (and the plotters' previews): the device vectors drawn with Cairo as
-// black antialiased lines on white paper, into a PNG image and an SVG file.
+// The screens' pages (and the plotters' previews): the device vectors as black lines on white
+// paper, drawn antialiased with Cairo into a PNG image, and written as an SVG file.
 #pragma once
 
 #include <filesystem>

@@ -11,12 +11,14 @@
 // never used: the loops then have a fixed trip count of 32 and need no special ends.
 #include "solver/advance_interval.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "solver/differences.h"
 #include "solver/solve_flow.h"
+#include "solver/vector_width.h"
 
 namespace kaldor {
 
@@ -52,6 +54,9 @@ struct Workspace {
   Plane coef_diag{};
   std::array<InterfaceNode, (GRID_NODES - 2) * (GRID_NODES - 2)> interfaces{};
   std::int32_t interface_count = 0;
+  // interfaces[row_interfaces_start[j] .. row_interfaces_end[j] - 1] lie on row j.
+  std::array<std::int32_t, GRID_NODES + 1> row_interfaces_start{};
+  std::array<std::int32_t, GRID_NODES + 1> row_interfaces_end{};
 
   // Renewed with the flow.
   Plane velocity_across{};
@@ -60,6 +65,7 @@ struct Workspace {
 
   // Renewed every sub-step.
   Plane temp_old{};
+  Plane ratio{};  // T0 / capacity_b / capacity_a
   Plane coef_rhs{};
   Plane lower_eliminated{};
   Row bottom{};
@@ -72,8 +78,8 @@ void load_row(const Field& field, std::int32_t j, Row& line) {
 
 // Property values that stay fixed through the call: the padding lanes get a capacity of 1
 // and a conductivity of 0, so that they compute harmless finite numbers.
-void set_up_properties(Workspace& ws, const NodeProperties& properties, float dx, float dz,
-                       float time_step) {
+SOLVER_WIDE_VECTORS void set_up_properties(Workspace& ws, const NodeProperties& properties,
+                                           float dx, float dz, float time_step) {
   const Field& conductivity = properties.conductivity;
   const Field& capacity_a = properties.capacity_a;
   const Field& capacity_b = properties.capacity_b;
@@ -133,12 +139,24 @@ void set_up_properties(Workspace& ws, const NodeProperties& properties, float dx
                            (h_here + h_above) / 2.0F / time_step;
     }
   }
+
+  // The sub-steps take the interface nodes row by row: they are ordered by row (each node
+  // is computed on its own, so the order changes no result), and each row's run is noted.
+  std::stable_sort(ws.interfaces.begin(), ws.interfaces.begin() + ws.interface_count,
+                   [](const InterfaceNode& a, const InterfaceNode& b) { return a.j < b.j; });
+  ws.row_interfaces_start.fill(0);
+  ws.row_interfaces_end.fill(0);
+  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
+    const auto j = static_cast<std::size_t>(ws.interfaces[static_cast<std::size_t>(n)].j);
+    if (ws.row_interfaces_end[j] == 0) ws.row_interfaces_start[j] = n;
+    ws.row_interfaces_end[j] = n + 1;
+  }
 }
 
 // Velocities from the stream function, and the coefficients that depend on them:
 //   w = (psi(i+1,j) - psi(i-1,j)) / dx / 2,  u = (psi(i,j-1) - psi(i,j+1)) / 2 / dz.
-void follow_flow(Workspace& ws, const Field& stream_function, float fluid_capacity, float dx,
-                 float dz) {
+SOLVER_WIDE_VECTORS void follow_flow(Workspace& ws, const Field& stream_function,
+                                     float fluid_capacity, float dx, float dz) {
   Field velocity_down;
   Field velocity_across;
   difference_across(stream_function, velocity_down, dx);
@@ -168,62 +186,95 @@ void follow_flow(Workspace& ws, const Field& stream_function, float fluid_capaci
   }
 }
 
-// Right-hand sides of rows 2..30 of every column from the temperature at the start of the
-// sub-step.
-void set_right_hand_sides(Workspace& ws, float fluid_capacity, float dx, float time_step) {
-  const float dx2 = dx * dx;
+// What a sub-step needs besides the workspace.
+struct SubstepConstants {
+  float fluid_capacity = 0.0F;
+  float dx = 0.0F;
+  float dx2 = 0.0F;
+  float time_step = 0.0F;
+  float base_temperature = 0.0F;
+  float base_step = 0.0F;  // base_temperature / 30
+  bool fixed_base = false;
+};
+
+// The right-hand side of row j of every column from the temperature at the start of the
+// sub-step (ws.temp_old, and ws.ratio = T0 / capacity_b / capacity_a).
+[[gnu::always_inline]] inline void set_right_hand_side(Workspace& ws, std::int32_t j,
+                                                       SubstepConstants c) {
   // Standard rule:
   //   coef_rhs = ((K/H)(i+1) T0(i+1) + T0(i-1) (K/H)(i-1)) / dx^2
   //              - ((T0/H)(i+1) - (T0/H)(i-1)) u F / 2 / dx + T0 / dt
-  Row ratio{};  // T0 / capacity_b / capacity_a of row j
-  for (std::int32_t j = 2; j <= LAST; ++j) {
-    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
-      ratio[i] = ws.temp_old[j][i] / ws.cap_b[j][i] / ws.cap_a[j][i];
-    }
-    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
-      ws.coef_rhs[j][i] =
-          (ws.k_over_h[j][i + 1] * ws.temp_old[j][i + 1] +
-           ws.temp_old[j][i - 1] * ws.k_over_h[j][i - 1]) /
-              dx2 -
-          (ratio[i + 1] - ratio[i - 1]) * ws.velocity_across[j][i] * fluid_capacity / 2.0F / dx +
-          ws.temp_old[j][i] / time_step;
-    }
+  // (Written with the workspace's arrays named in full, so that the compiler sees that they
+  // do not overlap and can work on whole vectors.)
+  for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+    ws.coef_rhs[j][i] = (ws.k_over_h[j][i + 1] * ws.temp_old[j][i + 1] +
+                         ws.temp_old[j][i - 1] * ws.k_over_h[j][i - 1]) /
+                            c.dx2 -
+                        (ws.ratio[j][i + 1] - ws.ratio[j][i - 1]) * ws.velocity_across[j][i] *
+                            c.fluid_capacity / 2.0F / c.dx +
+                        ws.temp_old[j][i] / c.time_step;
   }
 
   // Interface rule:
   //   coef_rhs = (T0(i-1) - T0(i+1)) u F / 2 / dx
   //              + (T0(i+1) + T0(i-1)) ((K(i-1) + K(i+1)) / 2 + K(i,j-1)) / 2 / dx^2
   //              + T0 (H(i,j) + H(i,j-1)) / 2 / dt
-  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
+  const std::int32_t end = ws.row_interfaces_end[static_cast<std::size_t>(j)];
+  for (std::int32_t n = ws.row_interfaces_start[static_cast<std::size_t>(j)]; n < end; ++n) {
     const InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(n)];
-    const Row& t = ws.temp_old[node.j];
     const std::int32_t i = node.i;
-    ws.coef_rhs[node.j][i] =
-        (t[i - 1] - t[i + 1]) * ws.velocity_across[node.j][i] * fluid_capacity / 2.0F / dx +
-        (t[i + 1] + t[i - 1]) * node.horizontal_k / 2.0F / dx2 +
-        t[i] * node.capacity_sum / 2.0F / time_step;
+    const Row& t = ws.temp_old[j];
+    ws.coef_rhs[j][i] =
+        (t[i - 1] - t[i + 1]) * ws.velocity_across[j][i] * c.fluid_capacity / 2.0F / c.dx +
+        (t[i + 1] + t[i - 1]) * node.horizontal_k / 2.0F / c.dx2 +
+        t[i] * node.capacity_sum / 2.0F / c.time_step;
   }
 }
 
-// Every column's system, solved side by side with 0 at the surface and ws.bottom at the
-// base; the solution of rows 2..30 is left in coef_rhs.
-void solve_columns(Workspace& ws) {
+// Steps 4 to 6 of a sub-step: every interior column's system formed and solved side by side
+// with 0 at the surface and the bottom value at the base, the temperature field renewed and
+// its edge columns extrapolated. Returns whether every temperature is finite.
+//
+// Each row's right-hand side is formed just before the elimination reaches it: the
+// elimination is a chain of dependent steps down each column, and the independent
+// arithmetic of the right-hand sides fills the time the processor would wait for it.
+SOLVER_WIDE_VECTORS bool advance_columns(Workspace& ws, Field& temperature, SubstepConstants c) {
   Plane& lower = ws.lower_eliminated;
   Plane& rhs = ws.coef_rhs;
   const Plane& diag = ws.coef_diag;
   const Plane& upper = ws.coef_upper;
 
-  // Row 30 takes the base value to its right-hand side and is normalised.
+  // 1. T0, the temperature at the start of the sub-step, and the whole plane of
+  //    T0 / capacity_b / capacity_a, which the rows read at their neighbours' lanes long
+  //    after it was stored (a read straddling two just-stored vectors waits for them).
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    load_row(temperature, j, ws.temp_old[j]);
+  }
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      ws.ratio[j][i] = ws.temp_old[j][i] / ws.cap_b[j][i] / ws.cap_a[j][i];
+    }
+  }
+
+  // 2. Bottom value: fixed at base_temperature for a raised zone, else base_temperature / 30
+  //    warmer than row 30 was.
+  for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+    ws.bottom[i] = c.fixed_base ? c.base_temperature : ws.temp_old[LAST][i] + c.base_step;
+  }
+
+  // 3. Row 30 takes the base value to its right-hand side and is normalised.
+  set_right_hand_side(ws, LAST, c);
   for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
     rhs[LAST][i] = rhs[LAST][i] - upper[LAST][i] * ws.bottom[i];
     lower[LAST][i] = ws.coef_lower[LAST][i] / diag[LAST][i];
     rhs[LAST][i] = rhs[LAST][i] / diag[LAST][i];
   }
 
-  // Elimination upwards, k = 30 down to 3:
+  // 4. Elimination upwards, k = 30 down to 3:
   //   r = 1 / (diag(k-1) - upper(k-1) lower(k)),  lower(k-1) = r lower(k-1),
   //   rhs(k-1) = (rhs(k-1) - upper(k-1) rhs(k)) r
   for (std::int32_t k = LAST; k >= 3; --k) {
+    set_right_hand_side(ws, k - 1, c);
     for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
       const float r = 1.0F / (diag[k - 1][i] - upper[k - 1][i] * lower[k][i]);
       lower[k - 1][i] = r * ws.coef_lower[k - 1][i];
@@ -231,7 +282,7 @@ void solve_columns(Workspace& ws) {
     }
   }
 
-  // Substitution downwards from the surface value 0: T(k) = rhs(k) - T(k-1) lower(k).
+  // 5. Substitution downwards from the surface value 0: T(k) = rhs(k) - T(k-1) lower(k).
   for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
     rhs[2][i] = rhs[2][i] - 0.0F * lower[2][i];
   }
@@ -240,6 +291,23 @@ void solve_columns(Workspace& ws) {
       rhs[k][i] = rhs[k][i] - rhs[k - 1][i] * lower[k][i];
     }
   }
+
+  // 6. The new temperature: 0 at the surface, the solution, the bottom value.
+  for (std::int32_t i = 2; i <= LAST; ++i) {
+    temperature(i, 1) = 0.0F;
+  }
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    std::memcpy(&temperature(2, j), &rhs[j][2], INTERIOR_BYTES);
+  }
+  std::memcpy(&temperature(2, GRID_NODES), &ws.bottom[2], INTERIOR_BYTES);
+
+  // 7. Edge columns, rows 2..31, by straight-line extrapolation from the interior:
+  //   T(1,j) = T(2,j) 2 - T(3,j),  T(31,j) = T(30,j) 2 - T(29,j)
+  for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+    temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+    temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
+  }
+  return all_finite(temperature);
 }
 
 }  // namespace
@@ -252,10 +320,15 @@ std::int32_t advance_interval(Fields& fields, const NodeProperties& properties,
   const float dx = section.dx;
   const float dz = section.dz;
   const float time_step = run.time_step;
-  const float base_temperature = section.base_temperature;
   const float fluid_capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
-  const float base_step = base_temperature / 30.0F;
-  const bool fixed_base = anomaly_kind == AnomalyKind::raised_zone;
+  SubstepConstants constants;
+  constants.fluid_capacity = fluid_capacity;
+  constants.dx = dx;
+  constants.dx2 = dx * dx;
+  constants.time_step = time_step;
+  constants.base_temperature = section.base_temperature;
+  constants.base_step = section.base_temperature / 30.0F;
+  constants.fixed_base = anomaly_kind == AnomalyKind::raised_zone;
 
   // 1. The coefficients that stay fixed through the call.
   set_up_properties(ws, properties, dx, dz, time_step);
@@ -274,33 +347,8 @@ std::int32_t advance_interval(Fields& fields, const NodeProperties& properties,
       flow_finite = all_finite(fields.stream_function);
     }
 
-    // 4. T0: the temperature at the start of the sub-step.
-    for (std::int32_t j = 2; j <= LAST; ++j) {
-      load_row(temperature, j, ws.temp_old[j]);
-    }
-
-    // 5. The interior columns: coefficients, bottom value, solution.
-    set_right_hand_sides(ws, fluid_capacity, dx, time_step);
-    // Bottom value: fixed at base_temperature for a raised zone, else base_temperature / 30
-    // warmer than row 30 was.
-    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
-      ws.bottom[i] = fixed_base ? base_temperature : ws.temp_old[LAST][i] + base_step;
-    }
-    solve_columns(ws);
-    for (std::int32_t i = 2; i <= LAST; ++i) {
-      temperature(i, 1) = 0.0F;
-    }
-    for (std::int32_t j = 2; j <= LAST; ++j) {
-      std::memcpy(&temperature(2, j), &ws.coef_rhs[j][2], INTERIOR_BYTES);
-    }
-    std::memcpy(&temperature(2, GRID_NODES), &ws.bottom[2], INTERIOR_BYTES);
-
-    // 6. Edge columns, rows 2..31, by straight-line extrapolation from the interior:
-    //   T(1,j) = T(2,j) 2 - T(3,j),  T(31,j) = T(30,j) 2 - T(29,j)
-    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
-      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
-      temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
-    }
+    // 4.-6. The interior columns solved, the edge columns extrapolated.
+    const bool temperature_finite = advance_columns(ws, temperature, constants);
 
     // 7. Survey temperatures after the sub-step. Samples past the record's end are dropped.
     if (survey.record_history && survey.sample_count + k <= survey.survey_record.capacity()) {
@@ -312,7 +360,7 @@ std::int32_t advance_interval(Fields& fields, const NodeProperties& properties,
 
     // 8. A sub-step that leaves a non-finite temperature or stream function ends the
     //    interval. Its samples were recorded, and sample_count counts them.
-    if (!flow_finite || !all_finite(temperature)) {
+    if (!flow_finite || !temperature_finite) {
       if (survey.record_history) {
         survey.sample_count = survey.sample_count + k;
       }

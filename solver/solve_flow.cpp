@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "solver/differences.h"
+#include "solver/vector_width.h"
 
 namespace kaldor {
 
@@ -17,16 +19,6 @@ namespace {
 std::int64_t flow_solve_count = 0;
 
 constexpr std::int32_t LAST = GRID_NODES - 1;  // last interior row and column
-constexpr std::int32_t ROW = GRID_NODES;       // storage distance between rows
-constexpr std::int32_t ROWS_TOGETHER = 4;
-constexpr std::int32_t FIRST_NODE = (LAST - 1) * ROW + 1;  // (2, 30), first of every sweep
-
-// What one relaxation update needs besides the iterate.
-struct Relaxation {
-  const float* source_term;  // S dx dx
-  float beta2;
-  float divisor;
-};
 
 // The largest change of a sweep, kept by the rule "the first node of the sweep, (2, 30),
 // sets it; every later node raises it when its change is larger". Changes are never
@@ -41,81 +33,207 @@ struct LargestChange {
   float value() const { return later > first ? later : first; }
 };
 
+// The iterate stored skewed for the sweeps. A sweep relaxes rows 30 up to 2, each from
+// column 2 to 30, every update seeing the newest values of its neighbours. Node (i, j) of
+// row number r = 30 - j (0 for row 30) needs its west neighbour and its south neighbour (row
+// r - 1) as they are after their own updates, and its east and north neighbours as they
+// were before the sweep. Both new neighbours lie on the anti-diagonal s - 1, where
+// s = (i - 2) + r, and both old ones on s + 1: so the nodes of one anti-diagonal are
+// independent of each other, and relaxing the anti-diagonals s = 0, 1, ..., 56 in turn
+// makes exactly the updates of the row-by-row sweep. Diagonal s is stored as one line with
+// lane r + 1 holding node (s - r + 2, 30 - r), for r = -1 (row 31) to 29 (row 1), so that a
+// whole anti-diagonal is relaxed with vector arithmetic: the west and east neighbours sit
+// in the same lane of the lines before and after, the south neighbour one lane down in the
+// line before, the north neighbour one lane up in the line after.
+constexpr std::int32_t SKEW_LANES = 32;  // lanes 0..30 hold rows 31..1; lane 31 is spare
+constexpr std::int32_t HALF_LANES = SKEW_LANES / 2;
+constexpr std::int32_t SKEW_LINES = 62;                 // line s + 2 for s = -2..58, and one spare
+constexpr std::int32_t LAST_DIAGONAL = 2 * (LAST - 2);  // 56
+
+struct alignas(64) SkewedGrid {
+  float line[SKEW_LINES][SKEW_LANES];
+
+  float& at(std::int32_t i, std::int32_t j) {
+    const std::int32_t r = LAST - j;
+    return line[(i - 2 + r) + 2][r + 1];
+  }
+};
+
+// Stores the nodes of a field in a skewed grid. Lanes that hold no node are never written,
+// here or by the sweeps, so a grid zeroed once keeps them zero.
+void skew(const Field& field, SkewedGrid& grid) {
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      grid.at(i, j) = field(i, j);
+    }
+  }
+}
+
+void unskew(SkewedGrid& grid, Field& field) {
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      field(i, j) = grid.at(i, j);
+    }
+  }
+}
+
+// The skewed grids of the solves, zeroed once, and the stream function the last solve
+// delivered.
+struct SkewedWorkspace {
+  SkewedGrid iterate{};
+  SkewedGrid source{};
+  Field delivered;
+  bool holds_iterate = false;
+};
+
+SkewedWorkspace& skewed_workspace() {
+  thread_local SkewedWorkspace workspace;
+  return workspace;
+}
+
+// Half a line of lanes, as one vector. The functions that take or give these vectors are
+// always inlined, so no call passes them and the calling convention for them (which differs
+// between the plain and the AVX-512 builds) never comes into play; the compiler's note on
+// that convention, which it gives at the end of the file, is therefore turned off.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Half a line of lanes, as one vector.
+using Lanes = float __attribute__((vector_size(sizeof(float) * HALF_LANES)));
+using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LANES)));
+
+[[gnu::always_inline]] inline Lanes load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline LaneInts load_ints(const std::int32_t* p) {
+  LaneInts v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store(float* p, Lanes v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
+[[gnu::always_inline]] inline Lanes select(LaneInts mask, Lanes yes, Lanes no) {
+  return (Lanes)(((LaneInts)yes & mask) | ((LaneInts)no & ~mask));
+}
+
+// What the sweeps need besides the iterate.
+struct Relaxation {
+  float beta2;
+  float divisor;
+  bool open_top;
+  float dx2;
+  float dz2;
+  float top_divisor;
+};
+
+// Half of the line of anti-diagonal s: its lanes in the lines of s, s + 1 and of the source,
+// and the rows whose nodes lie on the diagonal.
+struct HalfLine {
+  float* line;
+  const float* next;
+  const float* source;
+  LaneInts on_diagonal;  // all ones in the lanes of rows with a node on the diagonal
+};
+
+// Relaxes the nodes of a half line from their new west and south neighbours:
 //   new = (psi(i-1,j) + psi(i+1,j) + beta^2 (psi(i,j-1) + psi(i,j+1)) - S dx dx) omega / D
 //         + (1 - omega) psi(i,j)
-inline float relaxed(float west, float east, float north, float south, float source_term, float old,
-                     const Relaxation& r) {
-  return (west + east + r.beta2 * (north + south) - source_term) * RELAX_FACTOR / r.divisor +
-         (1.0F - RELAX_FACTOR) * old;
+// Lanes off the diagonal keep their value and count no change. Returns the half line as it
+// now is; change is |new - old| in every lane, on the diagonal or not.
+[[gnu::always_inline]] inline Lanes relax_half(const HalfLine& h, Lanes west, Lanes south,
+                                               const Relaxation& r, Lanes& later, Lanes& change) {
+  const Lanes zero = Lanes{};
+  const LaneInts magnitude_bits = LaneInts{} + 0x7FFFFFFF;
+  const Lanes old = load(h.line);
+  const Lanes east = load(h.next);
+  const Lanes north = load(h.next + 1);
+  const Lanes updated =
+      (west + east + r.beta2 * (north + south) - load(h.source)) * RELAX_FACTOR / r.divisor +
+      (1.0F - RELAX_FACTOR) * old;
+  const LaneInts on_diagonal = h.on_diagonal;
+  change = (Lanes)((LaneInts)(updated - old) & magnitude_bits);
+  const Lanes counted = select(on_diagonal, change, zero);
+  later = counted > later ? counted : later;
+  const Lanes result = select(on_diagonal, updated, old);
+  store(h.line, result);
+  return result;
 }
 
-// Calls f(K - 1), f(K - 2), ..., f(0), written out in full so that each call sees a constant.
-template <std::int32_t K, typename F, std::int32_t... M>
-inline void each_row_downwards(F&& f, std::integer_sequence<std::int32_t, M...> /*rows*/) {
-  (f(K - 1 - M), ...);
-}
+// Sweeps of over-relaxation on the skewed iterate q (source: S dx dx, skewed alike) until the
+// largest change of a sweep is within tolerance, at most MAX_SWEEPS. Returns the sweeps made.
+SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, Relaxation r) {
+  // The lanes of rows with a node of column 2..30 on each diagonal: rows r with
+  // 0 <= r <= 28 and s - 28 <= r <= s.
+  alignas(64) std::int32_t on_diagonal[LAST_DIAGONAL + 1][SKEW_LANES];
+  for (std::int32_t s = 0; s <= LAST_DIAGONAL; ++s) {
+    for (std::int32_t lane = 0; lane < SKEW_LANES; ++lane) {
+      const std::int32_t row = lane - 1;
+      const bool on = row >= 0 && row <= LAST - 2 && row >= s - (LAST - 2) && row <= s;
+      on_diagonal[s][lane] = on ? -1 : 0;
+    }
+  }
+  // The lane below each lane, as indices into the two halves of the line before (0..15 the
+  // low half, 16..31 the high half); lane 0 (row 31) has none and takes any.
+  const LaneInts one_lane_down_lo = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  const LaneInts one_lane_down_hi = {15, 16, 17, 18, 19, 20, 21, 22,
+                                     23, 24, 25, 26, 27, 28, 29, 30};
+  const Lanes zero = Lanes{};
+  const float keep = 1.0F - RELAX_FACTOR;
 
-// Relaxes rows bottom_row, bottom_row - 1, ..., bottom_row - K + 1, each from column 2 to
-// 30, with every update seeing the newest values of its neighbours, exactly as one row after
-// the other would. The rows are worked on as a wavefront: row bottom_row - m is at column
-// s - m in step s. A node then needs only nodes finished in earlier steps (its west
-// neighbour, and its south neighbour one row down), and reads its east and north neighbours
-// before they change, so the K chains of updates in a step are independent of each other and
-// the processor can overlap them. Within a step the rows go from the top of the block down,
-// so that each row can take its south neighbour from the row below it before that row moves
-// on.
-template <std::int32_t K>
-void relax_rows(float* psi, std::int32_t bottom_row, const Relaxation& r, LargestChange& lc) {
-  std::array<float, K> west{};     // newest value left of the next node of each row
-  std::array<float, K> largest{};  // largest change of each row so far
-  for (std::int32_t m = 0; m < K; ++m) {
-    west[static_cast<std::size_t>(m)] = psi[(bottom_row - m - 1) * ROW];
-  }
-  auto update = [&](std::int32_t m, std::int32_t i) {
-    const std::size_t lane = static_cast<std::size_t>(m);
-    const std::int32_t n = (bottom_row - m - 1) * ROW + (i - 1);
-    const float south = m == 0 ? psi[n + ROW] : west[lane - 1];
-    const float old = psi[n];
-    const float updated =
-        relaxed(west[lane], psi[n + 1], psi[n - ROW], south, r.source_term[n], old, r);
-    const float change = std::fabs(updated - old);
-    if (n == FIRST_NODE) {
-      lc.first = change;
+  for (std::int32_t sweep = 1; sweep <= MAX_SWEEPS; ++sweep) {
+    LargestChange lc;
+    Lanes later_lo = zero;
+    Lanes later_hi = zero;
+    // 1. The interior, anti-diagonal after anti-diagonal.
+    Lanes prev_lo = load(&q.line[1][0]);
+    Lanes prev_hi = load(&q.line[1][HALF_LANES]);
+    for (std::int32_t s = 0; s <= LAST_DIAGONAL; ++s) {
+      float* line = q.line[s + 2];
+      const float* next = q.line[s + 3];
+      const float* src = source.line[s + 2];
+      // The south neighbours: one lane down in the diagonal just relaxed.
+      const Lanes south_lo = __builtin_shuffle(prev_lo, prev_lo, one_lane_down_lo);
+      const Lanes south_hi = __builtin_shuffle(prev_lo, prev_hi, one_lane_down_hi);
+      const HalfLine lo{line, next, src, load_ints(on_diagonal[s])};
+      const HalfLine hi{line + HALF_LANES, next + HALF_LANES, src + HALF_LANES,
+                        load_ints(on_diagonal[s] + HALF_LANES)};
+      Lanes change_lo;
+      Lanes change_hi;
+      prev_lo = relax_half(lo, prev_lo, south_lo, r, later_lo, change_lo);
+      prev_hi = relax_half(hi, prev_hi, south_hi, r, later_hi, change_hi);
+      if (s == 0) lc.first = change_lo[1];  // node (2, 30)
     }
-    largest[lane] = change > largest[lane] ? change : largest[lane];
-    psi[n] = updated;
-    west[lane] = updated;
-  };
-  // The wavefront fills up, runs with all K rows, and drains.
-  for (std::int32_t s = 2; s <= K; ++s) {
-    for (std::int32_t m = s - 2; m >= 0; --m) {
-      update(m, s - m);
+    for (std::int32_t lane = 0; lane < HALF_LANES; ++lane) {
+      lc.raise(later_lo[lane]);
+      lc.raise(later_hi[lane]);
     }
-  }
-  for (std::int32_t s = K + 1; s <= LAST; ++s) {
-    each_row_downwards<K>([&](std::int32_t m) { update(m, s - m); },
-                          std::make_integer_sequence<std::int32_t, K>{});
-  }
-  for (std::int32_t s = LAST + 1; s <= LAST + K - 1; ++s) {
-    for (std::int32_t m = K - 1; m >= s - LAST; --m) {
-      update(m, s - m);
-    }
-  }
-  for (const float row_largest : largest) {
-    lc.raise(row_largest);
-  }
-}
+    float largest_change = lc.value();
 
-// One sweep over the interior: rows 30 up to 2, each from column 2 to 30.
-void relax_interior(float* psi, const Relaxation& r, LargestChange& lc) {
-  lc.later = 0.0F;
-  std::int32_t bottom_row = LAST;
-  for (; bottom_row - ROWS_TOGETHER + 1 >= 2; bottom_row -= ROWS_TOGETHER) {
-    relax_rows<ROWS_TOGETHER>(psi, bottom_row, r, lc);
+    // 2. Open top: the surface row relaxes too, with no source, its two row neighbours
+    //    summed:
+    //   new = omega ((psi(i+1,1) + psi(i-1,1)) / dx^2 + psi(i,2) / dz^2)
+    //         / (1/dx^2 + 1/dz^2) / 2 + (1 - omega) psi(i,1)
+    if (r.open_top) {
+      for (std::int32_t i = 2; i <= LAST; ++i) {
+        const float old = q.at(i, 1);
+        const float updated = RELAX_FACTOR *
+                                  ((q.at(i + 1, 1) + q.at(i - 1, 1)) / r.dx2 + q.at(i, 2) / r.dz2) /
+                                  r.top_divisor / 2.0F +
+                              keep * old;
+        const float change = std::fabs(old - updated);
+        if (change > largest_change) {
+          largest_change = change;
+        }
+        q.at(i, 1) = updated;
+      }
+    }
+    if (largest_change <= FLOW_TOLERANCE) return sweep;
   }
-  for (; bottom_row >= 2; --bottom_row) {
-    relax_rows<1>(psi, bottom_row, r, lc);
-  }
+  return MAX_SWEEPS;
 }
 
 }  // namespace
@@ -143,15 +261,13 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   Field temp_gradient_x;
   difference_across(fields.temperature, temp_gradient_x, dx);
 
-  // 4. The iterate starts as a full copy of the stream function, edges included.
-  Field psi_work = fields.stream_function;
-
-  // 5. S(i, j) = -(dT/dx (permeability 980 0.0008 / viscosity)). The sweeps use S dx dx,
-  //    which does not change between sweeps, so it is formed here once per node.
+  // 4. S(i, j) = -(dT/dx (permeability 980 0.0008 / viscosity)). The sweeps use S dx dx,
+  //    which does not change between sweeps, so it is formed here once per node, row by
+  //    row as the nodes lie in memory.
   const float drive = section.permeability * GRAVITY * BUOYANCY_COEFF / fluid.viscosity;
   Field source_term;
-  for (std::int32_t i = 2; i <= LAST; ++i) {
-    for (std::int32_t j = 2; j <= LAST; ++j) {
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t i = 2; i <= LAST; ++i) {
       const float flow_source = -(temp_gradient_x(i, j) * drive);
       source_term(i, j) = flow_source * dx * dx;
     }
@@ -162,41 +278,25 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   const float dz2 = dz * dz;
   const float top_divisor = 1.0F / dx2 + 1.0F / dz2;
 
-  float* psi = psi_work.data();
-  const Relaxation relaxation{source_term.data(), beta2, divisor};
-  LargestChange lc;
-
-  // 6. Sweeps of over-relaxation until the largest change of a sweep is within tolerance.
-  for (std::int32_t sweep = 1; sweep <= MAX_SWEEPS; ++sweep) {
-    relax_interior(psi, relaxation, lc);
-    float largest_change = lc.value();
-    // Open top: the surface row relaxes too, with no source, its two row neighbours summed:
-    //   new = omega ((psi(i+1,1) + psi(i-1,1)) / dx^2 + psi(i,2) / dz^2)
-    //         / (1/dx^2 + 1/dz^2) / 2 + (1 - omega) psi(i,1)
-    if (section.open_top) {
-      for (std::int32_t i = 2; i <= LAST; ++i) {
-        const std::int32_t n = i - 1;
-        const float old = psi[n];
-        const float updated = RELAX_FACTOR *
-                                  ((psi[n + 1] + psi[n - 1]) / dx2 + psi[n + ROW] / dz2) /
-                                  top_divisor / 2.0F +
-                              (1.0F - RELAX_FACTOR) * old;
-        const float change = std::fabs(old - updated);
-        if (change > largest_change) {
-          largest_change = change;
-        }
-        psi[n] = updated;
-      }
-    }
-    if (largest_change <= FLOW_TOLERANCE) {
-      fields.stream_function = psi_work;
-      return sweep;
-    }
+  // 5. Sweeps of over-relaxation until the largest change of a sweep is within tolerance,
+  //    on an iterate that starts as a full copy of the stream function (edges included),
+  //    stored skewed as the source is; when no sweep comes within it in MAX_SWEEPS, the
+  //    last iterate stands. The skewed grids are kept from solve to solve, and the iterate
+  //    is skewed afresh unless the stream function is still, bit for bit, the one the last
+  //    solve delivered (as it is between the solves of an interval): the grid then holds it.
+  SkewedWorkspace& ws = skewed_workspace();
+  if (!ws.holds_iterate || std::memcmp(ws.delivered.data(), fields.stream_function.data(),
+                                       sizeof(float) * Field::kCount) != 0) {
+    skew(fields.stream_function, ws.iterate);
   }
-
-  // 7. No convergence within MAX_SWEEPS: the last iterate stands.
-  fields.stream_function = psi_work;
-  return MAX_SWEEPS;
+  skew(source_term, ws.source);
+  ws.holds_iterate = false;
+  const std::int32_t sweeps = relax(
+      ws.iterate, ws.source, Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});
+  unskew(ws.iterate, fields.stream_function);
+  ws.delivered = fields.stream_function;
+  ws.holds_iterate = true;
+  return sweeps;
 }
 
 }  // namespace kaldor

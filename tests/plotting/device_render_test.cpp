@@ -82,6 +82,29 @@ TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {
   }
 }
 
+// Each page starts on clean paper, whatever the page before it drew and whatever its size.
+TEST_F(DeviceRenderTest, ScreenPagesShowNoInkOfThePageBefore) {
+  std::int32_t page = 0;
+  for (const std::int32_t device : {99, 99, 93, 99}) {
+    draw_test_page(device);
+    ++page;
+    plot_open(0, device, device);
+    plot_pen(0.5F, 0.5F, PEN_UP);
+    plot_pen(0.6F, 0.5F, PEN_DOWN);
+    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    ++page;
+    const GreyImage png = load_png(file(page, "png"));
+    ASSERT_GT(png.width, 0);
+    std::int32_t inked = 0;
+    for (std::int32_t y = 0; y < png.height; ++y) {
+      for (std::int32_t x = 0; x < png.width; ++x) inked += png.ink(x, y) ? 1 : 0;
+    }
+    // The short line alone: 0.1 inch long and 0.01 inch wide, about 22 by 2 pixels.
+    EXPECT_GT(inked, 0) << "page " << page;
+    EXPECT_LE(inked, 60) << "page " << page;
+  }
+}
+
 TEST_F(DeviceRenderTest, SvgPagesAreReadByRsvgConvert) {
   if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
   std::int32_t page = 0;
