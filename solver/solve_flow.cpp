@@ -116,6 +116,29 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
 }
 
 // yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
+// The lane below each lane of a line, from the two halves of the line before: the low half
+// takes lanes 0..14 of the low half (lane 0, row 31, has none and takes any), the high half
+// lane 15 of the low half and lanes 0..14 of the high half. GCC and clang name the same
+// shuffle differently.
+[[gnu::always_inline]] inline Lanes one_lane_down_lo(Lanes lo) {
+#if defined(__clang__)
+  return __builtin_shufflevector(lo, lo, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+#else
+  const LaneInts indices = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  return __builtin_shuffle(lo, lo, indices);
+#endif
+}
+
+[[gnu::always_inline]] inline Lanes one_lane_down_hi(Lanes lo, Lanes hi) {
+#if defined(__clang__)
+  return __builtin_shufflevector(lo, hi, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                                 30);
+#else
+  const LaneInts indices = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+  return __builtin_shuffle(lo, hi, indices);
+#endif
+}
+
 [[gnu::always_inline]] inline Lanes select(LaneInts mask, Lanes yes, Lanes no) {
   return (Lanes)(((LaneInts)yes & mask) | ((LaneInts)no & ~mask));
 }
@@ -176,11 +199,6 @@ SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, 
       on_diagonal[s][lane] = on ? -1 : 0;
     }
   }
-  // The lane below each lane, as indices into the two halves of the line before (0..15 the
-  // low half, 16..31 the high half); lane 0 (row 31) has none and takes any.
-  const LaneInts one_lane_down_lo = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  const LaneInts one_lane_down_hi = {15, 16, 17, 18, 19, 20, 21, 22,
-                                     23, 24, 25, 26, 27, 28, 29, 30};
   const Lanes zero = Lanes{};
   const float keep = 1.0F - RELAX_FACTOR;
 
@@ -196,8 +214,8 @@ SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, 
       const float* next = q.line[s + 3];
       const float* src = source.line[s + 2];
       // The south neighbours: one lane down in the diagonal just relaxed.
-      const Lanes south_lo = __builtin_shuffle(prev_lo, prev_lo, one_lane_down_lo);
-      const Lanes south_hi = __builtin_shuffle(prev_lo, prev_hi, one_lane_down_hi);
+      const Lanes south_lo = one_lane_down_lo(prev_lo);
+      const Lanes south_hi = one_lane_down_hi(prev_lo, prev_hi);
       const HalfLine lo{line, next, src, load_ints(on_diagonal[s])};
       const HalfLine hi{line + HALF_LANES, next + HALF_LANES, src + HALF_LANES,
                         load_ints(on_diagonal[s] + HALF_LANES)};
