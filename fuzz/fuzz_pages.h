@@ -18,6 +18,7 @@ class SilentConsole : public PageConsole {
  public:
   void message(std::string_view /*text*/) override {}
   void wait(std::string_view /*prompt*/) override {}
+  void note(std::string_view /*text*/) override {}
 };
 
 // Makes a fresh recording session current for the life of the object.
