@@ -52,7 +52,7 @@ TEST(IntervalSummary, AConductingModelHasNusseltNumberOne) {
   EXPECT_FLOAT_EQ(row.temperature_max, 200.0F);
   EXPECT_EQ(row.stream_function_max_abs, 0.0F);
   EXPECT_EQ(row.speed_max, 0.0F);
-  // 0.005 x 200 C / 1e6 cm = 1e-6 cal/(cm2 s) = 1 HFU.
+  // Conduction: 0.005 x 200 C / 1e6 cm = 1e-6 cal/(cm2 s) = 1 HFU.
   EXPECT_NEAR(row.surface_heat_flow_mean, 1.0, 1e-5);
   EXPECT_NEAR(row.nusselt, 1.0, 1e-5);
   EXPECT_NEAR(row.rayleigh, 94.08, 1e-3);

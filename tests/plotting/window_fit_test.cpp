@@ -18,9 +18,9 @@ TEST(WindowFit, FirstWindowIsThePageAtAHundredPixelsPerInchWithinTheScreen) {
   const Case cases[] = {
       {"colour screen on a desktop", drawable_area(DEVICE_COLOUR_SCREEN), {1920, 1080}, {825, 600}},
       {"mono screen on a desktop", drawable_area(DEVICE_MONO_SCREEN), {1920, 1080}, {825, 550}},
-      // 0.9 x 640 = 576 pixels wide limits it: 576 x 419 keeps 8.25 : 6.
+      // Width limits: 0.9 x 640 = 576 pixels, and 576 x 419 keeps 8.25 : 6.
       {"small screen, width limits", drawable_area(DEVICE_COLOUR_SCREEN), {640, 1024}, {576, 419}},
-      // 0.9 x 480 = 432 pixels high limits it.
+      // Height limits: 0.9 x 480 = 432 pixels.
       {"small screen, height limits", drawable_area(DEVICE_COLOUR_SCREEN), {1280, 480}, {594, 432}},
   };
   for (const Case& c : cases) {
