@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "plotting/page_file.h"
 #include "plotting/plotter_page.h"
 #include "plotting/printer_page.h"
 #include "plotting/screen_page.h"
@@ -105,15 +106,16 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
     case DEVICE_PLOTTER_SMALL:
     case DEVICE_PLOTTER_LARGE: {
       // The plotter draws the page, then asks for fresh paper.
+      // The HP-GL is made once: the file and the port's device get the same bytes.
+      const bool port = port_.has_device(page.port);
       const std::filesystem::path hpgl = page_file(page.kind, "hpgl");
       const std::filesystem::path svg = page_file(page.kind, "svg");
+      const std::string stream = files || port ? page_hpgl(vectors, page.device) : std::string();
       if (files) {
-        write_page_hpgl(vectors, page.device, hpgl);
+        write_page_file(stream, hpgl);
         write_page_svg(vectors, area, svg);
       }
-      if (port_.has_device(page.port)) {
-        port_.send_page(page.device, page.port, page_hpgl(vectors, page.device), hpgl.string());
-      }
+      if (port) port_.send_page(page.device, page.port, stream, hpgl.string());
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
       if (files) written(hpgl, svg);
@@ -123,14 +125,17 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       // The printer prints without a word.
       const bool port = port_.has_device(page.port);
       if (!files && !port) break;
+      // The ESC/P stream is made once: the file and the port's device get the same bytes.
       const DotBitmap bitmap = rasterise_for_printer(vectors, area);
+      const std::string stream = printer_stream(bitmap);
       const std::filesystem::path prn = page_file(page.kind, "prn");
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
-        write_printer_page(bitmap, prn, png);
+        write_page_file(stream, prn);
+        write_printer_png(bitmap, png);
         written(prn, png);
       }
-      if (port) port_.send_page(page.device, page.port, printer_stream(bitmap), prn.string());
+      if (port) port_.send_page(page.device, page.port, stream, prn.string());
       break;
     }
     default:

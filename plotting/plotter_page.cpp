@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "plotting/device_codes.h"
-#include "plotting/plot_output_error.h"
 
 namespace kaldor {
 
@@ -60,16 +58,6 @@ std::string page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device) {
   if (pen_down) out += ";\n";
   out += "PU;SP0;\n";
   return out;
-}
-
-void write_page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device,
-                     const std::filesystem::path& file) {
-  const std::string text = page_hpgl(vectors, device);
-  errno = 0;
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) throw page_file_error(file.string());
 }
 
 }  // namespace kaldor

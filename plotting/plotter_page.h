@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,5 @@ namespace kaldor {
 // The page as HP-GL for pen plotter 20 or 30. The vectors are inches from the lower-left
 // corner of the drawable area, already clipped to it.
 std::string page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device);
-// Writes page_hpgl to file; throws PlotOutputError when it cannot be written.
-void write_page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device,
-                     const std::filesystem::path& file);
 
 }  // namespace kaldor

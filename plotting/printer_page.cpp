@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "plotting/plot_output_error.h"
 #include "plotting/png_writer.h"
@@ -120,16 +119,7 @@ std::string printer_stream(const DotBitmap& bitmap) {
   return out;
 }
 
-void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& prn,
-                        const std::filesystem::path& png) {
-  {
-    const std::string stream = printer_stream(bitmap);
-    errno = 0;
-    std::ofstream out(prn, std::ios::binary);
-    out << stream;
-    out.close();
-    if (!out) throw page_file_error(prn.string());
-  }
+void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png) {
   // The PNG shows the page the right way up and in landscape, as the screens show it (not
   // turned as on the sheet). Its dots are 1/72 inch apart across and 1/120 inch down: the
   // image repeats columns (each covers 5/3 pixel columns) so that it shows the page in its

@@ -37,9 +37,8 @@ struct DotBitmap {
 DotBitmap rasterise_for_printer(const std::vector<Stroke>& vectors, DrawableArea area);
 // The page as an ESC/P bit-image stream, printed turned a quarter turn.
 std::string printer_stream(const DotBitmap& bitmap);
-// Writes the stream (.prn) and a PNG of the page the right way up, its columns stretched to
-// the page's true proportions. Throws PlotOutputError when a file cannot be written.
-void write_printer_page(const DotBitmap& bitmap, const std::filesystem::path& prn,
-                        const std::filesystem::path& png);
+// Writes a PNG of the page the right way up, its columns stretched to the page's true
+// proportions. Throws PlotOutputError when the file cannot be written.
+void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png);
 
 }  // namespace kaldor

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "plotting/page_file.h"
 #include "plotting/plot_output_error.h"
 #include "plotting/png_writer.h"
 #include "plotting/svg_writer.h"
@@ -156,11 +157,7 @@ void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
   std::string& text = svg_text();
   text.clear();
   append_page_svg(vectors, area, style, text);
-  errno = 0;
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (out == nullptr) throw page_file_error(file.string());
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) throw page_file_error(file.string());
+  write_page_file(text, file);
 }
 
 void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
