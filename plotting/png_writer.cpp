@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plotting/page_memory.h"
 #include "plotting/run_length_deflate.h"
 
 namespace kaldor {
@@ -82,8 +83,8 @@ class Encoder {
   std::uint8_t* rows(std::int32_t width, std::int32_t height) {
     row_bytes_ = static_cast<std::size_t>(width) + 1;
     height_ = static_cast<std::size_t>(height);
-    raw_.resize(row_bytes_ * height_);
-    for (std::size_t y = 0; y < height_; ++y) raw_[y * row_bytes_] = 0;
+    if (raw_.size() != row_bytes_ * height_) raw_.assign_zeros(row_bytes_ * height_);
+    for (std::size_t y = 0; y < height_; ++y) raw_.data()[y * row_bytes_] = 0;
     return raw_.data();
   }
   std::size_t row_bytes() const { return row_bytes_; }
@@ -140,7 +141,7 @@ class Encoder {
 
   z_stream stream_{};
   bool ready_ = false;
-  std::vector<std::uint8_t> raw_;
+  PageMemory raw_;  // the rows, as the deflate stream takes them
   std::vector<std::uint8_t> chunk_;
   std::size_t row_bytes_ = 0;
   std::size_t height_ = 0;

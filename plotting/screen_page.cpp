@@ -1,5 +1,6 @@
 // The screens' pages (and the plotters' previews): the device vectors as black lines on white
-// paper, drawn antialiased with Cairo into a PNG image, and written as an SVG file.
+// paper, drawn antialiased into a PNG image and written as an SVG file; and Cairo's drawing
+// of them for the screen window.
 #include "plotting/screen_page.h"
 
 #include <cairo.h>
@@ -8,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "plotting/line_coverage.h"
 #include "plotting/page_file.h"
 #include "plotting/plot_output_error.h"
 #include "plotting/png_writer.h"
@@ -50,44 +52,21 @@ void stroke_vectors(cairo_t* cr, const std::vector<Stroke>& vectors) {
 // otherwise map and zero a fresh image of several megabytes.
 constexpr int KEPT_MEMORY = 32 * 1024 * 1024;
 
-class CoverageCanvas {
- public:
-  // The C library hands large freed blocks back to the kernel and maps them afresh at the
-  // next page, faulting every page of them in again; drawing a page frees and takes back
-  // several megabytes, so the process keeps them instead.
-  CoverageCanvas() {
+LineCoverage& page_coverage(double pixels_per_inch) {
+  static std::optional<LineCoverage> coverage;
+  static double coverage_pixels_per_inch = 0.0;
+  if (!coverage) {
+    // The C library hands large freed blocks back to the kernel and maps them afresh at
+    // the next page, faulting every page of them in again; writing a page frees and takes
+    // back several megabytes, so the process keeps them instead.
     mallopt(M_TRIM_THRESHOLD, KEPT_MEMORY);
     mallopt(M_MMAP_THRESHOLD, KEPT_MEMORY);
   }
-  CoverageCanvas(const CoverageCanvas&) = delete;
-  CoverageCanvas& operator=(const CoverageCanvas&) = delete;
-  ~CoverageCanvas() {
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  if (!coverage || coverage_pixels_per_inch != pixels_per_inch) {
+    coverage.emplace(static_cast<float>(PEN_WIDTH_INCHES * pixels_per_inch));
+    coverage_pixels_per_inch = pixels_per_inch;
   }
-
-  // An A8 surface of the given size with no ink on it.
-  cairo_surface_t* clear(int width, int height) {
-    if (surface_ == nullptr || cairo_image_surface_get_width(surface_) != width ||
-        cairo_image_surface_get_height(surface_) != height) {
-      if (surface_ != nullptr) cairo_surface_destroy(surface_);
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-      return surface_;  // a new surface starts clear
-    }
-    cairo_surface_flush(surface_);
-    std::memset(cairo_image_surface_get_data(surface_), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
-                    static_cast<std::size_t>(height));
-    cairo_surface_mark_dirty(surface_);
-    return surface_;
-  }
-
- private:
-  cairo_surface_t* surface_ = nullptr;
-};
-
-CoverageCanvas& coverage_canvas() {
-  static CoverageCanvas canvas;
-  return canvas;
+  return *coverage;
 }
 
 // The id of each SVG page's group element numbers the drawing surfaces the page files have
@@ -117,11 +96,6 @@ std::string& svg_text() {
   return text;
 }
 
-[[noreturn]] void fail(const std::filesystem::path& file, cairo_status_t status) {
-  throw PlotOutputError("cannot write page file " + file.string() + ": " +
-                        cairo_status_to_string(status));
-}
-
 }  // namespace
 
 void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, double pixels_per_inch,
@@ -129,24 +103,21 @@ void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, doubl
   page_numbering().count_png();
   const int width = static_cast<int>(area.width * pixels_per_inch + 0.5);
   const int height = static_cast<int>(area.height * pixels_per_inch + 0.5);
-  // The ink's coverage alone, one byte a pixel; paper and ink become grey levels after.
-  cairo_surface_t* surface = coverage_canvas().clear(width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    fail(file, cairo_surface_status(surface));
+  // 1. The ink's coverage alone, one byte a pixel, in pixels down from the top-left
+  //    corner; paper and ink become grey levels as the file is written.
+  LineCoverage& coverage = page_coverage(pixels_per_inch);
+  coverage.clear(width, height);
+  const double top = area.height * pixels_per_inch;
+  const auto x_pixels = [&](float x) { return static_cast<float>(x * pixels_per_inch); };
+  const auto y_pixels = [&](float y) { return static_cast<float>(top - y * pixels_per_inch); };
+  for (const Stroke& v : vectors) {
+    coverage.draw_line(x_pixels(v.x0), y_pixels(v.y0), x_pixels(v.x1), y_pixels(v.y1));
   }
-  cairo_t* cr = cairo_create(surface);
-  // Cairo's fast antialiasing draws these thin strokes as smoothly as its default and in
-  // about a third of the time.
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-  cairo_translate(cr, 0.0, area.height * pixels_per_inch);
-  cairo_scale(cr, pixels_per_inch, -pixels_per_inch);
-  stroke_vectors(cr, vectors);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  // 2. The file.
   errno = 0;
-  const bool written = write_coverage_png(file, cairo_image_surface_get_data(surface), width,
-                                          height, cairo_image_surface_get_stride(surface));
-  if (!written) throw page_file_error(file.string());
+  if (!write_coverage_png(file, coverage.data(), width, height, width)) {
+    throw page_file_error(file.string());
+  }
 }
 
 void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,

@@ -1,5 +1,6 @@
 // The screens' pages (and the plotters' previews): the device vectors as black lines on white
-// paper, drawn antialiased with Cairo into a PNG image, and written as an SVG file.
+// paper, drawn antialiased into a PNG image (line_coverage) and written as an SVG file; and
+// the same lines drawn by Cairo into the screen window, at the window's scale.
 #pragma once
 
 #include <filesystem>
@@ -29,8 +30,9 @@ void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, doubl
 void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
                     const std::filesystem::path& file);
 
-// Draws the page's lines into cr as the PNG page shows them, at the given resolution, with
-// the top-left corner of the drawable area at cr's origin (the screen window's drawing).
+// Draws the page's lines into cr as the PNG page shows them (the same width, round ends and
+// joins), at the given resolution, with the top-left corner of the drawable area at cr's
+// origin (the screen window's drawing).
 void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
                      double pixels_per_inch);
 
