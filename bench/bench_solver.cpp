@@ -1,12 +1,15 @@
 // Speed of the heat and flow solver on the demo model (examples/body.dat): one relaxation
 // sweep of the flow solve, one sub-step of the interval integration without a flow solve,
-// and a whole convecting run of one interval.
+// and a whole convecting run of one interval, alone and against the plain transcription of
+// the solver.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "bench_support.h"
+#include "reference/plain_solver.h"
 #include "solver/advance_interval.h"
 #include "solver/solve_flow.h"
 
@@ -95,5 +98,58 @@ void BM_ConvectingRun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConvectingRun)->Unit(benchmark::kMillisecond);
+
+// A long run, one interval of 30,000 sub-steps, by the solver and by the plain
+// transcription the tests hold it against (reference/plain_solver.h), timed in turn within each iteration so that a machine that
+// speeds up or slows down affects both alike. The counters give each one's time of a run
+// and the solver's time as a fraction of the transcription's.
+void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
+  const auto prototype = example_model("body.dat");
+  prototype->run.substep_count = 30000;
+  auto model = std::make_unique<ModelState>();
+  const auto plain_flow_solve = [](ModelState& m) {
+    return kaldor::reference::solve_flow(m.fields.stream_function, m.fields.temperature,
+                                         m.section.permeability, m.fluid.viscosity, m.section.dx,
+                                         m.section.dz, m.section.open_top);
+  };
+  using Clock = std::chrono::steady_clock;
+  Clock::duration solver_time{};
+  Clock::duration plain_time{};
+  for (auto _ : state) {
+    // 1. The solver's run.
+    *model = *prototype;
+    const Clock::time_point start = Clock::now();
+    solve_flow_of(*model);
+    const std::int32_t breakdown = advance_interval_of(*model);
+    solve_flow_of(*model);
+    benchmark::DoNotOptimize(model->fields.temperature);
+    const Clock::time_point solver_end = Clock::now();
+    if (breakdown != 0) {
+      state.SkipWithError("a sub-step left a non-finite value");
+      break;
+    }
+    // 2. The transcription's run of the same model.
+    *model = *prototype;
+    const Clock::time_point plain_start = Clock::now();
+    plain_flow_solve(*model);
+    kaldor::reference::advance_interval(*model);
+    plain_flow_solve(*model);
+    benchmark::DoNotOptimize(model->fields.temperature);
+    const Clock::time_point plain_end = Clock::now();
+    solver_time += solver_end - start;
+    plain_time += plain_end - plain_start;
+  }
+  const auto milliseconds = [&](Clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           static_cast<double>(state.iterations());
+  };
+  state.counters["solver_ms"] = milliseconds(solver_time);
+  state.counters["plain_ms"] = milliseconds(plain_time);
+  state.counters["solver_over_plain"] =
+      plain_time.count() > 0
+          ? static_cast<double>(solver_time.count()) / static_cast<double>(plain_time.count())
+          : 0.0;
+}
+BENCHMARK(BM_ConvectingRunAgainstPlainSolver)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The library's flow solve and interval integration against the plain transcription in
-// reference_solver.h, compared bit for bit on convecting models over many sub-steps. This
+// reference/plain_solver.h, compared bit for bit on convecting models over many sub-steps. This
 // guards every rearrangement made for speed.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "reference_solver.h"
+#include "reference/plain_solver.h"
 #include "solver_fixtures.h"
 
 namespace kaldor {

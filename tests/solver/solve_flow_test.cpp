@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "reference_solver.h"
+#include "reference/plain_solver.h"
 #include "solver/differences.h"
 #include "solver_fixtures.h"
 
