@@ -4,7 +4,6 @@
 #include "plotting/screen_page.h"
 
 #include <cairo.h>
-#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,20 +47,11 @@ void stroke_vectors(cairo_t* cr, const std::vector<Stroke>& vectors) {
   cairo_stroke(cr);
 }
 
-// The image the screen pages are drawn into, kept from page to page: each page would
-// otherwise map and zero a fresh image of several megabytes.
-constexpr int KEPT_MEMORY = 32 * 1024 * 1024;
-
+// The image the screen pages are drawn into, kept from page to page (for one resolution):
+// each page would otherwise map and clear a fresh image of two megabytes.
 LineCoverage& page_coverage(double pixels_per_inch) {
   static std::optional<LineCoverage> coverage;
   static double coverage_pixels_per_inch = 0.0;
-  if (!coverage) {
-    // The C library hands large freed blocks back to the kernel and maps them afresh at
-    // the next page, faulting every page of them in again; writing a page frees and takes
-    // back several megabytes, so the process keeps them instead.
-    mallopt(M_TRIM_THRESHOLD, KEPT_MEMORY);
-    mallopt(M_MMAP_THRESHOLD, KEPT_MEMORY);
-  }
   if (!coverage || coverage_pixels_per_inch != pixels_per_inch) {
     coverage.emplace(static_cast<float>(PEN_WIDTH_INCHES * pixels_per_inch));
     coverage_pixels_per_inch = pixels_per_inch;
