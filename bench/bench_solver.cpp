@@ -100,9 +100,10 @@ void BM_ConvectingRun(benchmark::State& state) {
 BENCHMARK(BM_ConvectingRun)->Unit(benchmark::kMillisecond);
 
 // A long run, one interval of 30,000 sub-steps, by the solver and by the plain
-// transcription the tests hold it against (reference/plain_solver.h), timed in turn within each iteration so that a machine that
-// speeds up or slows down affects both alike. The counters give each one's time of a run
-// and the solver's time as a fraction of the transcription's.
+// transcription the tests hold it against (reference/plain_solver.h), timed in turn within
+// each iteration so that a machine that speeds up or slows down affects both alike. The
+// counters give each one's time of a run and the solver's time as a fraction of the
+// transcription's.
 void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
   const auto prototype = example_model("body.dat");
   prototype->run.substep_count = 30000;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cairo_strokes.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 #include "recorded_pages.h"
@@ -40,20 +41,7 @@ Coverage cairo_coverage(const std::vector<Stroke>& lines, std::int32_t width, st
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-  bool have_end = false;
-  float end_x = 0.0F;
-  float end_y = 0.0F;
-  for (const Stroke& s : lines) {
-    if (!have_end || s.x0 != end_x || s.y0 != end_y) cairo_move_to(cr, s.x0, s.y0);
-    cairo_line_to(cr, s.x1, s.y1);
-    end_x = s.x1;
-    end_y = s.y1;
-    have_end = true;
-  }
-  cairo_set_line_width(cr, LINE_WIDTH);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  stroke_with_cairo(cr, lines, LINE_WIDTH);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   Coverage image{width, height, {}};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cairo_strokes.h"
 #include "plotting/device_codes.h"
 #include "plotting/number_format.h"
 #include "test_folder.h"
@@ -36,21 +37,7 @@ std::string cairo_svg(const std::vector<Stroke>& vectors, DrawableArea area,
   cairo_paint(cr);
   cairo_translate(cr, 0.0, as_written(area.height) * 72.0);
   cairo_scale(cr, 72.0, -72.0);
-  bool have_end = false;
-  float end_x = 0.0F;
-  float end_y = 0.0F;
-  for (const Stroke& v : vectors) {
-    if (!have_end || v.x0 != end_x || v.y0 != end_y) cairo_move_to(cr, v.x0, v.y0);
-    cairo_line_to(cr, v.x1, v.y1);
-    end_x = v.x1;
-    end_y = v.y1;
-    have_end = true;
-  }
-  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
-  cairo_set_line_width(cr, LINE_WIDTH);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  stroke_with_cairo(cr, vectors, LINE_WIDTH);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
