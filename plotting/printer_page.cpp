@@ -22,7 +22,7 @@
 #include <cstdlib>
 
 #include "plotting/plot_output_error.h"
-#include "plotting/png_writer.h"
+#include "raster/png_writer.h"
 
 namespace kaldor {
 

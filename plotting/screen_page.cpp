@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "plotting/line_coverage.h"
+#include "raster/line_coverage.h"
 #include "plotting/page_file.h"
 #include "plotting/plot_output_error.h"
-#include "plotting/png_writer.h"
+#include "raster/png_writer.h"
 #include "plotting/svg_writer.h"
 
 namespace kaldor {

@@ -16,6 +16,7 @@
 #include "plotting/printer_page.h"
 #include "plotting/screen_page.h"
 #include "recorded_pages.h"
+#include "stroke_comparison.h"
 #include "test_folder.h"
 #include "test_page.h"
 
@@ -79,6 +80,34 @@ TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {
     EXPECT_EQ(png.height, c.height);
     expect_test_page(png, SCREEN_PIXELS_PER_INCH, SCREEN_PIXELS_PER_INCH, c.height / 200.0, 1,
                      "screen " + std::to_string(c.device));
+  }
+}
+
+// The PNG page holds the device vectors where Cairo would stroke them at the page's
+// resolution (inches up from the lower-left corner, pixels down from the top-left), within
+// the tolerance the pages' own line drawing is accepted in.
+TEST_F(DeviceRenderTest, ScreenPngsShowTheLinesAsCairoStrokesThem) {
+  std::int32_t page = 0;
+  for (const std::int32_t device : {99, 93}) {
+    draw_test_page(device);
+    ++page;
+    const GreyImage png = load_png(file(page, "png"));
+    ASSERT_GT(png.width, 0);
+    test::Coverage own{png.width, png.height, {}};
+    for (const std::uint8_t grey : png.grey) own.pixels.push_back(255 - grey);
+
+    const DrawableArea area = drawable_area(device);
+    const auto pixels = [](double inches) { return static_cast<float>(inches * 200.0); };
+    std::vector<Stroke> lines;
+    for (const Stroke& v : session_.last_device_vectors()) {
+      lines.push_back(
+          {pixels(v.x0), pixels(area.height - v.y0), pixels(v.x1), pixels(area.height - v.y1)});
+    }
+    ASSERT_GT(lines.size(), 100U);
+    const test::Coverage cairo =
+        test::cairo_coverage(lines, png.width, png.height, PEN_WIDTH_INCHES * 200.0);
+    test::expect_close_to_cairo(test::compare_coverage(own, cairo),
+                                ("screen " + std::to_string(device)).c_str());
   }
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "cairo_strokes.h"
 #include "plotting/device_codes.h"
 #include "plotting/number_format.h"
+#include "stroke_comparison.h"
 #include "test_folder.h"
 
 namespace kaldor {
@@ -37,7 +37,7 @@ std::string cairo_svg(const std::vector<Stroke>& vectors, DrawableArea area,
   cairo_paint(cr);
   cairo_translate(cr, 0.0, as_written(area.height) * 72.0);
   cairo_scale(cr, 72.0, -72.0);
-  stroke_with_cairo(cr, vectors, LINE_WIDTH);
+  test::stroke_with_cairo(cr, vectors, LINE_WIDTH);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);

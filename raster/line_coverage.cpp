@@ -1,5 +1,5 @@
 // Round-ended lines of one width as pixel coverage.
-#include "plotting/line_coverage.h"
+#include "raster/line_coverage.h"
 
 #include <algorithm>
 #include <cmath>

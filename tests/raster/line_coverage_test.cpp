@@ -1,101 +1,44 @@
 // The screens' own line drawing held against Cairo's stroker, which drew the PNG pages
 // before: the same lines (2 pixels wide, round ends and joins, Cairo's fast antialiasing)
 // through both, compared pixel by pixel within a tolerance.
-#include "plotting/line_coverage.h"
+#include "raster/line_coverage.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <numbers>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "cairo_strokes.h"
-#include "plotting/page_record.h"
-#include "plotting/plot_session.h"
-#include "recorded_pages.h"
-#include "test_page.h"
+#include "stroke_comparison.h"
 
 namespace kaldor {
 namespace {
 
 constexpr float LINE_WIDTH = 2.0F;  // a screen page's pen at 200 pixels per inch
 
-struct Coverage {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-  std::int32_t at(std::int32_t x, std::int32_t y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
-  }
+// A line in pixels from the image's top-left corner.
+struct Line {
+  float x0 = 0.0F;
+  float y0 = 0.0F;
+  float x1 = 0.0F;
+  float y1 = 0.0F;
 };
 
-// The lines as one Cairo path, stroked as the PNG pages were stroked.
-Coverage cairo_coverage(const std::vector<Stroke>& lines, std::int32_t width, std::int32_t height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-  stroke_with_cairo(cr, lines, LINE_WIDTH);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  Coverage image{width, height, {}};
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (std::int32_t y = 0; y < height; ++y) {
-    image.pixels.insert(image.pixels.end(), data + y * stride, data + y * stride + width);
-  }
-  cairo_surface_destroy(surface);
-  return image;
-}
-
-Coverage own_coverage(const std::vector<Stroke>& lines, std::int32_t width, std::int32_t height) {
+test::Coverage own_coverage(const std::vector<Line>& lines, std::int32_t width,
+                            std::int32_t height) {
   LineCoverage canvas(LINE_WIDTH);
   canvas.clear(width, height);
-  for (const Stroke& s : lines) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
-  return Coverage{width, height,
-                  std::vector<std::uint8_t>(canvas.data(),
-                                            canvas.data() + static_cast<std::size_t>(width) *
-                                                                static_cast<std::size_t>(height))};
+  for (const Line& s : lines) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  return {width, height, std::vector<std::uint8_t>(canvas.data(), canvas.data() + size)};
 }
 
-struct Difference {
-  double mean_on_ink = 0.0;         // mean difference over pixels either draws on
-  double ink_ratio = 0.0;           // total coverage, own over Cairo's
-  std::int64_t solid_on_blank = 0;  // half inked or more by one, under an eighth by the other
-  std::int64_t inked = 0;           // pixels either draws on
-};
-
-Difference compare(const Coverage& own, const Coverage& cairo) {
-  Difference d;
-  std::int64_t inked = 0;
-  std::int64_t total = 0;
-  std::int64_t own_ink = 0;
-  std::int64_t cairo_ink = 0;
-  for (std::size_t k = 0; k < own.pixels.size(); ++k) {
-    const std::int32_t a = own.pixels[k];
-    const std::int32_t b = cairo.pixels[k];
-    own_ink += a;
-    cairo_ink += b;
-    if (a == 0 && b == 0) continue;
-    const std::int32_t diff = std::abs(a - b);
-    ++inked;
-    total += diff;
-    if (std::max(a, b) >= 128 && std::min(a, b) < 32) ++d.solid_on_blank;
-  }
-  d.inked = inked;
-  d.mean_on_ink = inked > 0 ? static_cast<double>(total) / static_cast<double>(inked) : 0.0;
-  d.ink_ratio = cairo_ink > 0 ? static_cast<double>(own_ink) / static_cast<double>(cairo_ink) : 0.0;
-  return d;
-}
-
-std::vector<Stroke> fan() {
-  std::vector<Stroke> lines;
+std::vector<Line> fan() {
+  std::vector<Line> lines;
   for (std::int32_t k = 0; k < 72; ++k) {
     const double a = k * 5.0 * std::numbers::pi / 180.0 + 0.013;
     lines.push_back({150.3F, 150.7F, static_cast<float>(150.3 + 130.0 * std::cos(a)),
@@ -104,8 +47,8 @@ std::vector<Stroke> fan() {
   return lines;
 }
 
-std::vector<Stroke> contours() {
-  std::vector<Stroke> lines;
+std::vector<Line> contours() {
+  std::vector<Line> lines;
   for (std::int32_t c = 0; c < 12; ++c) {
     const double cx = 50.0 + (c % 4) * 70.0;
     const double cy = 50.0 + (c / 4) * 90.0;
@@ -125,8 +68,8 @@ std::vector<Stroke> contours() {
   return lines;
 }
 
-std::vector<Stroke> dots_and_edges() {
-  std::vector<Stroke> lines;
+std::vector<Line> dots_and_edges() {
+  std::vector<Line> lines;
   for (std::int32_t k = 0; k < 20; ++k) {
     const float x = 10.25F + 13.7F * static_cast<float>(k);
     lines.push_back({x, 20.5F, x, 20.5F});         // a pen-down dot
@@ -141,49 +84,41 @@ std::vector<Stroke> dots_and_edges() {
   return lines;
 }
 
-// The test page of every drawing operation on the screen, in pixels.
-std::vector<Stroke> test_page_lines() {
-  PlotSession session;
-  PlotSession* previous = use_plot_session(&session);
-  PlotOutputOptions options;
-  options.write_files = false;
-  test::RecordingConsole console;
-  options.console = &console;
-  configure_plot_output(options);
-  draw_test_page(99);
-  use_plot_session(previous);
-  std::vector<Stroke> lines;
-  for (const Stroke& s : session.last_device_vectors()) {
-    lines.push_back({s.x0 * 200.0F, (6.0F - s.y0) * 200.0F, s.x1 * 200.0F, (6.0F - s.y1) * 200.0F});
+// Rows of letter-like shapes 14 pixels high (a 0.07-inch label at 200 pixels per inch):
+// short strokes meeting at sharp corners, as the stroke font draws them.
+std::vector<Line> letters() {
+  std::vector<Line> lines;
+  for (std::int32_t k = 0; k < 60; ++k) {
+    const float x = 8.0F + 19.3F * static_cast<float>(k % 15);
+    const float y = 30.0F + 40.0F * static_cast<float>(k / 15);
+    lines.push_back({x, y, x + 5.0F, y - 14.0F});  // an A
+    lines.push_back({x + 5.0F, y - 14.0F, x + 10.0F, y});
+    lines.push_back({x + 2.0F, y - 5.6F, x + 8.0F, y - 5.6F});
+    lines.push_back({x + 12.0F, y, x + 12.0F, y - 14.0F});  // an N
+    lines.push_back({x + 12.0F, y - 14.0F, x + 17.0F, y});
+    lines.push_back({x + 17.0F, y, x + 17.0F, y - 14.0F});
   }
   return lines;
 }
 
-// The PNG pages were drawn by Cairo until its stroking became most of a page's cost. The
-// own drawing is accepted where it matches Cairo's as closely as two antialiasing methods
-// can: the same amount of ink, a small mean difference on the lines, and no pixel that one
-// inks solidly where the other leaves paper (a line moved, lost or grown). Where lines cross
-// at a sharp angle Cairo covers a pixel by their union and the own drawing by the darker of
-// the two, so a fan's centre differs in a handful of pixels.
+// The PNG pages were drawn by Cairo until its stroking became most of a page's cost; the
+// own drawing is accepted where it matches Cairo's within expect_close_to_cairo's tolerance.
 TEST(LineCoverageTest, DrawsAsCairoStrokesWithinATolerance) {
   struct Case {
     const char* name;
-    std::vector<Stroke> lines;
-    std::int32_t width;
-    std::int32_t height;
+    std::vector<Line> lines;
   };
   const Case cases[] = {
-      {"fan of 72 lines", fan(), 300, 300},
-      {"contour-like polylines", contours(), 300, 300},
-      {"dots, short moves, lines along and off the edges", dots_and_edges(), 300, 300},
-      {"test page", test_page_lines(), 1650, 1200},
+      {"fan of 72 lines", fan()},
+      {"contour-like polylines", contours()},
+      {"dots, short moves, lines along and off the edges", dots_and_edges()},
+      {"letters", letters()},
   };
   for (const Case& c : cases) {
-    const Coverage own = own_coverage(c.lines, c.width, c.height);
-    const Difference d = compare(own, cairo_coverage(c.lines, c.width, c.height));
-    EXPECT_NEAR(d.ink_ratio, 1.0, 0.02) << c.name;
-    EXPECT_LE(d.mean_on_ink, 32.0) << c.name;  // an eighth of full ink
-    EXPECT_LE(d.solid_on_blank * 1000, d.inked) << c.name;
+    test::expect_close_to_cairo(
+        test::compare_coverage(own_coverage(c.lines, 300, 300),
+                               test::cairo_coverage(c.lines, 300, 300, LINE_WIDTH)),
+        c.name);
   }
 }
 
@@ -230,14 +165,14 @@ TEST(LineCoverageTest, DrawsAPenDownMoveAsARoundDot) {
 // The image is kept and only its inked part cleared: a second image must match one drawn
 // on fresh memory, and a change of size starts clean.
 TEST(LineCoverageTest, ClearingLeavesNoInkOfTheLastImage) {
-  const std::vector<Stroke> first = contours();
-  const std::vector<Stroke> second = fan();
+  const std::vector<Line> first = contours();
+  const std::vector<Line> second = fan();
   LineCoverage canvas(LINE_WIDTH);
   canvas.clear(300, 300);
-  for (const Stroke& s : first) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
+  for (const Line& s : first) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
   canvas.clear(300, 300);
-  for (const Stroke& s : second) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
-  const Coverage fresh = own_coverage(second, 300, 300);
+  for (const Line& s : second) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
+  const test::Coverage fresh = own_coverage(second, 300, 300);
   EXPECT_TRUE(std::equal(fresh.pixels.begin(), fresh.pixels.end(), canvas.data()));
 
   canvas.clear(200, 100);
@@ -251,7 +186,7 @@ TEST(LineCoverageTest, ClearingLeavesNoInkOfTheLastImage) {
 TEST(LineCoverageTest, LinesOffTheImageOrNotNumbersLeaveNoInk) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Stroke nothing[] = {
+  const Line nothing[] = {
       {-50.0F, -50.0F, -10.0F, -40.0F}, {60.0F, 10.0F, 90.0F, 10.0F},
       {10.0F, 45.0F, 10.0F, 99.0F},     {nan, 10.0F, 20.0F, 10.0F},
       {10.0F, 10.0F, 20.0F, nan},       {inf, 10.0F, inf, 20.0F},
@@ -260,7 +195,7 @@ TEST(LineCoverageTest, LinesOffTheImageOrNotNumbersLeaveNoInk) {
   };
   LineCoverage canvas(LINE_WIDTH);
   canvas.clear(50, 40);
-  for (const Stroke& s : nothing) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
+  for (const Line& s : nothing) canvas.draw_line(s.x0, s.y0, s.x1, s.y1);
   EXPECT_TRUE(
       std::all_of(canvas.data(), canvas.data() + 50 * 40, [](std::uint8_t v) { return v == 0; }));
 

@@ -1,7 +1,7 @@
 // The writer keeps its deflate stream and its buffers from one image to the next: pages come
 // one after another at the same size, and fresh megabyte buffers would cost more in page
 // faults and zero-filling than the compression itself.
-#include "plotting/png_writer.h"
+#include "raster/png_writer.h"
 
 #include <zlib.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "plotting/page_memory.h"
-#include "plotting/run_length_deflate.h"
+#include "raster/page_memory.h"
+#include "raster/run_length_deflate.h"
 
 namespace kaldor {
 

@@ -1,7 +1,7 @@
 // The page images are compressed by our own run-length deflate encoder, which must write
 // exactly the stream zlib writes at level 1 with its run-length strategy: the page files
 // then stay the same to the byte. Each case compresses with both and compares.
-#include "plotting/run_length_deflate.h"
+#include "raster/run_length_deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

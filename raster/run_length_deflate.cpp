@@ -1,4 +1,4 @@
-#include "plotting/run_length_deflate.h"
+#include "raster/run_length_deflate.h"
 
 #include <array>
 #include <bit>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plotting/page_memory.h"
+#include "raster/page_memory.h"
 
 namespace kaldor {
 

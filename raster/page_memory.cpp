@@ -1,5 +1,5 @@
 // Page memory from anonymous mappings, aligned to huge pages.
-#include "plotting/page_memory.h"
+#include "raster/page_memory.h"
 
 #include <sys/mman.h>
 
