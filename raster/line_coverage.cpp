@@ -144,17 +144,20 @@ void LineCoverage::draw_line(float x0, float y0, float x1, float y1) {
     std::uint8_t* pixels = pixels_.data() + static_cast<std::size_t>(row) * width_;
 
     // 3. Each pixel's squared distance from the nearest point of the line gives its
-    //    coverage; the pixel keeps the larger of that and what it has.
+    //    coverage (none out of reach, or when the distance is not a number); the pixel
+    //    keeps the larger of that and what it has. Selections rather than branches: which
+    //    pixels of a row are in reach follows no pattern a processor could predict.
+    constexpr auto no_ink = static_cast<float>(LEVELS);  // the table's last entry is 0
     for (std::int32_t column = first_column; column <= last_column; ++column) {
       const float px = static_cast<float>(column) + 0.5F - x0;
       const float along = std::clamp((px * dx + py * dy) * to_fraction, 0.0F, 1.0F);
       const float ex = px - along * dx;
       const float ey = py - along * dy;
       const float distance2 = ex * ex + ey * ey;
-      if (!(distance2 < reach2)) continue;  // out of reach, or too far to be a number
-      const std::uint8_t coverage =
-          coverage_by_distance2_[static_cast<std::size_t>(distance2 * distance2_scale_)];
-      if (coverage > pixels[column]) pixels[column] = coverage;
+      const float level = distance2 < reach2 ? distance2 * distance2_scale_ : no_ink;
+      const std::uint8_t coverage = coverage_by_distance2_[static_cast<std::size_t>(level)];
+      const std::uint8_t had = pixels[column];
+      pixels[column] = coverage > had ? coverage : had;
     }
   }
 }
