@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "raster/line_coverage.h"
 #include "plotting/page_file.h"
 #include "plotting/plot_output_error.h"
-#include "raster/png_writer.h"
 #include "plotting/svg_writer.h"
+#include "raster/line_coverage.h"
+#include "raster/png_writer.h"
 
 namespace kaldor {
 
