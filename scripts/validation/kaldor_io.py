@@ -4,7 +4,7 @@ import subprocess
 
 import numpy as np
 
-NODES = 31
+from constants import NODES
 
 
 def fixed(value, width, decimals):

@@ -5,6 +5,8 @@ import math
 
 import numpy as np
 
+from constants import NODES
+
 
 def slab_series(z_nodes, t0_nodes, depth, diffusivity, times, z_out, terms=400):
     """Temperature of a slab 0 <= z <= depth whose ends are held at the end values of the
@@ -41,7 +43,7 @@ def slab_surface_gradient(z_nodes, t0_nodes, depth, diffusivity, times, terms=40
     return np.array(out)
 
 
-def onset_rayleigh(aspect, sides, nodes=31):
+def onset_rayleigh(aspect, sides, nodes=NODES):
     """Lowest Rayleigh number at which the conductive state of a section `aspect` times as
     wide as deep, held at fixed temperatures top and base, becomes unstable to a mode that is
     symmetric about the centre, on KALDOR's grid of nodes x nodes. sides: 'extrapolated'
