@@ -1,44 +1,10 @@
-"""Model data files, dialogue answers and results files of KALDOR, for the validation runs."""
+"""Dialogue answers and results files of KALDOR, for the validation runs."""
 import os
 import subprocess
 
 import numpy as np
 
-NODES = 31
-
-
-def fixed(value, width, decimals):
-    text = f"{value:{width}.{decimals}f}"
-    if len(text) > width:
-        raise ValueError(f"{value} does not fit a field of {width} columns")
-    return text
-
-
-def model_text(depth_km, width_km, base_c, permeability_e11, layers, fluid, kind=3,
-               open_top=0, anomaly_lines=()):
-    """A model data file. layers: (base_km, conductivity_milli, cap_a, cap_b) top first;
-    fluid: (cap_a, cap_b, viscosity_milli); anomaly_lines: the records of the anomaly."""
-    lines = [fixed(depth_km, 7, 3) + fixed(width_km, 8, 3) + fixed(base_c, 7, 1) +
-             fixed(permeability_e11, 6, 2) + f"{kind:3d}{open_top:3d}",
-             f"{len(layers):4d}"]
-    for base_km, k_milli, cap_a, cap_b in layers:
-        lines.append(fixed(base_km, 7, 3) + fixed(k_milli, 5, 1) + fixed(cap_a, 5, 2) +
-                     fixed(cap_b, 5, 2))
-    lines.append(fixed(fluid[0], 5, 2) + fixed(fluid[1], 5, 2) + fixed(fluid[2], 5, 2))
-    lines.extend(anomaly_lines)
-    return "\n".join(lines) + "\n"
-
-
-def zone_lines(zone_width_km, flank_width_km, raise_fraction):
-    return [fixed(zone_width_km, 8, 3) + fixed(flank_width_km, 7, 3), fixed(raise_fraction, 8, 3)]
-
-
-def body_lines(corners_km, temperature_c, k_milli, cap_a, cap_b):
-    """corners_km: four (x, z) pairs, deepest, left, shallowest, right."""
-    lines = [fixed(x, 8, 3) + fixed(z, 7, 3) for x, z in corners_km]
-    lines.append(fixed(temperature_c, 7, 1) + fixed(k_milli, 5, 1) + fixed(cap_a, 5, 2) +
-                 fixed(cap_b, 5, 2))
-    return lines
+from constants import NODES
 
 
 def answers_text(model_name, total_years, intervals, substeps, results_name):

@@ -5,6 +5,8 @@ import math
 
 import numpy as np
 
+from constants import NODES
+
 
 def slab_series(z_nodes, t0_nodes, depth, diffusivity, times, z_out, terms=400):
     """Temperature of a slab 0 <= z <= depth whose ends are held at the end values of the
@@ -25,23 +27,7 @@ def slab_series(z_nodes, t0_nodes, depth, diffusivity, times, z_out, terms=400):
     return np.array(out)
 
 
-def slab_surface_gradient(z_nodes, t0_nodes, depth, diffusivity, times, terms=400):
-    """dT/dz at z = 0 of the same series solution."""
-    top, base = t0_nodes[0], t0_nodes[-1]
-    fine = np.linspace(0.0, depth, 20001)
-    deviation = np.interp(fine, z_nodes, t0_nodes) - (top + (base - top) * fine / depth)
-    out = []
-    for t in times:
-        g = (base - top) / depth
-        for n in range(1, terms + 1):
-            b_n = 2.0 / depth * np.trapz(deviation * np.sin(n * math.pi * fine / depth), fine)
-            g += b_n * (n * math.pi / depth) * math.exp(-(n * math.pi / depth) ** 2 *
-                                                         diffusivity * t)
-        out.append(g)
-    return np.array(out)
-
-
-def onset_rayleigh(aspect, sides, nodes=31):
+def onset_rayleigh(aspect, sides, nodes=NODES):
     """Lowest Rayleigh number at which the conductive state of a section `aspect` times as
     wide as deep, held at fixed temperatures top and base, becomes unstable to a mode that is
     symmetric about the centre, on KALDOR's grid of nodes x nodes. sides: 'extrapolated'

@@ -2,41 +2,54 @@
 independent reference values. Writes out/validation/summary.csv, docs/validation.md and one
 picture per case in docs/validation/. Usage: validate.py ROOT BUILD_DIR."""
 import csv
+import functools
 import math
 import os
 import shutil
 import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
+from dataclasses import dataclass
 
 import matplotlib
+import matplotlib.pyplot as plt
+import numpy as np
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-import numpy as np  # noqa: E402
+from constants import (BUOYANCY, CM_PER_KM, GRAVITY, HFU, MILLI, NODES, PERMEABILITY_UNIT,
+                       SECONDS_PER_YEAR_RUN, SECONDS_PER_YEAR_VELOCITY)
+from kaldor_io import read_results, run_kaldor
+import references
 
-from kaldor_io import read_results, run_kaldor  # noqa: E402
-import references  # noqa: E402
+CELLS = NODES - 1
 
-SECONDS_PER_YEAR_RUN = 31560000.0
-SECONDS_PER_YEAR_VELOCITY = 31558000.0
-GRAVITY, BUOYANCY = 980.0, 0.0008
 
-ROOT = os.path.abspath(sys.argv[1])
-BUILD = os.path.abspath(sys.argv[2])
-KALDOR = os.path.join(BUILD, "kaldor")
-EXPORT = os.path.join(BUILD, "kaldor-export")
-MODELS = os.path.join(ROOT, "examples", "validation")
-OUT = os.path.join(ROOT, "out", "validation")
-DOCS = os.path.join(ROOT, "docs")
-PICTURES = os.path.join(DOCS, "validation")
+@dataclass(frozen=True)
+class Paths:
+    """Where the validation finds the programs and models and writes its results."""
+    root: str
+    kaldor: str
+    export: str
+    models: str
+    out: str
+    docs: str
+    pictures: str
+
+    @classmethod
+    def of(cls, root, build):
+        root, build = os.path.abspath(root), os.path.abspath(build)
+        docs = os.path.join(root, "docs")
+        return cls(root=root, kaldor=os.path.join(build, "kaldor"),
+                   export=os.path.join(build, "kaldor-export"),
+                   models=os.path.join(root, "examples", "validation"),
+                   out=os.path.join(root, "out", "validation"), docs=docs,
+                   pictures=os.path.join(docs, "validation"))
 
 
 # ---------------------------------------------------------------- runs and export
 
 
-def model_file(name):
-    with open(os.path.join(MODELS, name)) as f:
+def model_file(paths, name):
+    with open(os.path.join(paths.models, name)) as f:
         return f.read()
 
 
@@ -49,22 +62,23 @@ def with_permeability(text, permeability_e11):
     return first[:22] + field + first[28:] + "\n" + rest
 
 
-def run(job):
+def run(paths, job):
     """job: (name, model text, total years, intervals, sub-steps). Runs kaldor, then
     kaldor-export; returns (name, results path, summary rows, node rows)."""
     name, text, years, intervals, substeps = job
-    folder = os.path.join(OUT, name)
+    folder = os.path.join(paths.out, name)
     shutil.rmtree(folder, ignore_errors=True)
-    results = run_kaldor(KALDOR, folder, name, text, years, intervals, substeps)
-    summary, nodes = export(results, folder)
+    results = run_kaldor(paths.kaldor, folder, name, text, years, intervals, substeps)
+    summary, nodes = export(paths.export, results, folder)
     return name, results, summary, nodes
 
 
-def export(results, folder):
+def export(kaldor_export, results, folder):
     """kaldor-export's summary rows (one dict per interval) and node rows of a results
     file."""
     stem = os.path.splitext(os.path.basename(results))[0]
-    subprocess.run([EXPORT, "--out", folder, results], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([kaldor_export, "--out", folder, results], check=True,
+                   stdout=subprocess.DEVNULL)
     with open(os.path.join(folder, stem + "_summary.csv")) as f:
         summary = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
     with open(os.path.join(folder, stem + ".csv")) as f:
@@ -75,29 +89,30 @@ def export(results, folder):
 def model_numbers(header):
     """Conductive reference heat flow (HFU) and Rayleigh number of a model header, by the
     definitions kaldor-export uses."""
-    depth = header["depth_km"] * 100000.0
+    depth = header["depth_km"] * CM_PER_KM
     top = 0.0
     resistance = 0.0
     layers = header["layers"]
     for k, (base_km, k_milli, _, _) in enumerate(layers):
-        base = depth if k == len(layers) - 1 else base_km * 100000.0
-        resistance += (base - top) / (k_milli * 0.001)
+        base = depth if k == len(layers) - 1 else base_km * CM_PER_KM
+        resistance += (base - top) / (k_milli * MILLI)
         top = base
-    reference = 1e6 * header["base_c"] / resistance
+    reference = HFU * header["base_c"] / resistance
     conductivity = depth / resistance  # thickness-weighted harmonic mean
     fluid = header["fluid"]
-    rayleigh = (header["permeability_e11"] * 1e-11 * GRAVITY * BUOYANCY * header["base_c"] * depth *
-                fluid[0] * fluid[1] / (fluid[2] * 0.001 * conductivity))
+    rayleigh = (header["permeability_e11"] * PERMEABILITY_UNIT * GRAVITY * BUOYANCY *
+                header["base_c"] * depth * fluid[0] * fluid[1] /
+                (fluid[2] * MILLI * conductivity))
     return reference, rayleigh
 
 
 def base_heat_flow(temperature, header):
     """Heat flow through the base of every column (HFU), by the mirror image of the
     surface formula: a third-order one-sided difference of the four bottom rows."""
-    dz = header["depth_km"] * 100000.0 / 30.0
-    k_base = header["layers"][-1][1] * 0.001
+    dz = header["depth_km"] * CM_PER_KM / CELLS
+    k_base = header["layers"][-1][1] * MILLI
     t = temperature
-    return 1.0e6 * k_base * (11 * t[30] - 18 * t[29] + 9 * t[28] - 2 * t[27]) / 6 / dz
+    return HFU * k_base * (11 * t[30] - 18 * t[29] + 9 * t[28] - 2 * t[27]) / 6 / dz
 
 
 def trapezoid_mean(values):
@@ -114,47 +129,45 @@ def node_value(nodes, interval, i, j, key):
 # ---------------------------------------------------------------- table
 
 
-ROWS = []
-
-
-def add_row(case, quantity, kaldor, reference, source, tolerance, note=""):
-    """One comparison. tolerance: the relative error the row must stay within; a row
-    beyond it must carry a note that explains the difference."""
+def add_row(rows, case, quantity, kaldor, reference, source, tolerance, note=""):
+    """Appends one comparison to rows. tolerance: the relative error the row must stay
+    within; a row beyond it must carry a note that explains the difference."""
     error = abs(kaldor - reference) / abs(reference)
     if error > tolerance and not note:
         raise RuntimeError(f"{case}: {quantity} is {kaldor:.5g}, {reference:.5g} expected "
                            f"(relative error {error:.3g} beyond {tolerance})")
     within = "within" if error <= tolerance else "outside"
-    ROWS.append({"case": case, "quantity": quantity, "kaldor": kaldor, "reference": reference,
+    rows.append({"case": case, "quantity": quantity, "kaldor": kaldor, "reference": reference,
                  "relative_error": error, "source": source,
-                 "note": f"{within} its tolerance of {tolerance:.1%}" + (": " + note if note else "")})
+                 "note": (f"{within} its tolerance of {tolerance:.1%}" +
+                          (": " + note if note else ""))})
 
 
 # ---------------------------------------------------------------- the cases
 
 
-def layered_conduction(result):
+def layered_conduction(rows, pictures, result):
     _, results, summary, _ = result
     header, blocks = read_results(results)
     reference, _ = model_numbers(header)
     last = summary[-1]
     # 0.5%: the results file's two decimals move the heat-flow formula by 0.08% at most.
-    add_row("layered conduction", "mean surface heat flow at the end (HFU)",
+    add_row(rows, "layered conduction", "mean surface heat flow at the end (HFU)",
             last["surface_heat_flow_mean_hfu"], reference,
             "analytic: 1e6 x base temperature / sum(thickness / conductivity)", 0.005)
-    add_row("layered conduction", "Nusselt number at the end", last["nusselt"], 1.0,
+    add_row(rows, "layered conduction", "Nusselt number at the end", last["nusselt"], 1.0,
             "pure conduction", 0.005)
     # Picture: the temperature profile of the centre column against the analytic one.
     _, t, _ = blocks[-1]
     depth = header["depth_km"]
-    z = np.linspace(0, depth, 31)
+    z = np.linspace(0, depth, NODES)
     analytic = []
     for zk in z:
         top, temp = 0.0, 0.0
         for k, (base_km, k_milli, _, _) in enumerate(header["layers"]):
             base = depth if k == len(header["layers"]) - 1 else base_km
             seg = min(max(zk - top, 0.0), base - top)
-            temp += reference / 1e6 * seg * 100000.0 / (k_milli * 0.001)
+            temp += reference / HFU * seg * CM_PER_KM / (k_milli * MILLI)
             top = base
         analytic.append(temp)
     fig, ax = plt.subplots(figsize=(5, 4.2))
@@ -167,25 +180,26 @@ def layered_conduction(result):
     ax.set_ylabel("depth (km)")
     ax.set_title("Steady conduction through three layers")
     ax.legend()
-    save(fig, "layered_conduction.png")
+    save(fig, pictures, "layered_conduction.png")
 
 
-def cooling(fine, coarse):
+def cooling(rows, pictures, fine, coarse):
     """fine, coarse: (run result, sub-steps per interval)."""
     header, _ = read_results(fine[0][1])
-    depth = header["depth_km"] * 100000.0
-    k = header["layers"][0][1] * 0.001
+    depth = header["depth_km"] * CM_PER_KM
+    k = header["layers"][0][1] * MILLI
     capacity = header["layers"][0][2] * header["layers"][0][3]
     kappa = k / capacity
-    z = np.linspace(0.0, depth, 31)
+    z = np.linspace(0.0, depth, NODES)
     t0 = initial_zone_profile(header)
-    dx = header["width_km"] * 100000.0 / 30.0
+    dx = header["width_km"] * CM_PER_KM / CELLS
     series = {}
     for result, substeps in (fine, coarse):
         _, blocks = read_results(result[1])
         times_yr = [b[0] for b in blocks]
         mid = references.slab_series(z, t0, depth, kappa,
-                                     [y * SECONDS_PER_YEAR_RUN for y in times_yr], [depth / 2])[:, 0]
+                                     [y * SECONDS_PER_YEAR_RUN for y in times_yr],
+                                     [depth / 2])[:, 0]
         step = times_yr[0] * SECONDS_PER_YEAR_RUN / substeps
         lag = 1 + 2 * kappa * step / dx ** 2
         label = f"{substeps} sub-steps per interval"
@@ -197,8 +211,9 @@ def cooling(fine, coarse):
                         f"by 1 + 2 K dt / (H dx^2) = {lag:.2f}")
             # 1%: the initial profile has a step of 12.5 C at mid-depth, which the 31-row grid
             # resolves to about this much; the slowing at this step adds 2% of the change.
-            add_row(f"cooling, {label}", f"mid-depth temperature at {time:.0f} years (°C)",
-                    t[15, 15], mid[n], "analytic series (sine modes of the slab)", 0.01, note)
+            add_row(rows, f"cooling, {label}",
+                    f"mid-depth temperature at {time:.0f} years (°C)", t[15, 15], mid[n],
+                    "analytic series (sine modes of the slab)", 0.01, note)
         series[substeps] = (times_yr, [b[1][15, 15] for b in blocks], step, lag)
     # Picture: mid-depth temperature against time.
     last = max(series[fine[1]][0])
@@ -216,15 +231,16 @@ def cooling(fine, coarse):
     ax.set_ylabel("temperature at mid-depth (°C)")
     ax.set_title("Approach to steady conduction")
     ax.legend()
-    save(fig, "cooling.png")
+    save(fig, pictures, "cooling.png")
 
 
 def initial_zone_profile(header):
     """The initial temperature of a zone that covers the whole width, row by row."""
     raise_fraction = header["raise_fraction"]
-    top_row = int(math.floor((1.0 - raise_fraction) * 30.0 + 0.5)) + 1
+    top_row = int(math.floor((1.0 - raise_fraction) * CELLS + 0.5)) + 1
     tb = header["base_c"]
-    return np.array([(j - 1) * tb / top_row if j < top_row else tb for j in range(1, 32)])
+    return np.array([(j - 1) * tb / top_row if j < top_row else tb
+                     for j in range(1, NODES + 1)])
 
 
 def growth_rate(results):
@@ -238,7 +254,7 @@ def growth_rate(results):
     return slope, times, psi
 
 
-def onset(sweep, eigen_extrapolated, eigen_insulated):
+def onset(rows, pictures, sweep, eigen_extrapolated, eigen_insulated):
     points = []
     for result, rayleigh in sweep:
         rate, times, psi = growth_rate(result[1])
@@ -250,14 +266,14 @@ def onset(sweep, eigen_extrapolated, eigen_insulated):
             critical = r0 + (r1 - r0) * (-s0) / (s1 - s0)
     if critical is None:
         raise RuntimeError("the sweep does not bracket the onset of convection")
-    add_row("onset of convection", "critical Rayleigh number", critical, 4 * math.pi ** 2,
+    add_row(rows, "onset of convection", "critical Rayleigh number", critical, 4 * math.pi ** 2,
             "classical value for insulated sides, 4 pi^2", 0.05,
             "KALDOR's side columns are extrapolated from the interior, so heat crosses the "
             "sides and the fluid rising along a side is warmed through it: convection starts "
             "at a lower Rayleigh number")
-    add_row("onset of convection", "critical Rayleigh number", critical, eigen_extrapolated,
+    add_row(rows, "onset of convection", "critical Rayleigh number", critical, eigen_extrapolated,
             "linear stability of KALDOR's difference equations, extrapolated sides", 0.05)
-    add_row("onset of convection", "critical Rayleigh number, same grid, insulated sides",
+    add_row(rows, "onset of convection", "critical Rayleigh number, same grid, insulated sides",
             eigen_insulated, 4 * math.pi ** 2, "classical value 4 pi^2", 0.02,
             "the grid alone moves the onset by this much")
     fig, (ax1, ax2) = plt.subplots(1, 2, figsize=(9, 3.8))
@@ -278,11 +294,11 @@ def onset(sweep, eigen_extrapolated, eigen_insulated):
     ax2.legend(fontsize=7)
     ax2.set_title("Onset of convection")
     fig.tight_layout()
-    save(fig, "onset.png")
+    save(fig, pictures, "onset.png")
     return critical
 
 
-def steady_convection(runs, square_refs):
+def steady_convection(rows, pictures, runs, square_refs):
     fig, (ax, field_ax) = plt.subplots(1, 2, figsize=(10, 3.9),
                                        gridspec_kw={"width_ratios": [1, 1.25]})
     ras, surf, base = [], [], []
@@ -299,13 +315,14 @@ def steady_convection(runs, square_refs):
                 if side_rises else
                 f"{cells} cells; cool fluid sinks along the sides and heat leaves through them")
         side_share = last["nusselt"] - nu_base
-        add_row("steady convection", f"Nusselt number at Ra = {rayleigh:.0f}", last["nusselt"],
-                ref, "square cell with insulated sides (independent solution; literature: "
-                "2.65 at Ra = 100)", 0.05,
+        add_row(rows, "steady convection", f"Nusselt number at Ra = {rayleigh:.0f}",
+                last["nusselt"], ref, "square cell with insulated sides (independent solution; "
+                "literature: 2.65 at Ra = 100)", 0.05,
                 f"{side} (surface minus base: {side_share:+.2f}); KALDOR's onset lies at Ra "
                 "22, not 39.5, so its flow is stronger at the same Ra")
-        add_row("steady convection", f"Nusselt number through the base at Ra = {rayleigh:.0f}",
-                nu_base, ref, "square cell with insulated sides (independent solution)", 0.05,
+        add_row(rows, "steady convection",
+                f"Nusselt number through the base at Ra = {rayleigh:.0f}", nu_base, ref,
+                "square cell with insulated sides (independent solution)", 0.05,
                 "through the base no heat crossing the sides enters the count; what remains "
                 "is the stronger convection of KALDOR's lower onset" +
                 ("" if cells == 2 else f", and {cells} narrower cells instead of two squares"))
@@ -322,8 +339,8 @@ def steady_convection(runs, square_refs):
     # The temperature and stream lines of the run at Ra = 100.
     header, blocks = read_results(runs[1][0][1])
     _, t, psi = blocks[-1]
-    x = np.linspace(0, header["width_km"], 31)
-    z = np.linspace(0, header["depth_km"], 31)
+    x = np.linspace(0, header["width_km"], NODES)
+    z = np.linspace(0, header["depth_km"], NODES)
     shade = field_ax.contourf(x, z, t, levels=np.linspace(t.min(), t.max(), 12), cmap="coolwarm")
     field_ax.contour(x, z, psi, levels=8, colors="k", linewidths=0.6)
     field_ax.invert_yaxis()
@@ -333,10 +350,10 @@ def steady_convection(runs, square_refs):
     field_ax.set_title(f"Ra = {runs[1][1]:.0f}: temperature and stream lines")
     fig.colorbar(shade, ax=field_ax, label="°C", shrink=0.8)
     fig.tight_layout()
-    save(fig, "steady_convection.png")
+    save(fig, pictures, "steady_convection.png")
 
 
-def velocity(result):
+def velocity(rows, pictures, result):
     _, results, summary, nodes = result
     header, blocks = read_results(results)
     _, t, psi = blocks[0]
@@ -344,14 +361,14 @@ def velocity(result):
     cold = node_value(nodes, 1, 8, 16, "vz_cm_yr")
     contrast = t[15, 23] - t[15, 7]
     fluid = header["fluid"]
-    darcy = (header["permeability_e11"] * 1e-11 * GRAVITY * BUOYANCY * contrast /
-             (fluid[2] * 0.001) * SECONDS_PER_YEAR_VELOCITY)
-    add_row("Darcy velocity", "upward velocity, warm column minus cool column (cm/yr)",
-            hot - cold, darcy, "Darcy: permeability x 980 x 0.0008 x temperature contrast / "
-            "viscosity, 31,558,000 s a year", 0.005)
+    darcy = (header["permeability_e11"] * PERMEABILITY_UNIT * GRAVITY * BUOYANCY * contrast /
+             (fluid[2] * MILLI) * SECONDS_PER_YEAR_VELOCITY)
+    add_row(rows, "Darcy velocity", "upward velocity, warm column minus cool column (cm/yr)",
+            hot - cold, darcy, f"Darcy: permeability x {GRAVITY:g} x {BUOYANCY:g} x temperature "
+            f"contrast / viscosity, {SECONDS_PER_YEAR_VELOCITY:,.0f} s a year", 0.005)
     fig, ax = plt.subplots(figsize=(5.5, 3.6))
-    x = np.linspace(0, header["width_km"], 31)
-    vz = [node_value(nodes, 1, i, 16, "vz_cm_yr") for i in range(1, 32)]
+    x = np.linspace(0, header["width_km"], NODES)
+    vz = [node_value(nodes, 1, i, 16, "vz_cm_yr") for i in range(1, NODES + 1)]
     ax.plot(x, vz, "o-", color="C0", label="KALDOR, mid-depth")
     # The grid puts the warm edge 14.5 of the 30 cells from the left; with no net flow the
     # Darcy contrast divides in that proportion.
@@ -363,12 +380,12 @@ def velocity(result):
     ax.set_ylabel("upward velocity (cm/yr)")
     ax.set_title("Buoyant flow in a tall section, warm right half")
     ax.legend(fontsize=7)
-    save(fig, "velocity.png")
+    save(fig, pictures, "velocity.png")
 
 
-def save(fig, name):
-    os.makedirs(PICTURES, exist_ok=True)
-    fig.savefig(os.path.join(PICTURES, name), dpi=110, bbox_inches="tight")
+def save(fig, pictures, name):
+    os.makedirs(pictures, exist_ok=True)
+    fig.savefig(os.path.join(pictures, name), dpi=110, bbox_inches="tight")
     plt.close(fig)
 
 
@@ -379,14 +396,14 @@ CONVECTION_RAYLEIGH = (50.0, 100.0, 200.0)
 COOLING_SUBSTEPS = (6250, 50)
 
 
-def rayleigh_permeability(text, rayleigh):
+def rayleigh_permeability(out, text, rayleigh):
     """The permeability (file units) that gives a model the Rayleigh number wanted."""
-    _, per_unit = model_numbers(header_of(with_permeability(text, 1.0)))
+    _, per_unit = model_numbers(header_of(out, with_permeability(text, 1.0)))
     return rayleigh / per_unit
 
 
-def header_of(text):
-    path = os.path.join(OUT, "header.tmp")
+def header_of(out, text):
+    path = os.path.join(out, "header.tmp")
     with open(path, "w") as f:
         f.write(text + "  0\n")
     header, _ = read_results(path)
@@ -394,26 +411,28 @@ def header_of(text):
     return header
 
 
-def main():
-    for program in (KALDOR, EXPORT):
+def validate(paths):
+    for program in (paths.kaldor, paths.export):
         if not os.path.exists(program):
             sys.exit(f"validate: {program} is missing; build it first (make demo)")
-    shutil.rmtree(OUT, ignore_errors=True)
-    os.makedirs(OUT)
-    layered = model_file("layered_conduction.dat")
-    cooling_model = model_file("cooling.dat")
-    convection = model_file("convection.dat")
-    velocity_model = model_file("velocity.dat")
+    shutil.rmtree(paths.out, ignore_errors=True)
+    os.makedirs(paths.out)
+    layered = model_file(paths, "layered_conduction.dat")
+    cooling_model = model_file(paths, "cooling.dat")
+    convection = model_file(paths, "convection.dat")
+    velocity_model = model_file(paths, "velocity.dat")
     jobs = [("layered_conduction", layered, 9000000.0, 9, 400)]
     for substeps in COOLING_SUBSTEPS:
         jobs.append((f"cooling_{substeps}", cooling_model, 1000000.0, 4, substeps))
     sweep_jobs = []
     for rayleigh in ONSET_RAYLEIGH:
-        text = with_permeability(convection, rayleigh_permeability(convection, rayleigh))
+        text = with_permeability(convection,
+                                 rayleigh_permeability(paths.out, convection, rayleigh))
         sweep_jobs.append((f"onset_ra{rayleigh:05.1f}", text, 3000000.0, 20, 100))
     convection_jobs = []
     for rayleigh in CONVECTION_RAYLEIGH:
-        text = with_permeability(convection, rayleigh_permeability(convection, rayleigh))
+        text = with_permeability(convection,
+                                 rayleigh_permeability(paths.out, convection, rayleigh))
         convection_jobs.append((f"convection_ra{rayleigh:03.0f}", text, 3000000.0, 30, 200))
     jobs += sweep_jobs + convection_jobs
     jobs.append(("velocity", velocity_model, 0.1, 1, 20))
@@ -422,45 +441,47 @@ def main():
         eigen = [pool.submit(references.onset_rayleigh, 2.0, sides)
                  for sides in ("extrapolated", "insulated")]
         square = [pool.submit(references.square_cell_reference, r) for r in CONVECTION_RAYLEIGH]
-        done = {name: result for name, *result in pool.map(run, jobs)}
+        done = {name: result for name, *result in pool.map(functools.partial(run, paths), jobs)}
         eigen_values = [f.result() for f in eigen]
         square_values = [f.result()[0] for f in square]
 
     def result(name):
         return (name, *done[name])
 
-    layered_conduction(result("layered_conduction"))
-    cooling(*[(result(f"cooling_{n}"), n) for n in COOLING_SUBSTEPS])
+    rows = []
+    pictures = paths.pictures
+    layered_conduction(rows, pictures, result("layered_conduction"))
+    cooling(rows, pictures, *[(result(f"cooling_{n}"), n) for n in COOLING_SUBSTEPS])
     sweep = [(result(job[0]), r) for job, r in zip(sweep_jobs, ONSET_RAYLEIGH)]
     # The Rayleigh numbers as kaldor-export gives them (of the file's rounded permeability).
     sweep = [(res, res[2][0]["rayleigh"]) for res, _ in sweep]
-    critical = onset(sweep, eigen_values[0], eigen_values[1])
+    critical = onset(rows, pictures, sweep, eigen_values[0], eigen_values[1])
     runs = [(result(job[0]), done[job[0]][1][0]["rayleigh"]) for job in convection_jobs]
-    steady_convection(runs, square_values)
-    velocity(result("velocity"))
-    write_csv()
-    write_page(critical, eigen_values, square_values, runs)
-    print(f"validate: {len(ROWS)} comparisons in out/validation/summary.csv and "
+    steady_convection(rows, pictures, runs, square_values)
+    velocity(rows, pictures, result("velocity"))
+    write_csv(paths.out, rows)
+    write_page(paths, rows, critical, eigen_values, square_values)
+    print(f"validate: {len(rows)} comparisons in out/validation/summary.csv and "
           "docs/validation.md")
 
 
-def write_csv():
-    with open(os.path.join(OUT, "summary.csv"), "w", newline="") as f:
+def write_csv(out, rows):
+    with open(os.path.join(out, "summary.csv"), "w", newline="") as f:
         writer = csv.writer(f)
         writer.writerow(["case", "quantity", "kaldor", "reference", "relative_error", "source",
                          "note"])
-        for row in ROWS:
+        for row in rows:
             writer.writerow([row["case"], row["quantity"], f"{row['kaldor']:.6g}",
                              f"{row['reference']:.6g}", f"{row['relative_error']:.3g}",
                              row["source"], row["note"]])
 
 
-def write_page(critical, eigen_values, square_values, runs):
-    with open(os.path.join(ROOT, "scripts", "validation", "validation_page.md")) as f:
+def write_page(paths, rows, critical, eigen_values, square_values):
+    with open(os.path.join(paths.root, "scripts", "validation", "validation_page.md")) as f:
         page = f.read()
     table = ["| case | quantity | KALDOR | reference | relative error | source | note |",
              "|---|---|---|---|---|---|---|"]
-    for row in ROWS:
+    for row in rows:
         table.append(f"| {row['case']} | {row['quantity']} | {row['kaldor']:.5g} | "
                      f"{row['reference']:.5g} | {row['relative_error']:.2%} | {row['source']} | "
                      f"{row['note']} |")
@@ -470,9 +491,17 @@ def write_page(critical, eigen_values, square_values, runs):
     page = page.replace("{eigen_insulated}", f"{eigen_values[1]:.2f}")
     page = page.replace("{square_values}", ", ".join(
         f"{v:.3f} at Ra = {r:.0f}" for v, r in zip(square_values, CONVECTION_RAYLEIGH)))
-    with open(os.path.join(DOCS, "validation.md"), "w") as f:
+    with open(os.path.join(paths.docs, "validation.md"), "w") as f:
         f.write(page)
 
 
+def main(argv):
+    if len(argv) != 3:
+        sys.exit("usage: validate.py ROOT BUILD_DIR")
+    # Pictures are drawn to files only, whatever display there is.
+    matplotlib.use("Agg")
+    validate(Paths.of(argv[1], argv[2]))
+
+
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

@@ -21,12 +21,6 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-try:
-    from vtkmodules.vtkIOXML import vtkXMLStructuredGridReader
-except ImportError as error:
-    sys.exit("read_back_by_vtk: VTK's Python module is missing (Debian python3-vtk9; "
-             "scripts/install-deps.sh installs it): %s" % error)
-
 NODES = 31
 failures = []
 
@@ -86,14 +80,25 @@ def export(kaldor_export, folder, results):
     return done.stdout
 
 
-def load_series(folder, stem):
-    """Every dataset the .pvd lists, loaded by VTK: [(timestep, grid)]."""
+def vtk_grid_reader():
+    """VTK's XML structured-grid reader class; without VTK the test stops, saying what to
+    install."""
+    try:
+        from vtkmodules.vtkIOXML import vtkXMLStructuredGridReader
+    except ImportError as error:
+        sys.exit("read_back_by_vtk: VTK's Python module is missing (Debian python3-vtk9; "
+                 "scripts/install-deps.sh installs it): %s" % error)
+    return vtkXMLStructuredGridReader
+
+
+def load_series(grid_reader, folder, stem):
+    """Every dataset the .pvd lists, loaded by VTK's grid_reader: [(timestep, grid)]."""
     pvd = os.path.join(folder, "exported", stem + ".pvd")
     root = ElementTree.parse(pvd).getroot()
     check(root.get("type") == "Collection", "%s is not a collection" % pvd)
     series = []
     for dataset in root.iter("DataSet"):
-        reader = vtkXMLStructuredGridReader()
+        reader = grid_reader()
         reader.SetFileName(os.path.join(folder, "exported", dataset.get("file")))
         reader.Update()
         grid = reader.GetOutput()
@@ -159,6 +164,7 @@ def check_table_against_series(name, table, series):
 
 def main():
     kaldor, kaldor_export, source = sys.argv[1:4]
+    grid_reader = vtk_grid_reader()
     work = tempfile.mkdtemp(prefix="kaldor_export_read_back_")
     try:
         # 1. The body model (10 km deep, 30 km wide; a 500 C body 2-8 km deep around
@@ -167,7 +173,7 @@ def main():
         run_kaldor(kaldor, work, "1\n0\n0\n\nbody.dat\n4000.\n2\n20\n0\n0\n0\nbody.res\n")
         printed = export(kaldor_export, work, "body.res")
         blocks = read_results(os.path.join(work, "body.res"), 10)
-        series = load_series(work, "body")
+        series = load_series(grid_reader, work, "body")
         check_series_against_results("body", series, blocks, 30.0, 10.0)
         check([t for t, _ in series] == [2000.0, 4000.0], "body: timesteps %r" %
               [t for t, _ in series])
@@ -213,7 +219,7 @@ def main():
                     " 1.00 1.00 1.00\n")
         run_kaldor(kaldor, work, "1\n0\n0\n\ncond.dat\n1000.\n2\n20\n0\n0\n0\ncond.res\n")
         export(kaldor_export, work, "cond.res")
-        cond_series = load_series(work, "cond")
+        cond_series = load_series(grid_reader, work, "cond")
         check_series_against_results("cond", cond_series,
                                      read_results(os.path.join(work, "cond.res"), 4), 6.0, 3.0)
         for row in read_csv(os.path.join(work, "exported", "cond_summary.csv")):
