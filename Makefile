@@ -1,6 +1,7 @@
 # Thin wrapper over CMake for the two everyday commands.
-#   make demo  - install what is missing, build, run the demo model (pages land in out/demo/)
-#   make test  - install what is missing, build, run every test
+#   make demo  - install what is missing, build the two programs, run the demo model (pages land
+#                in out/demo/)
+#   make test  - install what is missing, build everything, run every test
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export and their
 #                                      manual pages (DESTDIR is honoured for staging)
@@ -9,16 +10,20 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue
 
-.PHONY: deps build demo test test-sanitize fuzz bench format clean install
+.PHONY: deps configure build demo test test-sanitize fuzz bench format clean install
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The demo needs the two programs only, not the tests and benchmarks.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kaldor kaldor-export
 	@bash scripts/run-demo.sh $(BUILD)/kaldor
 
 test: build
