@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/errors.h"
-#include "core/units.h"
 #include "formats/model_loading.h"
+#include "model/physical_constants.h"
 
 namespace kaldor {
 
