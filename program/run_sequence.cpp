@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "formats/results_file.h"
 #include "model/initial_fields.h"
-#include "model/physical_constants.h"
+#include "model/run_plan.h"
 #include "program/run_plots.h"
 
 namespace kaldor {
@@ -104,13 +104,10 @@ void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& 
     if (!report.end_solve_finite) unstable(k, "flow solve at its end", dialogue.results_name);
 
     // The block's time comes from the total time; the plots' time from the sub-steps.
-    const float block_time =
-        run.total_time / static_cast<float>(run.interval_count) * static_cast<float>(k);
-    write_interval_block(results, block_time, fields);
+    write_interval_block(results, block_time(run, k), fields);
     check_written(results, dialogue.results_name);
 
-    model_time = static_cast<float>(run.substep_count) * run.time_step / SECONDS_PER_YEAR_RUN *
-                 static_cast<float>(k);
+    model_time = plot_time(run, k);
     plot_interval(dialogue.plots, dialogue.output, model, model_time);
   }
 
