@@ -26,6 +26,11 @@ std::int32_t CoupledSolver::start(ModelState& model) {
   return solve_flow(model);
 }
 
+// One interval (T temperature, psi stream function):
+//   for k = 1 .. substep_count                                  run_substeps
+//     if the section is permeable and k % 3 == 0:  psi = flow(T)
+//     T = heat sub-step(T, psi); survey samples
+//   psi = flow(T)                                               the solve at the end
 IntervalReport CoupledSolver::advance_interval(ModelState& model) {
   IntervalReport report;
   flow_.start_from(model.fields.stream_function);

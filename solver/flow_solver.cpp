@@ -2,9 +2,7 @@
 //   d2psi/dx2 + d2psi/dz2 = S,   S = -(permeability g beta / viscosity) dT/dx.
 #include "solver/flow_solver.h"
 
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -100,7 +98,6 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
   std::memcpy(p, &v, sizeof v);
 }
 
-// yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
 // The lane below each lane of a line, from the two halves of the line before: the low half
 // takes lanes 0..14 of the low half (lane 0, row 31, has none and takes any), the high half
 // lane 15 of the low half and lanes 0..14 of the high half. GCC and clang name the same
@@ -124,6 +121,7 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
 #endif
 }
 
+// yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
 [[gnu::always_inline]] inline Lanes select(const LaneInts& mask, const Lanes& yes,
                                            const Lanes& no) {
   return (Lanes)(((LaneInts)yes & mask) | ((LaneInts)no & ~mask));

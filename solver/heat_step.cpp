@@ -31,7 +31,7 @@ using Row = std::array<float, WIDTH>;
 using Plane = std::array<Row, GRID_NODES + 1>;  // line j = grid row j (line 0 unused)
 
 // A node of an interior column whose row starts a new material, with the property values
-// of the interface rule that do not change during the call.
+// of the interface rule that stay fixed from one set_up to the next.
 struct InterfaceNode {
   std::int32_t i = 0;
   std::int32_t j = 0;
@@ -41,8 +41,11 @@ struct InterfaceNode {
   float capacity_sum = 0.0F;     // H(i, j) + H(i, j-1)
 };
 
+// The working arrays, zeroed once. Every set_up, flow and sub-step writes the same lanes of
+// them afresh, and the lanes none of them writes keep their zero, so the arrays serve
+// interval after interval as they would freshly zeroed.
 struct Arrays {
-  // Fixed for the call.
+  // Fixed from one set_up to the next.
   Plane cap_a{};
   Plane cap_b{};
   Plane k_over_h{};   // K / capacity_b / capacity_a
@@ -72,7 +75,7 @@ void load_row(const Field& field, std::int32_t j, Row& line) {
   std::memcpy(&line[1], &field(1, j), ROW_BYTES);
 }
 
-// Property values that stay fixed through the call: the padding lanes get a capacity of 1
+// Property values that stay fixed until the next set_up: the padding lanes get a capacity of 1
 // and a conductivity of 0, so that they compute harmless finite numbers.
 SOLVER_WIDE_VECTORS void set_up_properties(Arrays& ws, const NodeProperties& properties, float dx,
                                            float dz, float time_step) {
