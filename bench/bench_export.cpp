@@ -12,7 +12,7 @@
 #include "export/exporter.h"
 #include "formats/model_header.h"
 #include "formats/results_file.h"
-#include "solver/solve_flow.h"
+#include "solver/coupled_solver.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void BM_Export100Intervals(benchmark::State& state) {
     const kaldor::ModelHeader header =
         kaldor::load_model_file(std::string(KALDOR_SOURCE_DIR) + "/examples/body.dat", *read);
     auto model = kaldor::bench::example_model("body.dat");
-    kaldor::solve_flow(model->fields, model->section, model->fluid);
+    kaldor::CoupledSolver().start(*model);
     std::ofstream out;
     kaldor::start_results_file(out, results, header);
     kaldor::write_interval_count(out, 100);

@@ -1,6 +1,6 @@
 // Speed of the heat and flow solver on the demo model (examples/body.dat): one relaxation
 // sweep of the flow solve, one sub-step of the interval integration without a flow solve,
-// and a whole convecting run of one interval, alone and against the plain transcription of
+// and a whole convecting run of one interval, alone and against the plain version of
 // the solver.
 #include <benchmark/benchmark.h>
 
@@ -10,23 +10,14 @@
 
 #include "bench_support.h"
 #include "reference/plain_solver.h"
-#include "solver/advance_interval.h"
-#include "solver/solve_flow.h"
+#include "solver/coupled_solver.h"
 
 namespace {
 
+using kaldor::CoupledSolver;
 using kaldor::Field;
 using kaldor::ModelState;
 using kaldor::bench::example_model;
-
-std::int32_t solve_flow_of(ModelState& m) {
-  return kaldor::solve_flow(m.fields, m.section, m.fluid);
-}
-
-std::int32_t advance_interval_of(ModelState& m) {
-  return kaldor::advance_interval(m.fields, m.properties, m.section, m.fluid,
-                                  m.anomaly.anomaly_kind, m.run, m.survey);
-}
 
 constexpr std::int32_t INTERIOR_NODES = 29 * 29;
 
@@ -38,9 +29,10 @@ void BM_FlowSweep(benchmark::State& state) {
   model->section.permeability = 1.0e-2F;
   model->section.open_top = state.range(0) != 0;
   const Field start = model->fields.stream_function;
+  CoupledSolver solver;
   for (auto _ : state) {
     model->fields.stream_function = start;
-    const std::int32_t sweeps = solve_flow_of(*model);
+    const std::int32_t sweeps = solver.start(*model);
     if (sweeps != kaldor::MAX_SWEEPS) {
       state.SkipWithError("the flow solve converged before MAX_SWEEPS");
       break;
@@ -61,13 +53,14 @@ BENCHMARK(BM_FlowSweep)->Arg(0)->Arg(1)->ArgName("open_top");
 // cost of a call and a large count the cost of a sub-step alone.
 void BM_SubstepWithoutFlowSolve(benchmark::State& state) {
   auto model = example_model("body.dat");
-  solve_flow_of(*model);
+  CoupledSolver solver;
+  solver.start(*model);
   model->section.permeability = 0.0F;
   model->run.substep_count = static_cast<std::int32_t>(state.range(0));
   const Field start = model->fields.temperature;
   for (auto _ : state) {
     model->fields.temperature = start;
-    if (advance_interval_of(*model) != 0) {
+    if (solver.advance_substeps(*model) != 0) {
       state.SkipWithError("a sub-step left a non-finite value");
       break;
     }
@@ -86,24 +79,24 @@ void BM_ConvectingRun(benchmark::State& state) {
   const auto prototype = example_model("body.dat");
   prototype->run.substep_count = 3000;
   auto model = std::make_unique<ModelState>();
+  CoupledSolver solver;
   for (auto _ : state) {
     *model = *prototype;
-    solve_flow_of(*model);
-    if (advance_interval_of(*model) != 0) {
+    solver.start(*model);
+    if (solver.advance_interval(*model).broken_substep != 0) {
       state.SkipWithError("a sub-step left a non-finite value");
       break;
     }
-    solve_flow_of(*model);
     benchmark::DoNotOptimize(model->fields.temperature);
   }
 }
 BENCHMARK(BM_ConvectingRun)->Unit(benchmark::kMillisecond);
 
 // A long run, one interval of 30,000 sub-steps, by the solver and by the plain
-// transcription the tests hold it against (reference/plain_solver.h), timed in turn within
+// version the tests hold it against (reference/plain_solver.h), timed in turn within
 // each iteration so that a machine that speeds up or slows down affects both alike. The
 // counters give each one's time of a run and the solver's time as a fraction of the
-// transcription's.
+// plain version's.
 void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
   const auto prototype = example_model("body.dat");
   prototype->run.substep_count = 30000;
@@ -113,6 +106,7 @@ void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
                                          m.section.permeability, m.fluid.viscosity, m.section.dx,
                                          m.section.dz, m.section.open_top);
   };
+  CoupledSolver solver;
   using Clock = std::chrono::steady_clock;
   Clock::duration solver_time{};
   Clock::duration plain_time{};
@@ -120,16 +114,15 @@ void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
     // 1. The solver's run.
     *model = *prototype;
     const Clock::time_point start = Clock::now();
-    solve_flow_of(*model);
-    const std::int32_t breakdown = advance_interval_of(*model);
-    solve_flow_of(*model);
+    solver.start(*model);
+    const std::int32_t breakdown = solver.advance_interval(*model).broken_substep;
     benchmark::DoNotOptimize(model->fields.temperature);
     const Clock::time_point solver_end = Clock::now();
     if (breakdown != 0) {
       state.SkipWithError("a sub-step left a non-finite value");
       break;
     }
-    // 2. The transcription's run of the same model.
+    // 2. The plain version's run of the same model.
     *model = *prototype;
     const Clock::time_point plain_start = Clock::now();
     plain_flow_solve(*model);

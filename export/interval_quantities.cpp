@@ -6,6 +6,7 @@
 #include "core/units.h"
 #include "export/model_numbers.h"
 #include "model/flow_velocity.h"
+#include "model/physical_constants.h"
 #include "model/surface_heat_flow.h"
 
 namespace kaldor {

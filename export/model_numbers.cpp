@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "solver/solve_flow.h"
+#include "model/physical_constants.h"
 
 namespace kaldor {
 

@@ -11,8 +11,7 @@
 #include "fuzz_pages.h"
 #include "model/initial_fields.h"
 #include "program/result_pages.h"
-#include "solver/advance_interval.h"
-#include "solver/solve_flow.h"
+#include "solver/coupled_solver.h"
 
 using namespace kaldor;
 
@@ -44,13 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           model->fields.temperature(survey.survey_column(p), survey.survey_row(p));
     }
     survey.sample_count = 1;
-    solve_flow(model->fields, model->section, model->fluid);
-    if (advance_interval(model->fields, model->properties, model->section, model->fluid,
-                         model->anomaly.anomaly_kind, run, survey) != 0) {
-      return 0;
-    }
-    solve_flow(model->fields, model->section, model->fluid);
-    if (!all_finite(model->fields.stream_function)) return 0;
+    CoupledSolver solver;
+    solver.start(*model);
+    const IntervalReport report = solver.advance_interval(*model);
+    if (report.broken_substep != 0 || !report.end_solve_finite) return 0;
     // 3. Every plot of a run, each page also through the other devices' encoders.
     const PlotDevice screen{99, 99};
     draw_temperature_page(screen, *model, 100.0F, 100.0F);

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/units.h"
 #include "model/flow_velocity.h"
+#include "model/physical_constants.h"
 #include "plots/page_layout.h"
 #include "plots/result_plots.h"
 #include "plots/section_frame.h"

@@ -1,11 +1,10 @@
 #include "program/dialogue.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "core/errors.h"
-#include "core/units.h"
 #include "formats/model_loading.h"
+#include "model/run_plan.h"
 
 namespace kaldor {
 
@@ -131,26 +130,12 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
   run.total_time = answers.real(" Enter total length of time (FP): ", [](float total) {
     if (total == 0.0F) throw AnswerRefused("a total time of 0 years leaves nothing to run");
   });
-  run.interval_count =
+  const std::int32_t interval_count =
       answers.integer(" Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros);
-  run.substep_count =
+  const std::int32_t substep_count =
       answers.integer(" Enter number of time sub-steps (INT): ", 5, Blanks::as_zeros);
-  // 3. Defaults, then the time step in seconds: multiplied first, then divided by each
-  //    count in turn, in 32-bit reals.
-  if (run.substep_count == 0) {
-    const float default_steps = run.total_time / 170.0F;
-    // Only a total typed with a huge exponent gets here; no run could make those sub-steps.
-    if (std::fabs(default_steps) >= 2147483648.0F) {
-      throw KaldorError("a total time of " + show(run.total_time) +
-                        " years needs more sub-steps than a run can count");
-    }
-    run.substep_count = static_cast<std::int32_t>(default_steps);
-  }
-  if (run.substep_count < 20) run.substep_count = 20;
-  if (run.interval_count == 0) run.interval_count = 1;
-  float seconds = run.total_time * SECONDS_PER_YEAR_RUN;
-  seconds = seconds / static_cast<float>(run.interval_count);
-  run.time_step = seconds / static_cast<float>(run.substep_count);
+  // 3. The counts with their defaults, and the length of a sub-step.
+  run = plan_run(run.total_time, interval_count, substep_count);
   // 4. Plots wanted; each answer 1 means yes.
   console.line(" Do you want...");
   dialogue.plots.flow_plots = flow_plots_from_answer(answers.integer(

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/units.h"
 #include "formats/results_file.h"
 #include "model/initial_fields.h"
+#include "model/run_plan.h"
 #include "program/run_plots.h"
-#include "solver/advance_interval.h"
-#include "solver/solve_flow.h"
 
 namespace kaldor {
 
@@ -41,6 +39,12 @@ void check_written(std::ofstream& out, const std::string& name) {
 
 void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
                   ModelState& model) {
+  CoupledSolver solver;
+  run_sequence(console, dialogue, header, model, solver);
+}
+
+void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
+                  ModelState& model, CoupledSolver& solver) {
   const RunControl& run = model.run;
   Survey& survey = model.survey;
   Fields& fields = model.fields;
@@ -83,33 +87,27 @@ void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& 
   }
 
   // 7. The flow of the initial temperature field.
-  solve_flow(fields, model.section, model.fluid);
+  solver.start(model);
 
   // 8. Interval count.
   write_interval_count(results, run.interval_count);
   check_written(results, dialogue.results_name);
 
-  // 9. The recorded intervals: advance, solve the flow, write the block, draw the plots.
+  // 9. The recorded intervals: advance (the sub-steps and the flow solve that ends the
+  //    interval), write the block, draw the plots.
   float model_time = 0.0F;
   for (std::int32_t k = 1; k <= run.interval_count; ++k) {
-    const std::int32_t failed =
-        advance_interval(fields, model.properties, model.section, model.fluid,
-                         model.anomaly.anomaly_kind, run, survey);
-    if (failed != 0) unstable(k, "sub-step " + std::to_string(failed), dialogue.results_name);
-
-    solve_flow(fields, model.section, model.fluid);
-    if (!all_finite(fields.stream_function)) {
-      unstable(k, "flow solve at its end", dialogue.results_name);
+    const IntervalReport report = solver.advance_interval(model);
+    if (report.broken_substep != 0) {
+      unstable(k, "sub-step " + std::to_string(report.broken_substep), dialogue.results_name);
     }
+    if (!report.end_solve_finite) unstable(k, "flow solve at its end", dialogue.results_name);
 
     // The block's time comes from the total time; the plots' time from the sub-steps.
-    const float block_time =
-        run.total_time / static_cast<float>(run.interval_count) * static_cast<float>(k);
-    write_interval_block(results, block_time, fields);
+    write_interval_block(results, block_time(run, k), fields);
     check_written(results, dialogue.results_name);
 
-    model_time = static_cast<float>(run.substep_count) * run.time_step / SECONDS_PER_YEAR_RUN *
-                 static_cast<float>(k);
+    model_time = plot_time(run, k);
     plot_interval(dialogue.plots, dialogue.output, model, model_time);
   }
 

@@ -1,4 +1,4 @@
-// A plain, line-by-line transcription of the flow solve and the interval integration, with
+// A plain, line-by-line version of the flow solve and the interval integration, with
 // no hoisting and no reordering: every column goes through its own tridiagonal solve and
 // every coefficient is formed in full at every sub-step. The library's versions must agree
 // with it bit for bit.
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/model_state.h"
+#include "model/physical_constants.h"
 
 namespace kaldor::reference {
 
@@ -45,7 +46,8 @@ inline std::int32_t solve_flow(Field& stream_function, const Field& temperature,
   Field flow_source;
   for (std::int32_t i = 2; i <= 30; ++i) {
     for (std::int32_t j = 2; j <= 30; ++j) {
-      flow_source(i, j) = -(temp_gradient_x(i, j) * (permeability * 980.0F * 0.0008F / viscosity));
+      flow_source(i, j) =
+          -(temp_gradient_x(i, j) * (permeability * GRAVITY * BUOYANCY_COEFF / viscosity));
     }
   }
   for (std::int32_t sweep = 1; sweep <= 200; ++sweep) {

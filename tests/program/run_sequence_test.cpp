@@ -15,7 +15,7 @@
 #include "model/model_check.h"
 #include "plotting/plot_session.h"
 #include "recorded_pages.h"
-#include "solver/solve_flow.h"
+#include "solver/coupled_solver.h"
 #include "test_folder.h"
 
 namespace kaldor {
@@ -85,9 +85,9 @@ class RunSequence : public test::RecordedPages {
 
 TEST_F(RunSequence, TwoIntervalsWriteTwoBlocksWithFlowSolvesBeforeAndAfterEach) {
   prepare(500.0F, 2, 2);  // two sub-steps: the intervals solve no flow of their own
-  const std::int64_t before = flow_solve_calls();
-  run_sequence(program_console_, dialogue_, header_, model_);
-  EXPECT_EQ(flow_solve_calls() - before, 3);
+  CoupledSolver solver;
+  run_sequence(program_console_, dialogue_, header_, model_, solver);
+  EXPECT_EQ(solver.flow_solves(), 3);
 
   const std::vector<std::string> lines = results_lines();
   const std::size_t header_lines = 4 + 4 + 1;  // records 1-4, four corners, the body

@@ -12,7 +12,7 @@
 namespace kaldor {
 namespace {
 
-using test::advance_interval_of;
+using test::advance_substeps_of;
 using test::layered_model;
 using test::solve_flow_of;
 
@@ -43,7 +43,7 @@ TEST(PhysicsBenchmarks, SteadyLayeredConductionCarriesTheAnalyticHeatFlow) {
   m->run.substep_count = 1000;
   m->run.time_step = 1.0e14F;
   for (std::int32_t interval = 0; interval < 6; ++interval) {
-    ASSERT_EQ(advance_interval_of(*m), 0);
+    ASSERT_EQ(advance_substeps_of(*m), 0);
   }
 
   const double resistance = 2.0e5 / k1 + 3.0e5 / k2 + 5.0e5 / k3;  // cm over cal/(cm s C)
@@ -96,7 +96,7 @@ TEST(PhysicsBenchmarks, SineDisturbanceDecaysAtTheDiffusionRate) {
     const double diffusion_time = depth * depth / kappa;
     m->run.substep_count = 2000;
     m->run.time_step = static_cast<float>(diffusion_time / 40000.0);
-    ASSERT_EQ(advance_interval_of(*m), 0);  // to a twentieth of the diffusion time
+    ASSERT_EQ(advance_substeps_of(*m), 0);  // to a twentieth of the diffusion time
 
     const double dt = m->run.time_step;
     const double dz = m->section.dz;

@@ -1,4 +1,4 @@
-// The library's flow solve and interval integration against the plain transcription in
+// The library's flow solve and interval integration against the plain version in
 // reference/plain_solver.h, compared bit for bit on convecting models over many sub-steps. This
 // guards every rearrangement made for speed.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace kaldor {
 namespace {
 
-using test::advance_interval_of;
+using test::advance_substeps_of;
 using test::convecting_model;
 using test::solve_flow_of;
 using test::start_survey;
@@ -64,7 +64,7 @@ TEST_P(ReferenceAgreement, RunMatchesBitForBit) {
   ASSERT_TRUE(same_bits(fast->fields.stream_function, plain->fields.stream_function));
 
   for (std::int32_t interval = 1; interval <= 2; ++interval) {
-    EXPECT_EQ(advance_interval_of(*fast), 0);
+    EXPECT_EQ(advance_substeps_of(*fast), 0);
     reference::advance_interval(*plain);
     ASSERT_TRUE(same_bits(fast->fields.temperature, plain->fields.temperature))
         << "interval " << interval;

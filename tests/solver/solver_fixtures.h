@@ -9,8 +9,7 @@
 #include <utility>
 
 #include "model/model_state.h"
-#include "solver/advance_interval.h"
-#include "solver/solve_flow.h"
+#include "solver/coupled_solver.h"
 
 namespace kaldor::test {
 
@@ -106,13 +105,17 @@ inline std::unique_ptr<ModelState> convecting_model() {
   return m;
 }
 
+// One flow solve of the fields as they are, by a solver of its own. Returns the sweeps made.
 inline std::int32_t solve_flow_of(ModelState& m) {
-  return solve_flow(m.fields, m.section, m.fluid);
+  CoupledSolver solver;
+  return solver.start(m);
 }
 
-inline std::int32_t advance_interval_of(ModelState& m) {
-  return advance_interval(m.fields, m.properties, m.section, m.fluid, m.anomaly.anomaly_kind, m.run,
-                          m.survey);
+// The sub-steps of one interval, without the flow solve that ends it, by a solver of its own.
+// Returns 0 or the sub-step that broke down.
+inline std::int32_t advance_substeps_of(ModelState& m) {
+  CoupledSolver solver;
+  return solver.advance_substeps(m);
 }
 
 // Records survey points (column, row) from sample 1 on, with room for `samples` samples.

@@ -1,23 +1,19 @@
-// One recorded interval of the heat equation
-//   H dT/dt + F (u dT/dx + w dT/dz) = conduction,  H = capacity_a capacity_b,
-//   F = fluid_capacity_a fluid_capacity_b,
-// solved column by column: each interior column is implicit in depth, the horizontal
-// neighbours enter from the temperature at the start of the sub-step.
+// The heat equation's sub-step, column by column.
 //
 // All 29 interior columns are worked on side by side. The working arrays hold one row of the
 // grid per line, one column per lane (lane = column number i), so the loops over a row run
 // across independent columns and every column still sees exactly the arithmetic of its own
 // system. Lanes 0, 32 and 33 are padding, and the edge lanes 1 and 31 are computed along but
 // never used: the loops then have a fixed trip count of 32 and need no special ends.
-#include "solver/advance_interval.h"
+#include "solver/heat_step.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "solver/differences.h"
-#include "solver/solve_flow.h"
 #include "solver/vector_width.h"
 
 namespace kaldor {
@@ -35,7 +31,7 @@ using Row = std::array<float, WIDTH>;
 using Plane = std::array<Row, GRID_NODES + 1>;  // line j = grid row j (line 0 unused)
 
 // A node of an interior column whose row starts a new material, with the property values
-// of the interface rule that do not change during the call.
+// of the interface rule that stay fixed from one set_up to the next.
 struct InterfaceNode {
   std::int32_t i = 0;
   std::int32_t j = 0;
@@ -45,8 +41,11 @@ struct InterfaceNode {
   float capacity_sum = 0.0F;     // H(i, j) + H(i, j-1)
 };
 
-struct Workspace {
-  // Fixed for the call.
+// The working arrays, zeroed once. Every set_up, flow and sub-step writes the same lanes of
+// them afresh, and the lanes none of them writes keep their zero, so the arrays serve
+// interval after interval as they would freshly zeroed.
+struct Arrays {
+  // Fixed from one set_up to the next.
   Plane cap_a{};
   Plane cap_b{};
   Plane k_over_h{};   // K / capacity_b / capacity_a
@@ -76,10 +75,10 @@ void load_row(const Field& field, std::int32_t j, Row& line) {
   std::memcpy(&line[1], &field(1, j), ROW_BYTES);
 }
 
-// Property values that stay fixed through the call: the padding lanes get a capacity of 1
+// Property values that stay fixed until the next set_up: the padding lanes get a capacity of 1
 // and a conductivity of 0, so that they compute harmless finite numbers.
-SOLVER_WIDE_VECTORS void set_up_properties(Workspace& ws, const NodeProperties& properties,
-                                           float dx, float dz, float time_step) {
+SOLVER_WIDE_VECTORS void set_up_properties(Arrays& ws, const NodeProperties& properties, float dx,
+                                           float dz, float time_step) {
   const Field& conductivity = properties.conductivity;
   const Field& capacity_a = properties.capacity_a;
   const Field& capacity_b = properties.capacity_b;
@@ -155,8 +154,8 @@ SOLVER_WIDE_VECTORS void set_up_properties(Workspace& ws, const NodeProperties& 
 
 // Velocities from the stream function, and the coefficients that depend on them:
 //   w = (psi(i+1,j) - psi(i-1,j)) / dx / 2,  u = (psi(i,j-1) - psi(i,j+1)) / 2 / dz.
-SOLVER_WIDE_VECTORS void follow_flow(Workspace& ws, const Field& stream_function,
-                                     float fluid_capacity, float dx, float dz) {
+SOLVER_WIDE_VECTORS void set_flow_coefficients(Arrays& ws, const Field& stream_function,
+                                               float fluid_capacity, float dx, float dz) {
   Field velocity_down;
   Field velocity_across;
   difference_across(stream_function, velocity_down, dx);
@@ -199,7 +198,7 @@ struct SubstepConstants {
 
 // The right-hand side of row j of every column from the temperature at the start of the
 // sub-step (ws.temp_old, and ws.ratio = T0 / capacity_b / capacity_a).
-[[gnu::always_inline]] inline void set_right_hand_side(Workspace& ws, std::int32_t j,
+[[gnu::always_inline]] inline void set_right_hand_side(Arrays& ws, std::int32_t j,
                                                        SubstepConstants c) {
   // Standard rule:
   //   coef_rhs = ((K/H)(i+1) T0(i+1) + T0(i-1) (K/H)(i-1)) / dx^2
@@ -231,14 +230,14 @@ struct SubstepConstants {
   }
 }
 
-// Steps 4 to 6 of a sub-step: every interior column's system formed and solved side by side
+// A sub-step: every interior column's system formed and solved side by side
 // with 0 at the surface and the bottom value at the base, the temperature field renewed and
 // its edge columns extrapolated. Returns whether every temperature is finite.
 //
 // Each row's right-hand side is formed just before the elimination reaches it: the
 // elimination is a chain of dependent steps down each column, and the independent
 // arithmetic of the right-hand sides fills the time the processor would wait for it.
-SOLVER_WIDE_VECTORS bool advance_columns(Workspace& ws, Field& temperature, SubstepConstants c) {
+SOLVER_WIDE_VECTORS bool advance_columns(Arrays& ws, Field& temperature, SubstepConstants c) {
   Plane& lower = ws.lower_eliminated;
   Plane& rhs = ws.coef_rhs;
   const Plane& diag = ws.coef_diag;
@@ -312,67 +311,39 @@ SOLVER_WIDE_VECTORS bool advance_columns(Workspace& ws, Field& temperature, Subs
 
 }  // namespace
 
-std::int32_t advance_interval(Fields& fields, const NodeProperties& properties,
-                              const Section& section, const Fluid& fluid, AnomalyKind anomaly_kind,
-                              const RunControl& run, Survey& survey) {
-  Workspace ws;
-  Field& temperature = fields.temperature;
-  const float dx = section.dx;
-  const float dz = section.dz;
-  const float time_step = run.time_step;
-  const float fluid_capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
+// The working arrays and the constants of the sub-steps.
+struct HeatStep::Workspace {
+  Arrays arrays;
   SubstepConstants constants;
-  constants.fluid_capacity = fluid_capacity;
-  constants.dx = dx;
-  constants.dx2 = dx * dx;
-  constants.time_step = time_step;
-  constants.base_temperature = section.base_temperature;
-  constants.base_step = section.base_temperature / 30.0F;
-  constants.fixed_base = anomaly_kind == AnomalyKind::raised_zone;
+  float dz = 0.0F;
+};
 
-  // 1. The coefficients that stay fixed through the call.
-  set_up_properties(ws, properties, dx, dz, time_step);
+HeatStep::HeatStep() : ws_(std::make_unique<Workspace>()) {}
+HeatStep::~HeatStep() = default;
+HeatStep::HeatStep(HeatStep&&) noexcept = default;
+HeatStep& HeatStep::operator=(HeatStep&&) noexcept = default;
 
-  // 2. Velocities (and the coefficients that follow them) from the flow left by the caller.
-  follow_flow(ws, fields.stream_function, fluid_capacity, dx, dz);
-  bool flow_finite = all_finite(fields.stream_function);
+void HeatStep::set_up(const NodeProperties& properties, const Section& section, const Fluid& fluid,
+                      AnomalyKind anomaly_kind, float time_step) {
+  SubstepConstants& c = ws_->constants;
+  c.fluid_capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
+  c.dx = section.dx;
+  c.dx2 = section.dx * section.dx;
+  c.time_step = time_step;
+  c.base_temperature = section.base_temperature;
+  c.base_step = section.base_temperature / 30.0F;
+  c.fixed_base = anomaly_kind == AnomalyKind::raised_zone;
+  ws_->dz = section.dz;
+  set_up_properties(ws_->arrays, properties, section.dx, section.dz, time_step);
+}
 
-  // Steps 3 to 8 make sub-step k.
-  for (std::int32_t k = 1; k <= run.substep_count; ++k) {
-    // 3. Every third sub-step a permeable section's flow is solved again and the velocities
-    //    renewed. (k % 3 == 0 is k = 3 INT(k / 3.0) for every positive k.)
-    if (k % FLOW_REFRESH_PERIOD == 0 && section.permeability != 0.0F) {
-      solve_flow(fields, section, fluid);
-      follow_flow(ws, fields.stream_function, fluid_capacity, dx, dz);
-      flow_finite = all_finite(fields.stream_function);
-    }
+void HeatStep::follow_flow(const Field& stream_function) {
+  const SubstepConstants& c = ws_->constants;
+  set_flow_coefficients(ws_->arrays, stream_function, c.fluid_capacity, c.dx, ws_->dz);
+}
 
-    // 4.-6. The interior columns solved, the edge columns extrapolated.
-    const bool temperature_finite = advance_columns(ws, temperature, constants);
-
-    // 7. Survey temperatures after the sub-step. Samples past the record's end are dropped.
-    if (survey.record_history && survey.sample_count + k <= survey.survey_record.capacity()) {
-      for (std::int32_t p = 1; p <= survey.survey_count; ++p) {
-        survey.survey_record(p, survey.sample_count + k) =
-            temperature(survey.survey_column(p), survey.survey_row(p));
-      }
-    }
-
-    // 8. A sub-step that leaves a non-finite temperature or stream function ends the
-    //    interval. Its samples were recorded, and sample_count counts them.
-    if (!flow_finite || !temperature_finite) {
-      if (survey.record_history) {
-        survey.sample_count = survey.sample_count + k;
-      }
-      return k;
-    }
-  }
-
-  // 9. The interval's samples are counted.
-  if (survey.record_history) {
-    survey.sample_count = survey.sample_count + run.substep_count;
-  }
-  return 0;
+bool HeatStep::advance(Field& temperature) {
+  return advance_columns(ws_->arrays, temperature, ws_->constants);
 }
 
 }  // namespace kaldor

@@ -1,22 +1,19 @@
 // Stream function of the pore fluid by successive over-relaxation of the five-point form of
 //   d2psi/dx2 + d2psi/dz2 = S,   S = -(permeability g beta / viscosity) dT/dx.
-#include "solver/solve_flow.h"
+#include "solver/flow_solver.h"
 
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
+#include <memory>
 
+#include "model/physical_constants.h"
 #include "solver/differences.h"
 #include "solver/vector_width.h"
 
 namespace kaldor {
 
 namespace {
-
-std::int64_t flow_solve_count = 0;
 
 constexpr std::int32_t LAST = GRID_NODES - 1;  // last interior row and column
 
@@ -77,27 +74,13 @@ void unskew(SkewedGrid& grid, Field& field) {
   }
 }
 
-// The skewed grids of the solves, zeroed once, and the stream function the last solve
-// delivered.
-struct SkewedWorkspace {
-  SkewedGrid iterate{};
-  SkewedGrid source{};
-  Field delivered;
-  bool holds_iterate = false;
-};
-
-SkewedWorkspace& skewed_workspace() {
-  thread_local SkewedWorkspace workspace;
-  return workspace;
-}
-
-// Half a line of lanes, as one vector. The functions that take or give these vectors are
-// always inlined, so no call passes them and the calling convention for them (which differs
-// between the plain and the AVX-512 builds) never comes into play; the compiler's note on
-// that convention, which it gives at the end of the file, is therefore turned off.
+// Half a line of lanes, as one vector. The functions that give these vectors are always
+// inlined, so no call returns them and the calling convention for them (which differs between
+// the plain and the AVX-512 builds) never comes into play: the compiler's warning on it is
+// turned off. Arguments are passed by reference, as the compiler's note on passing them by
+// value cannot be turned off within the file.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Half a line of lanes, as one vector.
 using Lanes = float __attribute__((vector_size(sizeof(float) * HALF_LANES)));
 using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LANES)));
 
@@ -111,16 +94,15 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-[[gnu::always_inline]] inline void store(float* p, Lanes v) {
+[[gnu::always_inline]] inline void store(float* p, const Lanes& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
 // The lane below each lane of a line, from the two halves of the line before: the low half
 // takes lanes 0..14 of the low half (lane 0, row 31, has none and takes any), the high half
 // lane 15 of the low half and lanes 0..14 of the high half. GCC and clang name the same
 // shuffle differently.
-[[gnu::always_inline]] inline Lanes one_lane_down_lo(Lanes lo) {
+[[gnu::always_inline]] inline Lanes one_lane_down_lo(const Lanes& lo) {
 #if defined(__clang__)
   return __builtin_shufflevector(lo, lo, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
 #else
@@ -129,7 +111,7 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
 #endif
 }
 
-[[gnu::always_inline]] inline Lanes one_lane_down_hi(Lanes lo, Lanes hi) {
+[[gnu::always_inline]] inline Lanes one_lane_down_hi(const Lanes& lo, const Lanes& hi) {
 #if defined(__clang__)
   return __builtin_shufflevector(lo, hi, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
                                  30);
@@ -139,7 +121,9 @@ using LaneInts = std::int32_t __attribute__((vector_size(sizeof(float) * HALF_LA
 #endif
 }
 
-[[gnu::always_inline]] inline Lanes select(LaneInts mask, Lanes yes, Lanes no) {
+// yes where mask is set (all ones), no where it is clear (all zeros), lane by lane.
+[[gnu::always_inline]] inline Lanes select(const LaneInts& mask, const Lanes& yes,
+                                           const Lanes& no) {
   return (Lanes)(((LaneInts)yes & mask) | ((LaneInts)no & ~mask));
 }
 
@@ -167,8 +151,9 @@ struct HalfLine {
 //         + (1 - omega) psi(i,j)
 // Lanes off the diagonal keep their value and count no change. Returns the half line as it
 // now is; change is |new - old| in every lane, on the diagonal or not.
-[[gnu::always_inline]] inline Lanes relax_half(const HalfLine& h, Lanes west, Lanes south,
-                                               const Relaxation& r, Lanes& later, Lanes& change) {
+[[gnu::always_inline]] inline Lanes relax_half(const HalfLine& h, const Lanes& west,
+                                               const Lanes& south, const Relaxation& r,
+                                               Lanes& later, Lanes& change) {
   const Lanes zero = Lanes{};
   const LaneInts magnitude_bits = LaneInts{} + 0x7FFFFFFF;
   const Lanes old = load(h.line);
@@ -256,12 +241,22 @@ SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, 
 
 }  // namespace
 
-std::int64_t flow_solve_calls() {
-  return flow_solve_count;
+// The skewed iterate and source, zeroed once: lanes that hold no node stay zero.
+struct FlowSolver::Grids {
+  SkewedGrid iterate{};
+  SkewedGrid source{};
+};
+
+FlowSolver::FlowSolver() : grids_(std::make_unique<Grids>()) {}
+FlowSolver::~FlowSolver() = default;
+FlowSolver::FlowSolver(FlowSolver&&) noexcept = default;
+FlowSolver& FlowSolver::operator=(FlowSolver&&) noexcept = default;
+
+void FlowSolver::start_from(const Field& stream_function) {
+  skew(stream_function, grids_->iterate);
 }
 
-std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& fluid) {
-  ++flow_solve_count;
+std::int32_t FlowSolver::solve(Fields& fields, const Section& section, const Fluid& fluid) {
   const float dx = section.dx;
   const float dz = section.dz;
 
@@ -279,9 +274,9 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   Field temp_gradient_x;
   difference_across(fields.temperature, temp_gradient_x, dx);
 
-  // 4. S(i, j) = -(dT/dx (permeability 980 0.0008 / viscosity)). The sweeps use S dx dx,
-  //    which does not change between sweeps, so it is formed here once per node, row by
-  //    row as the nodes lie in memory.
+  // 4. S(i, j) = -(dT/dx (permeability GRAVITY BUOYANCY_COEFF / viscosity)). The sweeps use
+  //    S dx dx, which does not change between sweeps, so it is formed here once per node,
+  //    row by row as the nodes lie in memory.
   const float drive = section.permeability * GRAVITY * BUOYANCY_COEFF / fluid.viscosity;
   Field source_term;
   for (std::int32_t j = 2; j <= LAST; ++j) {
@@ -297,23 +292,15 @@ std::int32_t solve_flow(Fields& fields, const Section& section, const Fluid& flu
   const float top_divisor = 1.0F / dx2 + 1.0F / dz2;
 
   // 5. Sweeps of over-relaxation until the largest change of a sweep is within tolerance,
-  //    on an iterate that starts as a full copy of the stream function (edges included),
-  //    stored skewed as the source is; when no sweep comes within it in MAX_SWEEPS, the
-  //    last iterate stands. The skewed grids are kept from solve to solve, and the iterate
-  //    is skewed afresh unless the stream function is still, bit for bit, the one the last
-  //    solve delivered (as it is between the solves of an interval): the grid then holds it.
-  SkewedWorkspace& ws = skewed_workspace();
-  if (!ws.holds_iterate || std::memcmp(ws.delivered.data(), fields.stream_function.data(),
-                                       sizeof(float) * Field::kCount) != 0) {
-    skew(fields.stream_function, ws.iterate);
-  }
-  skew(source_term, ws.source);
-  ws.holds_iterate = false;
-  const std::int32_t sweeps = relax(
-      ws.iterate, ws.source, Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});
-  unskew(ws.iterate, fields.stream_function);
-  ws.delivered = fields.stream_function;
-  ws.holds_iterate = true;
+  //    on the iterate held (a full copy of the stream function, edges included, stored
+  //    skewed as the source is); when no sweep comes within it in MAX_SWEEPS, the last
+  //    iterate stands. The grid then holds exactly the stream function delivered, so the
+  //    next solve may start from it.
+  skew(source_term, grids_->source);
+  const std::int32_t sweeps =
+      relax(grids_->iterate, grids_->source,
+            Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});
+  unskew(grids_->iterate, fields.stream_function);
   return sweeps;
 }
 

@@ -1,5 +1,5 @@
 // The stream-function solve and the centred differences.
-#include "solver/solve_flow.h"
+#include "solver/flow_solver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "reference/plain_solver.h"
+#include "solver/coupled_solver.h"
 #include "solver/differences.h"
 #include "solver_fixtures.h"
 
@@ -74,11 +75,11 @@ TEST(SolveFlow, ImpermeableSectionLeavesStreamFunctionBitForBit) {
   m->fields.stream_function = patterned_field(1.0e-3F);
   m->fields.stream_function(5, 5) = -0.0F;
   const Field before = m->fields.stream_function;
-  const std::int64_t calls = flow_solve_calls();
+  CoupledSolver solver;
 
-  EXPECT_EQ(solve_flow_of(*m), 0);
+  EXPECT_EQ(solver.start(*m), 0);
   EXPECT_TRUE(same_bits(m->fields.stream_function, before));
-  EXPECT_EQ(flow_solve_calls(), calls + 1) << "every call counts, even one with no flow";
+  EXPECT_EQ(solver.flow_solves(), 1) << "every solve counts, even one with no flow";
 }
 
 TEST(SolveFlow, DepthOnlyTemperatureConvergesInOneSweepWithoutFlow) {
@@ -86,10 +87,10 @@ TEST(SolveFlow, DepthOnlyTemperatureConvergesInOneSweepWithoutFlow) {
     auto m = layered_model(5.0F, 10.0F, 300.0F, {{1, 0.005F, 0.7F, 1.0F}});
     m->section.permeability = 1.0e-10F;
     m->section.open_top = open_top;
-    const std::int64_t calls = flow_solve_calls();
+    CoupledSolver solver;
 
-    EXPECT_EQ(solve_flow_of(*m), 1) << "open_top " << open_top;
-    EXPECT_EQ(flow_solve_calls(), calls + 1);
+    EXPECT_EQ(solver.start(*m), 1) << "open_top " << open_top;
+    EXPECT_EQ(solver.flow_solves(), 1);
     for (std::size_t n = 0; n < Field::kCount; ++n) {
       ASSERT_EQ(m->fields.stream_function.data()[n], 0.0F) << "open_top " << open_top;
     }

@@ -1,6 +1,7 @@
-// The interval time integration: the column solve, the boundary values, the flow refresh,
-// the survey samples and the stop on a non-finite value.
-#include "solver/advance_interval.h"
+// The interval time integration: the column solve, the boundary values, the schedule of the
+// flow solves, the survey samples, the stop on a non-finite value, and the whole schedule of
+// a run against the plain version in reference/.
+#include "solver/coupled_solver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,13 @@
 #include <limits>
 #include <memory>
 
-#include "solver/solve_flow.h"
+#include "reference/plain_solver.h"
 #include "solver_fixtures.h"
 
 namespace kaldor {
 namespace {
 
-using test::advance_interval_of;
+using test::advance_substeps_of;
 using test::convecting_model;
 using test::layered_model;
 using test::solve_flow_of;
@@ -38,7 +39,7 @@ TEST(AdvanceInterval, OneSubstepSolvesEachColumnsImplicitSystem) {
     for (std::int32_t i = 1; i <= GRID_NODES; ++i) m->fields.temperature(i, j) = square(j) - 0.5F;
   }
 
-  EXPECT_EQ(advance_interval_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
 
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
     for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
@@ -56,7 +57,7 @@ TEST(AdvanceInterval, UniformConductionKeepsLinearProfile) {
   m->run.substep_count = 50;
   const Field start = m->fields.temperature;
 
-  EXPECT_EQ(advance_interval_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
 
   const float step = m->section.base_temperature / 30.0F;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -82,7 +83,7 @@ TEST(AdvanceInterval, RaisedZoneFixesBaseRowAndEdgesExtrapolate) {
   m->run.substep_count = 7;
   m->fields.temperature(1, 1) = 12.5F;  // the edge columns' surface nodes are never touched
 
-  EXPECT_EQ(advance_interval_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
 
   for (std::int32_t i = 2; i <= 30; ++i) {
     EXPECT_EQ(m->fields.temperature(i, 31), m->section.base_temperature) << "column " << i;
@@ -108,7 +109,7 @@ TEST(AdvanceInterval, IntervalOfTwentySubstepsFillsSamplesTwoToTwentyOne) {
   }
   const float first_sample = m->survey.survey_record(1, 1);
 
-  EXPECT_EQ(advance_interval_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
 
   EXPECT_EQ(m->survey.sample_count, 21);
   EXPECT_EQ(m->survey.survey_record(1, 1), first_sample);
@@ -124,16 +125,18 @@ TEST(AdvanceInterval, IntervalOfTwentySubstepsFillsSamplesTwoToTwentyOne) {
 
   // Without history nothing is recorded or counted.
   m->survey.record_history = false;
-  EXPECT_EQ(advance_interval_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
   EXPECT_EQ(m->survey.sample_count, 21);
   EXPECT_EQ(m->survey.survey_record(1, 22), UNTOUCHED);
 }
 
-TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSection) {
+// The sub-steps solve the flow on every third one of a permeable section; the interval adds
+// the solve at its end, which counts even when the section is impermeable.
+TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSectionAndAtTheEnd) {
   struct Case {
     std::int32_t substeps;
     float permeability;
-    std::int64_t solves;
+    std::int64_t solves;  // by the sub-steps
   };
   for (const Case& c :
        {Case{0, 3.0e-11F, 0}, Case{1, 3.0e-11F, 0}, Case{2, 3.0e-11F, 0}, Case{3, 3.0e-11F, 1},
@@ -141,9 +144,15 @@ TEST(AdvanceInterval, FlowIsSolvedOnEveryThirdSubstepOfAPermeableSection) {
     auto m = convecting_model();
     m->section.permeability = c.permeability;
     m->run.substep_count = c.substeps;
-    const std::int64_t before = flow_solve_calls();
-    EXPECT_EQ(advance_interval_of(*m), 0);
-    EXPECT_EQ(flow_solve_calls() - before, c.solves)
+    auto whole = std::make_unique<ModelState>(*m);
+    CoupledSolver substeps_only;
+    CoupledSolver interval;
+
+    EXPECT_EQ(substeps_only.advance_substeps(*m), 0);
+    EXPECT_EQ(substeps_only.flow_solves(), c.solves)
+        << c.substeps << " sub-steps, permeability " << c.permeability;
+    EXPECT_EQ(interval.advance_interval(*whole).broken_substep, 0);
+    EXPECT_EQ(interval.flow_solves(), c.solves + 1)
         << c.substeps << " sub-steps, permeability " << c.permeability;
   }
 }
@@ -158,8 +167,8 @@ TEST(AdvanceInterval, ImpermeableSectionUsesUnchangedStreamFunction) {
   still->fields.stream_function.fill(0.0F);
   const Field flow = moving->fields.stream_function;
 
-  EXPECT_EQ(advance_interval_of(*still), 0);
-  EXPECT_EQ(advance_interval_of(*moving), 0);
+  EXPECT_EQ(advance_substeps_of(*still), 0);
+  EXPECT_EQ(advance_substeps_of(*moving), 0);
 
   EXPECT_EQ(std::memcmp(moving->fields.stream_function.data(), flow.data(), sizeof(float) * 961),
             0);
@@ -184,8 +193,8 @@ TEST(AdvanceInterval, InterfaceRowCarriesContinuousHeatFlux) {
   standard->properties.interface_rows.fill(0);
   ASSERT_EQ(m->properties.interface_rows(16, 1), 16);
 
-  EXPECT_EQ(advance_interval_of(*m), 0);
-  EXPECT_EQ(advance_interval_of(*standard), 0);
+  EXPECT_EQ(advance_substeps_of(*m), 0);
+  EXPECT_EQ(advance_substeps_of(*standard), 0);
 
   // Steady state: 15 g1 + 15 g2 = base_temperature with k1 g1 = k2 g2.
   const float g2 = m->section.base_temperature / 15.0F / (k2 / k1 + 1.0F);
@@ -227,9 +236,92 @@ TEST(AdvanceInterval, StopsAtFirstSubstepWithNonFiniteValue) {
     start_survey(*m, {{9, 9}}, 11);
     c.spoil(*m);
 
-    EXPECT_EQ(advance_interval_of(*m), c.expected_substep) << c.name;
+    EXPECT_EQ(advance_substeps_of(*m), c.expected_substep) << c.name;
     EXPECT_EQ(m->survey.sample_count, 1 + c.expected_substep) << c.name;
   }
+}
+
+bool same_bits(const Field& a, const Field& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
+}
+
+std::int32_t plain_flow_solve(ModelState& m) {
+  return reference::solve_flow(m.fields.stream_function, m.fields.temperature,
+                               m.section.permeability, m.fluid.viscosity, m.section.dx,
+                               m.section.dz, m.section.open_top);
+}
+
+// One solver through a whole run, the start and two intervals of 40 sub-steps (the last flow
+// solve of the sub-steps at 39, then one more sub-step before the solve at the end), against
+// the plain version's run, bit for bit: the solver keeps its iterate from solve to solve
+// within an interval and takes the stream function afresh at each call.
+TEST(CoupledSolver, WholeRunMatchesThePlainScheduleBitForBit) {
+  for (const bool open_top : {false, true}) {
+    auto fast = convecting_model();
+    fast->section.open_top = open_top;
+    fast->run.substep_count = 40;
+    auto plain = std::make_unique<ModelState>(*fast);
+    CoupledSolver solver;
+
+    EXPECT_EQ(solver.start(*fast), plain_flow_solve(*plain));
+    for (std::int32_t interval = 1; interval <= 2; ++interval) {
+      const IntervalReport report = solver.advance_interval(*fast);
+      reference::advance_interval(*plain);
+      const std::int32_t plain_sweeps = plain_flow_solve(*plain);
+      EXPECT_EQ(report.broken_substep, 0);
+      EXPECT_TRUE(report.end_solve_finite);
+      EXPECT_EQ(report.end_sweeps, plain_sweeps) << "interval " << interval;
+      ASSERT_TRUE(same_bits(fast->fields.temperature, plain->fields.temperature))
+          << "open_top " << open_top << ", interval " << interval;
+      ASSERT_TRUE(same_bits(fast->fields.stream_function, plain->fields.stream_function))
+          << "open_top " << open_top << ", interval " << interval;
+    }
+    EXPECT_EQ(solver.flow_solves(), 1 + 2 * (13 + 1));
+  }
+}
+
+// A stream function the caller writes between calls is the one the next call starts from, not
+// the iterate the solver kept from its last solve.
+TEST(CoupledSolver, StreamFunctionWrittenBetweenCallsIsTakenAfresh) {
+  auto m = convecting_model();
+  m->run.substep_count = 6;
+  CoupledSolver used;
+  used.start(*m);
+  ASSERT_EQ(used.advance_interval(*m).broken_substep, 0);
+  m->fields.stream_function.fill(0.0F);
+  auto fresh_model = std::make_unique<ModelState>(*m);
+  CoupledSolver fresh;
+
+  EXPECT_EQ(used.advance_interval(*m).end_sweeps, fresh.advance_interval(*fresh_model).end_sweeps);
+  EXPECT_TRUE(same_bits(m->fields.temperature, fresh_model->fields.temperature));
+  EXPECT_TRUE(same_bits(m->fields.stream_function, fresh_model->fields.stream_function));
+
+  m->fields.stream_function.fill(0.0F);
+  fresh_model->fields.stream_function.fill(0.0F);
+  EXPECT_EQ(used.start(*m), fresh.start(*fresh_model));
+  EXPECT_TRUE(same_bits(m->fields.stream_function, fresh_model->fields.stream_function));
+}
+
+// The report names where an interval broke down: a sub-step (no solve at the end follows), or
+// the flow solve at its end.
+TEST(CoupledSolver, ReportsABrokenSubstepOrABrokenEndSolve) {
+  auto substep = convecting_model();
+  substep->run.substep_count = 2;
+  substep->properties.capacity_b(9, 9) = 0.0F;
+  CoupledSolver first;
+  const IntervalReport broken = first.advance_interval(*substep);
+  EXPECT_EQ(broken.broken_substep, 1);
+  EXPECT_EQ(first.flow_solves(), 0) << "no flow solve after a broken sub-step";
+
+  // Two sub-steps solve no flow of their own; without viscosity the solve at the end breaks.
+  auto end = convecting_model();
+  end->run.substep_count = 2;
+  end->fluid.viscosity = 0.0F;
+  CoupledSolver second;
+  const IntervalReport end_broken = second.advance_interval(*end);
+  EXPECT_EQ(end_broken.broken_substep, 0);
+  EXPECT_FALSE(end_broken.end_solve_finite);
+  EXPECT_EQ(second.flow_solves(), 1);
 }
 
 }  // namespace

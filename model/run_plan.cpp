@@ -1,0 +1,65 @@
+#include "model/run_plan.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/errors.h"
+#include "model/physical_constants.h"
+
+namespace kaldor {
+
+namespace {
+
+// Years per sub-step when the answer leaves the count to the program.
+constexpr float DEFAULT_YEARS_PER_SUBSTEP = 170.0F;
+
+// 2^31: the first float a 32-bit count cannot hold.
+constexpr float COUNT_LIMIT = 2147483648.0F;
+
+std::string shown(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+}  // namespace
+
+RunControl plan_run(float total_time, std::int32_t interval_count, std::int32_t substep_count) {
+  RunControl run;
+  run.total_time = total_time;
+  run.interval_count = interval_count;
+  run.substep_count = substep_count;
+
+  // 1. The default sub-step count, the whole part of total / 170; a count too large for a
+  //    32-bit integer (or no number at all) is refused.
+  if (run.substep_count == 0) {
+    const float default_steps = run.total_time / DEFAULT_YEARS_PER_SUBSTEP;
+    if (!(std::fabs(default_steps) < COUNT_LIMIT)) {
+      throw KaldorError("a total time of " + shown(run.total_time) +
+                        " years needs more sub-steps than a run can count");
+    }
+    run.substep_count = static_cast<std::int32_t>(default_steps);
+  }
+
+  // 2. At least MIN_SUBSTEPS sub-steps, at least one interval.
+  if (run.substep_count < MIN_SUBSTEPS) run.substep_count = MIN_SUBSTEPS;
+  if (run.interval_count == 0) run.interval_count = 1;
+
+  // 3. The sub-step in seconds: the total multiplied first, then divided by each count in turn.
+  float seconds = run.total_time * SECONDS_PER_YEAR_RUN;
+  seconds = seconds / static_cast<float>(run.interval_count);
+  run.time_step = seconds / static_cast<float>(run.substep_count);
+  return run;
+}
+
+float block_time(const RunControl& run, std::int32_t k) {
+  return run.total_time / static_cast<float>(run.interval_count) * static_cast<float>(k);
+}
+
+float plot_time(const RunControl& run, std::int32_t k) {
+  return static_cast<float>(run.substep_count) * run.time_step / SECONDS_PER_YEAR_RUN *
+         static_cast<float>(k);
+}
+
+}  // namespace kaldor
