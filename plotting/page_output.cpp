@@ -8,7 +8,6 @@
 #include "plotting/page_file.h"
 #include "plotting/plotter_page.h"
 #include "plotting/printer_page.h"
-#include "plotting/screen_page.h"
 #include "plotting/screen_window.h"
 
 namespace kaldor {
@@ -95,8 +94,8 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
         const std::filesystem::path svg = page_file(page.kind, "svg");
-        write_page_png(vectors, area, SCREEN_PIXELS_PER_INCH, png);
-        write_page_svg(vectors, area, svg);
+        screen_.write_png(vectors, area, SCREEN_PIXELS_PER_INCH, png);
+        screen_.write_svg(vectors, area, svg_group_id(page_count_, true), svg);
         written(png, svg);
       }
       wait(" Press <return> to continue.");
@@ -113,7 +112,7 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       const std::string stream = files || port ? page_hpgl(vectors, page.device) : std::string();
       if (files) {
         write_page_file(stream, hpgl);
-        write_page_svg(vectors, area, svg);
+        screen_.write_svg(vectors, area, svg_group_id(page_count_, false), svg);
       }
       if (port) port_.send_page(page.device, page.port, stream, hpgl.string());
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
@@ -132,7 +131,7 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
         write_page_file(stream, prn);
-        write_printer_png(bitmap, png);
+        write_printer_png(bitmap, png, screen_.png_encoder());
         written(prn, png);
       }
       if (port) port_.send_page(page.device, page.port, stream, prn.string());

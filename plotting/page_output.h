@@ -19,6 +19,7 @@
 #include "plotting/plot_output_error.h"
 #include "plotting/port_answer.h"
 #include "plotting/port_output.h"
+#include "plotting/screen_page.h"
 
 namespace kaldor {
 
@@ -93,6 +94,8 @@ class PageOutput {
   std::int32_t page_count_ = 0;
   std::unique_ptr<ScreenWindow> window_;
   bool window_tried_ = false;
+  // The page files' writers with their buffers (the printer's PNG shares the encoder).
+  ScreenPageWriter screen_;
 };
 
 }  // namespace kaldor

@@ -132,7 +132,9 @@ struct ScreenWindow::Connection {
     if (lost) {
       // After a lost connection Xlib keeps the display locked: any further call on it would
       // wait for ever. The connection is kept (reachable, never used) instead of closed.
+      static std::mutex given_up_lock;
       static std::vector<std::pair<Display*, cairo_surface_t*>> given_up;
+      const std::lock_guard<std::mutex> hold(given_up_lock);
       given_up.emplace_back(display, surface);
       return;
     }
