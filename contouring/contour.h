@@ -10,6 +10,7 @@
 
 #include "contouring/contour_grid.h"
 #include "core/grid.h"
+#include "plotting/plot_session.h"
 
 namespace kaldor {
 
@@ -46,10 +47,10 @@ std::optional<LevelShortfall> contour_level_shortfall(std::span<const float> gri
 // plot. level_style(L) >= -1 lets the lines of level L carry a label (with that many
 // decimals, -1 for a whole number); level_pen(L) is the level's pen code. Labels are
 // label_height inches high. Every smoothing value draws straight segments.
-void contour_plot(std::span<const float> grid, std::int32_t dim_x, std::int32_t dim_y,
-                  std::int32_t nx, std::int32_t ny, float x0, float y0, float x1, float y1,
-                  const LevelValues& level_values, const LevelCodes& level_style,
-                  const LevelCodes& level_pen, std::int32_t level_count, float label_height,
-                  std::int32_t smoothing);
+void contour_plot(PlotSession& session, std::span<const float> grid, std::int32_t dim_x,
+                  std::int32_t dim_y, std::int32_t nx, std::int32_t ny, float x0, float y0,
+                  float x1, float y1, const LevelValues& level_values,
+                  const LevelCodes& level_style, const LevelCodes& level_pen,
+                  std::int32_t level_count, float label_height, std::int32_t smoothing);
 
 }  // namespace kaldor

@@ -16,24 +16,28 @@ namespace {
 // Contour lines through the drawing operations.
 class PlottingPen : public ContourPen {
  public:
+  explicit PlottingPen(PlotSession& session) : session_(session) {}
   // The plotting layer has a single pen drawing single solid strokes, so the level's pen
   // code (pen x 100 + stroke) selects nothing.
   void select_pen(std::int16_t /*pen_code*/) override {}
-  void move_to(float x, float y) override { plot_pen(x, y, PEN_UP); }
-  void draw_to(float x, float y) override { plot_pen(x, y, PEN_DOWN); }
+  void move_to(float x, float y) override { plot_pen(session_, x, y, PEN_UP); }
+  void draw_to(float x, float y) override { plot_pen(session_, x, y, PEN_DOWN); }
   void number(float x, float y, float height, float value, float angle,
               std::int32_t decimals) override {
-    plot_number(x, y, height, value, angle, decimals);
+    plot_number(session_, x, y, height, value, angle, decimals);
   }
+
+ private:
+  PlotSession& session_;
 };
 
 }  // namespace
 
-void contour_plot(std::span<const float> grid, std::int32_t dim_x, std::int32_t /*dim_y*/,
-                  std::int32_t nx, std::int32_t ny, float x0, float y0, float x1, float y1,
-                  const LevelValues& level_values, const LevelCodes& level_style,
-                  const LevelCodes& level_pen, std::int32_t level_count, float label_height,
-                  std::int32_t /*smoothing*/) {
+void contour_plot(PlotSession& session, std::span<const float> grid, std::int32_t dim_x,
+                  std::int32_t /*dim_y*/, std::int32_t nx, std::int32_t ny, float x0, float y0,
+                  float x1, float y1, const LevelValues& level_values,
+                  const LevelCodes& level_style, const LevelCodes& level_pen,
+                  std::int32_t level_count, float label_height, std::int32_t /*smoothing*/) {
   // Every smoothing value draws straight segments between the points of a line.
 
   // 1. Nothing to draw without levels, or on a grid too small, too large or too short.
@@ -47,7 +51,7 @@ void contour_plot(std::span<const float> grid, std::int32_t dim_x, std::int32_t 
   if (!tracer.has_range()) return;
 
   // Steps 3 to 6 draw level L.
-  PlottingPen pen;
+  PlottingPen pen(session);
   for (std::int32_t level = 1; level <= levels; ++level) {
     const float cv = level_values(level);
     // 3. Only levels strictly inside the grid's range.

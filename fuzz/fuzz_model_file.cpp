@@ -52,16 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     solve_flow(model->fields, model->section, model->fluid);
     if (!all_finite(model->fields.stream_function)) return 0;
     // 3. Every plot of a run, each page also through the other devices' encoders.
-    const PlotDevice screen{99, 99};
-    draw_temperature_page(screen, *model, 100.0F, 100.0F);
+    const PlotDevice screen(99, 99);
+    draw_temperature_page(pages.session(), screen, *model, 100.0F, 100.0F);
     pages.encode_last_page();
-    draw_stream_line_page(screen, *model, 100.0F, 0.01F);
+    draw_stream_line_page(pages.session(), screen, *model, 100.0F, 0.01F);
     pages.encode_last_page();
-    draw_velocity_page(screen, *model, 100.0F);
+    draw_velocity_page(pages.session(), screen, *model, 100.0F);
     pages.encode_last_page();
-    draw_heat_flow_page(screen, *model, 100.0F, model->layers.layer_conductivity(1));
+    draw_heat_flow_page(pages.session(), screen, *model, 100.0F,
+                        model->layers.layer_conductivity(1));
     pages.encode_last_page();
-    draw_history_page(screen, *model, 100.0F);
+    draw_history_page(pages.session(), screen, *model, 100.0F);
     pages.encode_last_page();
   } catch (const KaldorError&) {
     // A refused file or plot: the program reports it and ends with status 1.

@@ -39,8 +39,8 @@ void check_written(std::ofstream& out, const std::string& name) {
 
 }  // namespace
 
-void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
-                  ModelState& model) {
+void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
+                  const ModelHeader& header, ModelState& model) {
   const RunControl& run = model.run;
   Survey& survey = model.survey;
   Fields& fields = model.fields;
@@ -110,11 +110,11 @@ void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& 
 
     model_time = static_cast<float>(run.substep_count) * run.time_step / SECONDS_PER_YEAR_RUN *
                  static_cast<float>(k);
-    plot_interval(dialogue.plots, dialogue.output, model, model_time);
+    plot_interval(session, dialogue.plots, dialogue.output, model, model_time);
   }
 
   // 10. The history of the survey points, titled with the time of the last interval.
-  plot_after_run(dialogue.output, model, model_time);
+  plot_after_run(session, dialogue.output, model, model_time);
 
   // 11. Closing lines.
   console.line();

@@ -30,10 +30,10 @@ class ContourPlotTest : public RecordedPages {
     for (std::size_t k = 0; k < styles.size(); ++k) {
       level_style(static_cast<std::int32_t>(k + 1)) = styles[k];
     }
-    plot_open(0, SCREEN.port, SCREEN.device);
-    contour_plot(values, nx, ny, nx, ny, 0.0F, 0.0F, x1, y1, levels_, level_style, level_pen,
-                 level_count_, label_height, 1);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    plot_open(session_, SCREEN);
+    contour_plot(session_, values, nx, ny, nx, ny, 0.0F, 0.0F, x1, y1, levels_, level_style,
+                 level_pen, level_count_, label_height, 1);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
     return last_page();
   }
   LevelValues levels_;
@@ -77,16 +77,16 @@ TEST_F(ContourPlotTest, NothingIsDrawnWithoutLevelsOrOnAFlatGrid) {
 
   // A level at the grid's largest value is skipped, even though nodes hold it.
   const std::vector<float> ramp = grid_values(4, 4, [](float i, float) { return 10 * i; });
-  plot_open(0, SCREEN.port, SCREEN.device);
+  plot_open(session_, SCREEN);
   LevelValues top;
   top(1) = 40.0F;
   LevelCodes style;
   style.fill(-1);
   LevelCodes pen;
   pen.fill(101);
-  contour_plot(ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 1, 0.1F, 1);
-  contour_plot(ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 0, 0.1F, 1);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  contour_plot(session_, ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 1, 0.1F, 1);
+  contour_plot(session_, ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 0, 0.1F, 1);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_TRUE(last_page().strokes.empty());
   EXPECT_TRUE(last_page().texts.empty());
 }

@@ -11,25 +11,25 @@
 #include "image_helpers.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "recorded_pages.h"
+#include "recorded_page_output.h"
 #include "test_folder.h"
 
 namespace kaldor {
 namespace {
 
-class PageEndTest : public test::RecordedPages {
+class PageEndTest : public test::RecordedPageOutput {
  protected:
   // Pages go to the test's folder as t_NNN_<kind>.<ext>, or are only recorded.
   void use_console(bool write_files = true) { write_pages(dir_.path(), "t", write_files); }
 
   std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
 
-  static void draw_line_page(std::int32_t device, std::int32_t port) {
-    plot_open(0, port, device);
-    plot_font();
-    plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
-    plot_pen(6.0F, 0.0F, PEN_DOWN);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  void draw_line_page(std::int32_t device, std::int32_t port) {
+    plot_open(session_, PlotDevice(device, port));
+    plot_font(session_);
+    plot_pen(session_, 1.0F, 1.0F, PEN_UP_ORIGIN);
+    plot_pen(session_, 6.0F, 0.0F, PEN_DOWN);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   }
 
   test::TestFolder dir_{"kaldor_page_end_"};
@@ -37,7 +37,7 @@ class PageEndTest : public test::RecordedPages {
 
 TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
   use_console();
-  name_next_page("temperatures");
+  session_.name_next_page("temperatures");
   draw_line_page(99, 99);
   EXPECT_EQ(console_text(),
             " READY TO DISPLAY OUTPUT.\n"
@@ -55,10 +55,10 @@ TEST_F(PageEndTest, ScreenWaitsShowsThePageAndWaitsAgain) {
 
 TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
   use_console();
-  name_next_page("streamlines");
+  session_.name_next_page("streamlines");
   draw_line_page(93, 93);
   draw_line_page(93, 93);
-  name_next_page("velocities");
+  session_.name_next_page("velocities");
   draw_line_page(93, 93);
   for (const char* name : {"t_001_streamlines.png", "t_002_page.png", "t_003_velocities.svg"}) {
     EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
@@ -99,14 +99,14 @@ TEST_F(PageEndTest, WithoutFilesTheTextsAndWaitsStay) {
 TEST_F(PageEndTest, WithoutConsoleMessagesGoToStandardOutputAndNothingWaits) {
   PlotOutputOptions options;
   options.write_files = false;
-  configure_plot_output(options);
+  output_.configure(options);
   std::ostringstream captured;
   std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
-  plot_open(0, 99, 99);
-  plot_pen(1.0F, 1.0F, PEN_UP);
-  plot_pen(1.0F, -1.0F, PEN_DOWN);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
-  plot_open(0, 7, 99);
+  plot_open(session_, PlotDevice(99, 99));
+  plot_pen(session_, 1.0F, 1.0F, PEN_UP);
+  plot_pen(session_, 1.0F, -1.0F, PEN_DOWN);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(session_, PlotDevice(99, 7));
   std::cout.rdbuf(saved);
   EXPECT_EQ(captured.str(),
             " PLOT ERROR #5     1 CLIPPED VECTORS\n"
@@ -120,7 +120,7 @@ TEST_F(PageEndTest, UnwritableFolderIsReportedNotPassedOver) {
   options.console = &console_;
   options.folder = dir_.path() / "missing";
   options.stem = "t";
-  configure_plot_output(options);
+  output_.configure(options);
   for (std::int32_t device : {99, 20, 1}) {
     console_.clear();
     try {
@@ -147,7 +147,7 @@ TEST_F(PageEndTest, FilesInTheCurrentDirectoryAreNamedWithoutAFolder) {
   PlotOutputOptions options;
   options.console = &console_;
   options.stem = "run1";
-  configure_plot_output(options);
+  output_.configure(options);
   draw_line_page(1, 0);
   std::filesystem::current_path(saved);
   EXPECT_EQ(console_text(), " Page written: run1_001_page.prn, run1_001_page.png\n");

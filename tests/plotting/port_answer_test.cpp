@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <string>
-
-#include "plotting/device_codes.h"
 
 namespace kaldor {
 namespace {
@@ -48,8 +47,9 @@ TEST(PortAnswer, NamesThePortAndTheLineSettings) {
 
 TEST(PortAnswer, EverySerialCodeIsItsSpeedPlusComTwoPlusItsDataFormat) {
   for (std::int32_t port = 0; port <= 10000; ++port) {
-    if (!is_valid_port(port)) continue;
     const PortAnswer answer = port_answer(port);
+    // Every code that names a port is the code of what it names.
+    if (answer.kind != PortKind::none) EXPECT_EQ(port_code(answer), port);
     if (answer.kind != PortKind::serial) continue;
     const SerialSettings& line = answer.serial;
     const std::int32_t format = line.parity == Parity::none  ? 0
