@@ -54,22 +54,19 @@ struct QuietOutput {
 void contour_page(benchmark::State& state) {
   QuietOutput quiet;
   const std::vector<float> field = plume_field();
-  kaldor::LevelValues levels;
-  std::int32_t level_count = 0;
-  kaldor::contour_levels(field, NODES, NODES, NODES, NODES, 100.0F, levels, level_count);
-  kaldor::LevelCodes style;
-  kaldor::LevelCodes pen;
-  for (std::int32_t k = 1; k <= kaldor::MAX_LEVELS; ++k) style(k) = k % 2 == 0 ? -1 : -2;
-  pen.fill(101);
+  const kaldor::ContourGridView grid{field, NODES, NODES, NODES, 0.0F, 0.0F, 6.0F, 4.0F};
+  kaldor::ContourLevels levels;
+  kaldor::contour_levels(grid, 100.0F, levels);
+  for (std::int32_t k = 1; k <= kaldor::MAX_LEVELS; ++k) levels.styles(k) = k % 2 == 0 ? -1 : -2;
+  levels.pens.fill(101);
 
   for (auto _ : state) {
     kaldor::plot_open(quiet.session, SCREEN);
-    kaldor::contour_plot(quiet.session, field, NODES, NODES, NODES, NODES, 0.0F, 0.0F, 6.0F, 4.0F,
-                         levels, style, pen, level_count, 0.1F, 1);
+    kaldor::contour_plot(quiet.session, grid, levels, 0.1F);
     kaldor::plot_pen(quiet.session, 0.0F, 0.0F, kaldor::PEN_END_PLOT);
     benchmark::DoNotOptimize(quiet.session.last_page().strokes.data());
   }
-  state.counters["levels"] = static_cast<double>(level_count);
+  state.counters["levels"] = static_cast<double>(levels.count);
   state.counters["strokes"] = static_cast<double>(quiet.session.last_page().strokes.size());
   state.counters["labels"] = static_cast<double>(quiet.session.last_page().texts.size());
 }

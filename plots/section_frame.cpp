@@ -31,9 +31,8 @@ std::string typed_form(float value) {
 // in words and the model time as the title shows it), the levels needed and drawn, and an
 // interval that draws them all.
 void note_dropped_levels(PlotSession& session, std::string_view title, float model_time,
-                         std::span<const float> grid, float contour_interval) {
-  const std::optional<LevelShortfall> shortfall =
-      contour_level_shortfall(grid, GRID_NODES, GRID_NODES, GRID_NODES, contour_interval);
+                         const ContourGridView& grid, float contour_interval) {
+  const std::optional<LevelShortfall> shortfall = contour_level_shortfall(grid, contour_interval);
   if (!shortfall) return;
   std::string plot;
   for (const char c : title) plot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -144,17 +143,20 @@ void draw_contour_section_page(PlotSession& session, std::string_view title, flo
   // 4. Levels and lines, drawn over the frame, numbers and outline. Every level is drawn with
   // pen 1 in a single solid stroke; node (1, 1) sits at the frame's lower-left corner and
   // node (31, 31) at its upper-right corner; straight segments between the points.
-  LevelCodes level_pen;
-  level_pen.fill(101);
-  const std::span<const float> grid(contour_grid.data(), Field::kCount);
-  LevelValues level_values;
-  std::int32_t level_count = 0;
-  contour_levels(grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, contour_interval,
-                 level_values, level_count);
+  const ContourGridView grid{std::span<const float>(contour_grid.data(), Field::kCount),
+                             GRID_NODES,
+                             GRID_NODES,
+                             GRID_NODES,
+                             0.0F,
+                             0.0F,
+                             FRAME_WIDTH,
+                             FRAME_HEIGHT};
+  ContourLevels levels;
+  levels.styles = level_style;
+  levels.pens.fill(101);
+  contour_levels(grid, contour_interval, levels);
   note_dropped_levels(session, title, model_time, grid, contour_interval);
-  contour_plot(session, grid, GRID_NODES, GRID_NODES, GRID_NODES, GRID_NODES, 0.0F, 0.0F,
-               FRAME_WIDTH, FRAME_HEIGHT, level_values, level_style, level_pen, level_count, 0.1F,
-               1);
+  contour_plot(session, grid, levels, 0.1F);
 
   // 5. End of plot.
   plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
