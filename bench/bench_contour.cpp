@@ -12,7 +12,7 @@
 
 #include "bench_support.h"
 #include "contouring/contour.h"
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"

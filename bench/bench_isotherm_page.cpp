@@ -15,7 +15,7 @@
 
 #include "bench_support.h"
 #include "plots/result_plots.h"
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
 

@@ -17,10 +17,10 @@
 
 #include "bench_support.h"
 #include "plots/result_plots.h"
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "plotting/screen_window.h"
+#include "pages/screen_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "core/errors.h"
 #include "fuzz_pages.h"
-#include "plotting/plot_output_error.h"
+#include "core/plot_output_error.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "plotting/page_console.h"
-#include "plotting/page_output.h"
+#include "pages/page_console.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
-#include "plotting/plotter_page.h"
-#include "plotting/printer_page.h"
+#include "pages/plotter_page.h"
+#include "pages/printer_page.h"
 
 namespace kaldor::fuzz {
 

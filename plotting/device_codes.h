@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 namespace kaldor {
 

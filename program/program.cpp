@@ -11,9 +11,9 @@
 
 #include "core/errors.h"
 #include "formats/model_header.h"
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"

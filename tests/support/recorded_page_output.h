@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 #include "recording_console.h"

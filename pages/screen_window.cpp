@@ -1,7 +1,7 @@
 // The screens' live window through Xlib and Cairo's Xlib surface. The page is drawn once per
 // window size into an image kept on the client side, so that exposing the window only
 // copies the image.
-#include "plotting/screen_window.h"
+#include "pages/screen_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "plotting/screen_page.h"
+#include "pages/screen_page.h"
 
 namespace kaldor {
 

@@ -1,13 +1,13 @@
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "plotting/page_file.h"
-#include "plotting/plotter_page.h"
-#include "plotting/printer_page.h"
-#include "plotting/screen_window.h"
+#include "pages/page_file.h"
+#include "pages/plotter_page.h"
+#include "pages/printer_page.h"
+#include "pages/screen_window.h"
 
 namespace kaldor {
 

@@ -15,13 +15,13 @@
 // ESC L n1 n2 and n = n1 + 256 n2 column bytes (most significant bit = top pin), CR LF; an
 // empty band is only CR LF and its trailing blank columns are not sent. At the end FF ejects
 // the page and ESC @ restores the printer's defaults.
-#include "plotting/printer_page.h"
+#include "pages/printer_page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "plotting/plot_output_error.h"
+#include "core/plot_output_error.h"
 
 namespace kaldor {
 

@@ -1,10 +1,10 @@
-#include "plotting/port_output.h"
+#include "ports/port_output.h"
 
 #include <iostream>
 #include <string>
 #include <utility>
 
-#include "plotting/port_device.h"
+#include "ports/port_device.h"
 
 namespace kaldor {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "plotting/device_codes.h"
-#include "plotting/page_console.h"
+#include "pages/page_console.h"
 #include "plotting/page_record.h"
 #include "plotting/page_sink.h"
-#include "plotting/plot_output_error.h"
-#include "plotting/port_answer.h"
-#include "plotting/port_output.h"
-#include "plotting/screen_page.h"
+#include "core/plot_output_error.h"
+#include "ports/port_answer.h"
+#include "ports/port_output.h"
+#include "pages/screen_page.h"
 
 namespace kaldor {
 

@@ -1,7 +1,7 @@
 // Pages sent to the device named for the port: a pseudo-terminal plays a plotter on a serial
 // line (line settings, XON/XOFF, a plotter that stops for good), a FIFO plays a printer on a
 // parallel port, and devices that cannot take pages are reported without losing a file.
-#include "plotting/port_output.h"
+#include "ports/port_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include "image_helpers.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "plotting/port_device.h"
+#include "ports/port_device.h"
 #include "recorded_page_output.h"
 #include "test_folder.h"
 

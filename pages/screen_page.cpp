@@ -1,7 +1,7 @@
 // The screens' pages (and the plotters' previews): the device vectors as black lines on white
 // paper, drawn antialiased into a PNG image and written as an SVG file; and Cairo's drawing
 // of them for the screen window.
-#include "plotting/screen_page.h"
+#include "pages/screen_page.h"
 
 #include <cairo.h>
 
@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "plotting/page_file.h"
-#include "plotting/plot_output_error.h"
-#include "plotting/svg_writer.h"
+#include "pages/page_file.h"
+#include "core/plot_output_error.h"
+#include "pages/svg_writer.h"
 
 namespace kaldor {
 

@@ -1,7 +1,7 @@
 // The pen plotters' pages in HP-GL: initialise, take pen 1, then pen-up moves and pen-down
 // polylines in absolute plotter units (1016 per inch, origin at the lower-left corner of
 // the drawable area), and finally lift the pen and put it away.
-#include "plotting/plotter_page.h"
+#include "pages/plotter_page.h"
 
 #include <algorithm>
 #include <cmath>

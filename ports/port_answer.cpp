@@ -1,4 +1,4 @@
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 #include <cstdlib>
 

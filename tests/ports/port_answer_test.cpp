@@ -1,5 +1,5 @@
 // The port a port answer names, and the environment variables that name its device.
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -49,7 +49,9 @@ TEST(PortAnswer, EverySerialCodeIsItsSpeedPlusComTwoPlusItsDataFormat) {
   for (std::int32_t port = 0; port <= 10000; ++port) {
     const PortAnswer answer = port_answer(port);
     // Every code that names a port is the code of what it names.
-    if (answer.kind != PortKind::none) EXPECT_EQ(port_code(answer), port);
+    if (answer.kind != PortKind::none) {
+      EXPECT_EQ(port_code(answer), port);
+    }
     if (answer.kind != PortKind::serial) continue;
     const SerialSettings& line = answer.serial;
     const std::int32_t format = line.parity == Parity::none  ? 0
