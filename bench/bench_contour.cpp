@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "contouring/contour.h"
+#include "pages/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr std::int32_t NODES = 31;
-constexpr std::int32_t SCREEN = 99;
+const kaldor::PlotDevice SCREEN(99, 99);
 
 // 0 degrees at the top row (j = 31) to 1000 at the bottom (j = 1), with a hot plume rising
 // in the middle and a cell on either side.
@@ -37,46 +38,46 @@ std::vector<float> plume_field() {
   return values;
 }
 
+// A session whose pages are recorded only.
 struct QuietOutput {
   QuietOutput() {
     kaldor::PlotOutputOptions options;
     options.console = &console;
     options.write_files = false;
-    kaldor::configure_plot_output(options);
+    output.configure(options);
   }
   kaldor::bench::SilentConsole console;
+  kaldor::PageOutput output;
+  kaldor::PlotSession session{output};
 };
 
 void contour_page(benchmark::State& state) {
   QuietOutput quiet;
   const std::vector<float> field = plume_field();
-  kaldor::LevelValues levels;
-  std::int32_t level_count = 0;
-  kaldor::contour_levels(field, NODES, NODES, NODES, NODES, 100.0F, levels, level_count);
-  kaldor::LevelCodes style;
-  kaldor::LevelCodes pen;
-  for (std::int32_t k = 1; k <= kaldor::MAX_LEVELS; ++k) style(k) = k % 2 == 0 ? -1 : -2;
-  pen.fill(101);
+  const kaldor::ContourGridView grid{field, NODES, NODES, NODES, 0.0F, 0.0F, 6.0F, 4.0F};
+  kaldor::ContourLevels levels;
+  kaldor::contour_levels(grid, 100.0F, levels);
+  for (std::int32_t k = 1; k <= kaldor::MAX_LEVELS; ++k) levels.styles(k) = k % 2 == 0 ? -1 : -2;
+  levels.pens.fill(101);
 
   for (auto _ : state) {
-    kaldor::plot_open(0, SCREEN, SCREEN);
-    kaldor::contour_plot(field, NODES, NODES, NODES, NODES, 0.0F, 0.0F, 6.0F, 4.0F, levels, style,
-                         pen, level_count, 0.1F, 1);
-    kaldor::plot_pen(0.0F, 0.0F, kaldor::PEN_END_PLOT);
-    benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
+    kaldor::plot_open(quiet.session, SCREEN);
+    kaldor::contour_plot(quiet.session, grid, levels, 0.1F);
+    kaldor::plot_pen(quiet.session, 0.0F, 0.0F, kaldor::PEN_END_PLOT);
+    benchmark::DoNotOptimize(quiet.session.last_page().strokes.data());
   }
-  state.counters["levels"] = static_cast<double>(level_count);
-  state.counters["strokes"] = static_cast<double>(kaldor::last_page().strokes.size());
-  state.counters["labels"] = static_cast<double>(kaldor::last_page().texts.size());
+  state.counters["levels"] = static_cast<double>(levels.count);
+  state.counters["strokes"] = static_cast<double>(quiet.session.last_page().strokes.size());
+  state.counters["labels"] = static_cast<double>(quiet.session.last_page().texts.size());
 }
 BENCHMARK(contour_page)->Unit(benchmark::kMicrosecond);
 
 void empty_page(benchmark::State& state) {
   QuietOutput quiet;
   for (auto _ : state) {
-    kaldor::plot_open(0, SCREEN, SCREEN);
-    kaldor::plot_pen(0.0F, 0.0F, kaldor::PEN_END_PLOT);
-    benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
+    kaldor::plot_open(quiet.session, SCREEN);
+    kaldor::plot_pen(quiet.session, 0.0F, 0.0F, kaldor::PEN_END_PLOT);
+    benchmark::DoNotOptimize(quiet.session.last_page().strokes.data());
   }
 }
 BENCHMARK(empty_page)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "plots/result_plots.h"
+#include "pages/page_output.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 
@@ -23,7 +24,7 @@ namespace {
 using kaldor::Field;
 
 constexpr float KM = 100000.0F;
-constexpr kaldor::PlotDevice SCREEN{99, 99};
+const kaldor::PlotDevice SCREEN(99, 99);
 
 // Temperature growing with depth to 1000 degrees, lifted over two rising plumes and pushed
 // down between them, as two convection cells leave it.
@@ -63,26 +64,24 @@ void isotherm_pages(benchmark::State& state, bool write_files) {
                                        ("kaldor_bench_isotherms_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
 
+  kaldor::PageOutput output;
+  kaldor::PlotSession session(output);
   kaldor::PlotOutputOptions options;
   options.console = &console;
   options.folder = folder;
   options.stem = "bench";
   options.write_files = write_files;
-  kaldor::configure_plot_output(options);
+  output.configure(options);
 
   const Field temperature = convecting_temperature();
   const kaldor::Anomaly anomaly = zone();
   const kaldor::Section area = section();
   for (auto _ : state) {
-    kaldor::name_next_page("temperatures");
-    kaldor::plot_temperature_contours(temperature, 2500.0F, area, 100.0F, SCREEN, anomaly);
-    benchmark::DoNotOptimize(kaldor::last_page().strokes.data());
+    session.name_next_page("temperatures");
+    kaldor::plot_temperature_contours(session, temperature, 2500.0F, area, 100.0F, SCREEN, anomaly);
+    benchmark::DoNotOptimize(session.last_page().strokes.data());
   }
-  state.counters["strokes"] = static_cast<double>(kaldor::last_page().strokes.size());
-
-  kaldor::PlotOutputOptions recording;
-  recording.write_files = false;
-  kaldor::configure_plot_output(recording);
+  state.counters["strokes"] = static_cast<double>(session.last_page().strokes.size());
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

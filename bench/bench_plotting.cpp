@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
 
@@ -17,19 +18,19 @@ namespace {
 
 using namespace kaldor;
 
-void draw_busy_page() {
-  plot_open(0, 99, 99);
-  plot_font();
-  plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
+void draw_busy_page(PlotSession& session) {
+  plot_open(session, PlotDevice(99, 99));
+  plot_font(session);
+  plot_pen(session, 1.0F, 1.0F, PEN_UP_ORIGIN);
   // 100 closed curves of 50 short moves each: 5,000 vectors.
   for (std::int32_t curve = 0; curve < 100; ++curve) {
     const double cx = 0.6 + (curve % 10) * 0.6;
     const double cy = 0.4 + (curve / 10) * 0.42;
     const double r = 0.15 + 0.01 * (curve % 7);
-    plot_pen(static_cast<float>(cx + r), static_cast<float>(cy), PEN_UP);
+    plot_pen(session, static_cast<float>(cx + r), static_cast<float>(cy), PEN_UP);
     for (std::int32_t k = 1; k <= 50; ++k) {
       const double a = k * 2.0 * 3.14159265358979323846 / 50.0;
-      plot_pen(static_cast<float>(cx + r * std::cos(a)),
+      plot_pen(session, static_cast<float>(cx + r * std::cos(a)),
                static_cast<float>(cy + r * 0.8 * std::sin(a)), PEN_DOWN);
     }
   }
@@ -38,12 +39,12 @@ void draw_busy_page() {
     const float x = 0.1F + static_cast<float>(k % 20) * 0.32F;
     const float y = 0.1F + static_cast<float>(k / 20) * 0.45F;
     if (k % 4 == 0) {
-      plot_text(x, y, 0.07F, "TEMP", 0.0F, 4);
+      plot_text(session, x, y, 0.07F, "TEMP", 0.0F, 4);
     } else {
-      plot_number(x, y, 0.07F, static_cast<float>(k) * 12.5F, 0.0F, 1);
+      plot_number(session, x, y, 0.07F, static_cast<float>(k) * 12.5F, 0.0F, 1);
     }
   }
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
 }
 
 void BM_EndScreenPage(benchmark::State& state) {
@@ -52,21 +53,20 @@ void BM_EndScreenPage(benchmark::State& state) {
       ("kaldor_bench_plotting_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   kaldor::bench::SilentConsole console;
-  PlotSession session;
-  PlotSession* previous = use_plot_session(&session);
+  PageOutput output;
+  PlotSession session(output);
   PlotOutputOptions options;
   options.console = &console;
   options.folder = folder;
   options.stem = "bench";
-  configure_plot_output(options);
+  output.configure(options);
   std::size_t vectors = 0;
   for (auto _ : state) {
-    draw_busy_page();
+    draw_busy_page(session);
     vectors = session.last_device_vectors().size();
   }
   state.counters["device_vectors"] = static_cast<double>(vectors);
-  state.counters["text_items"] = static_cast<double>(last_page().texts.size());
-  use_plot_session(previous);
+  state.counters["text_items"] = static_cast<double>(session.last_page().texts.size());
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_EndScreenPage)->Unit(benchmark::kMillisecond);

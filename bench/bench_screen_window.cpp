@@ -17,9 +17,10 @@
 
 #include "bench_support.h"
 #include "plots/result_plots.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "plotting/screen_window.h"
+#include "pages/screen_window.h"
 
 namespace {
 
@@ -27,50 +28,50 @@ using namespace kaldor;
 
 // A busy colour-screen page, heavier than any result page: 2,000 contour-like curves of 10 moves
 // and 300 numbers.
-void draw_busy_page() {
-  plot_open(0, 99, 99);
-  plot_font();
-  plot_pen(0.5F, 0.5F, PEN_UP_ORIGIN);
+void draw_busy_page(PlotSession& session) {
+  plot_open(session, PlotDevice(99, 99));
+  plot_font(session);
+  plot_pen(session, 0.5F, 0.5F, PEN_UP_ORIGIN);
   for (std::int32_t curve = 0; curve < 2000; ++curve) {
     const float x = 0.1F + static_cast<float>(curve % 50) * 0.14F;
     const float y = 0.1F + static_cast<float>(curve / 50) * 0.12F;
-    plot_pen(x, y, PEN_UP);
+    plot_pen(session, x, y, PEN_UP);
     for (std::int32_t k = 1; k <= 10; ++k) {
-      plot_pen(x + 0.01F * static_cast<float>(k), y + 0.004F * static_cast<float>(k % 3), PEN_DOWN);
+      plot_pen(session, x + 0.01F * static_cast<float>(k), y + 0.004F * static_cast<float>(k % 3),
+               PEN_DOWN);
     }
   }
   for (std::int32_t k = 0; k < 300; ++k) {
-    plot_number(0.1F + static_cast<float>(k % 15) * 0.45F,
+    plot_number(session, 0.1F + static_cast<float>(k % 15) * 0.45F,
                 0.2F + static_cast<float>(k / 15) * 0.24F, 0.07F, static_cast<float>(k) * 12.5F,
                 0.0F, 1);
   }
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
 }
 
 // The isotherms of the demo's warm body at the start of its run.
-void draw_isotherm_page() {
+void draw_isotherm_page(PlotSession& session) {
   static const std::unique_ptr<ModelState> model = bench::example_model("body.dat");
-  plot_temperature_contours(model->fields.temperature, 0.0F, model->section, 100.0F, {99, 99},
-                            model->anomaly);
+  plot_temperature_contours(session, model->fields.temperature, 0.0F, model->section, 100.0F,
+                            PlotDevice(99, 99), model->anomaly);
 }
 
-void show_pages(benchmark::State& state, void (*draw)()) {
+void show_pages(benchmark::State& state, void (*draw)(PlotSession&)) {
   std::unique_ptr<ScreenWindow> window = ScreenWindow::connect();
   if (window == nullptr) {
     state.SkipWithError("no X display answers (set DISPLAY, e.g. to a running Xvfb)");
     return;
   }
   bench::SilentConsole console;
-  PlotSession session;
-  PlotSession* previous = use_plot_session(&session);
+  PageOutput output;
+  PlotSession session(output);
   PlotOutputOptions recording;
   recording.console = &console;
   recording.stem = "bench";
   recording.write_files = false;
-  configure_plot_output(recording);
-  draw();
+  output.configure(recording);
+  draw(session);
   const std::vector<Stroke> vectors = session.last_device_vectors();
-  use_plot_session(previous);
   for (auto _ : state) {
     window->show(vectors, drawable_area(DEVICE_COLOUR_SCREEN));
     window->clear();
@@ -92,16 +93,15 @@ void end_pages(benchmark::State& state, bool show_window) {
       ("kaldor_bench_window_" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder);
   bench::SilentConsole console;
-  PlotSession session;
-  PlotSession* previous = use_plot_session(&session);
+  PageOutput output;
+  PlotSession session(output);
   PlotOutputOptions options;
   options.console = &console;
   options.folder = folder;
   options.stem = "bench";
   options.show_window = show_window;
-  configure_plot_output(options);
-  for (auto _ : state) draw_isotherm_page();
-  use_plot_session(previous);
+  output.configure(options);
+  for (auto _ : state) draw_isotherm_page(session);
   std::filesystem::remove_all(folder);
 }
 

@@ -9,7 +9,7 @@
 #include "formats/model_loading.h"
 #include "model/initial_fields.h"
 #include "model/model_state.h"
-#include "plotting/page_console.h"
+#include "pages/page_console.h"
 
 namespace kaldor::bench {
 

@@ -1,15 +1,16 @@
 // Contour levels of a grid, and contour lines of a grid traced cell by cell and drawn
 // through the drawing operations, with labels written into gaps of the lines.
 //
-// The grid's layout and its missing nodes are described in contouring/contour_grid.h.
+// The grid's layout, its place on the page and its missing nodes are described in
+// contouring/contour_grid.h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "contouring/contour_grid.h"
 #include "core/grid.h"
+#include "plotting/plot_session.h"
 
 namespace kaldor {
 
@@ -18,14 +19,22 @@ constexpr std::int32_t MAX_LEVELS = 51;
 using LevelValues = Array1<float, MAX_LEVELS>;
 using LevelCodes = Array1<std::int16_t, MAX_LEVELS>;
 
+// The levels a grid is drawn with: count of them (at most MAX_LEVELS), level L (1-based)
+// with its value, label style (>= -1 lets its lines carry a label with that many decimals,
+// -1 for a whole number; below -1 none) and pen code (pen x 100 + stroke).
+struct ContourLevels {
+  LevelValues values;
+  LevelCodes styles;
+  LevelCodes pens;
+  std::int32_t count = 0;
+};
+
 // The levels one interval apart from the first multiple of the interval at the grid's
-// smallest valid value, while they lie below its largest: level_count of them (at most
-// MAX_LEVELS) in level_values. A negative interval makes its levels run downwards (so at
-// most the first falls inside the range). No levels for an interval of 0 or one that is not
-// finite, or for a grid without valid values.
-void contour_levels(std::span<const float> grid, std::int32_t dim_x, std::int32_t dim_y,
-                    std::int32_t nx, std::int32_t ny, float interval, LevelValues& level_values,
-                    std::int32_t& level_count);
+// smallest valid value, while they lie below its largest: sets levels.count (at most
+// MAX_LEVELS) and levels.values, leaving the styles and pens. A negative interval makes its
+// levels run downwards (so at most the first falls inside the range). No levels for an
+// interval of 0 or one that is not finite, or for a grid without valid values.
+void contour_levels(const ContourGridView& grid, float interval, ContourLevels& levels);
 
 // What an interval asks for beyond the MAX_LEVELS levels that contour_levels keeps.
 struct LevelShortfall {
@@ -37,19 +46,12 @@ struct LevelShortfall {
 };
 
 // Nothing when the levels of the interval all fit into MAX_LEVELS.
-std::optional<LevelShortfall> contour_level_shortfall(std::span<const float> grid,
-                                                      std::int32_t dim_x, std::int32_t nx,
-                                                      std::int32_t ny, float interval);
+std::optional<LevelShortfall> contour_level_shortfall(const ContourGridView& grid, float interval);
 
-// Draws the lines of every level across the nx x ny grid whose node (1, 1) lies at (x0, y0)
-// and node (nx, ny) at (x1, y1), page inches, through the drawing operations of an open
-// plot. level_style(L) >= -1 lets the lines of level L carry a label (with that many
-// decimals, -1 for a whole number); level_pen(L) is the level's pen code. Labels are
-// label_height inches high. Every smoothing value draws straight segments.
-void contour_plot(std::span<const float> grid, std::int32_t dim_x, std::int32_t dim_y,
-                  std::int32_t nx, std::int32_t ny, float x0, float y0, float x1, float y1,
-                  const LevelValues& level_values, const LevelCodes& level_style,
-                  const LevelCodes& level_pen, std::int32_t level_count, float label_height,
-                  std::int32_t smoothing);
+// Draws the lines of every level across the grid, at its place on the page, through the
+// drawing operations of the session's open plot, straight segments between the points of a
+// line. Labels are label_height inches high.
+void contour_plot(PlotSession& session, const ContourGridView& grid, const ContourLevels& levels,
+                  float label_height);
 
 }  // namespace kaldor

@@ -6,18 +6,18 @@ bool contour_value_missing(float value) {
   return !(value < MISSING_VALUE);
 }
 
-ContourGrid ContourGrid::spanning(std::span<const float> values, std::int32_t dim_x,
-                                  std::int32_t nx, std::int32_t ny, float x0, float y0, float x1,
-                                  float y1) {
+ContourGrid ContourGrid::spanning(const ContourGridView& view) {
+  const std::int32_t nx = view.nx;
+  const std::int32_t ny = view.ny;
   ContourGrid grid;
-  grid.values = values;
-  grid.dim_x = dim_x;
+  grid.values = view.values;
+  grid.dim_x = view.stride;
   grid.nx = nx;
   grid.ny = ny;
-  grid.x0 = x0;
-  grid.y0 = y0;
-  grid.dx = nx > 1 ? (x1 - x0) / static_cast<float>(nx - 1) : 0.0F;
-  grid.dy = ny > 1 ? (y1 - y0) / static_cast<float>(ny - 1) : 0.0F;
+  grid.x0 = view.x0;
+  grid.y0 = view.y0;
+  grid.dx = nx > 1 ? (view.x1 - view.x0) / static_cast<float>(nx - 1) : 0.0F;
+  grid.dy = ny > 1 ? (view.y1 - view.y0) / static_cast<float>(ny - 1) : 0.0F;
   return grid;
 }
 

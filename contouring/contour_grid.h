@@ -18,6 +18,20 @@ constexpr std::int32_t CONTOUR_MAX_NODES = 130;
 // True when a grid value marks a missing node (MISSING_VALUE or more, or not a number).
 bool contour_value_missing(float value);
 
+// A grid as the contouring operations are handed it: nx x ny nodes of values, rows stride
+// elements apart, node (i, j) at element (j - 1) * stride + (i - 1); node (1, 1) lies at
+// (x0, y0) on the page and node (nx, ny) at (x1, y1), inches.
+struct ContourGridView {
+  std::span<const float> values;
+  std::int32_t stride = 0;
+  std::int32_t nx = 0;
+  std::int32_t ny = 0;
+  float x0 = 0.0F;
+  float y0 = 0.0F;
+  float x1 = 0.0F;
+  float y1 = 0.0F;
+};
+
 // A grid of values and where its nodes lie on the page. Node (i, j), i = 1..nx along x and
 // j = 1..ny along y, is element (j - 1) * dim_x + (i - 1) of values and lies at
 // (x0 + (i - 1) dx, y0 + (j - 1) dy).
@@ -31,9 +45,8 @@ struct ContourGrid {
   float dx = 0.0F;
   float dy = 0.0F;
 
-  // The grid with node (1, 1) at (x0, y0) and node (nx, ny) at (x1, y1).
-  static ContourGrid spanning(std::span<const float> values, std::int32_t dim_x, std::int32_t nx,
-                              std::int32_t ny, float x0, float y0, float x1, float y1);
+  // The grid the view describes, its node spacing worked out from its corners.
+  static ContourGrid spanning(const ContourGridView& view);
 
   // True when the sizes describe a grid the tracer can work on: 2..130 nodes each way,
   // dim_x >= nx and storage for every node.

@@ -18,10 +18,12 @@ struct LevelStart {
   float zmax = 0.0F;
 };
 
-std::optional<LevelStart> level_start(std::span<const float> grid, std::int32_t dim_x,
-                                      std::int32_t nx, std::int32_t ny, float interval) {
+std::optional<LevelStart> level_start(const ContourGridView& grid, float interval) {
+  const std::int32_t nx = grid.nx;
+  const std::int32_t ny = grid.ny;
+  const std::int32_t dim_x = grid.stride;
   if (nx < 1 || ny < 1 || dim_x < nx) return std::nullopt;
-  if (grid.size() < static_cast<std::size_t>((ny - 1) * dim_x + nx)) return std::nullopt;
+  if (grid.values.size() < static_cast<std::size_t>((ny - 1) * dim_x + nx)) return std::nullopt;
   if (interval == 0.0F || !std::isfinite(interval)) return std::nullopt;
 
   // 1. Smallest and largest valid value.
@@ -29,7 +31,7 @@ std::optional<LevelStart> level_start(std::span<const float> grid, std::int32_t 
   LevelStart start;
   for (std::int32_t j = 1; j <= ny; ++j) {
     for (std::int32_t i = 1; i <= nx; ++i) {
-      const float v = grid[static_cast<std::size_t>((j - 1) * dim_x + (i - 1))];
+      const float v = grid.values[static_cast<std::size_t>((j - 1) * dim_x + (i - 1))];
       if (contour_value_missing(v)) continue;
       if (!any || v < start.zmin) start.zmin = v;
       if (!any || v > start.zmax) start.zmax = v;
@@ -76,31 +78,27 @@ double levels_below(float first, float zmax, float interval) {
 
 }  // namespace
 
-void contour_levels(std::span<const float> grid, std::int32_t dim_x, std::int32_t /*dim_y*/,
-                    std::int32_t nx, std::int32_t ny, float interval, LevelValues& level_values,
-                    std::int32_t& level_count) {
-  level_count = 0;
+void contour_levels(const ContourGridView& grid, float interval, ContourLevels& levels) {
+  levels.count = 0;
   // 1, 2. Range and first level.
-  const std::optional<LevelStart> start = level_start(grid, dim_x, nx, ny, interval);
+  const std::optional<LevelStart> start = level_start(grid, interval);
   if (!start) return;
-  level_values(1) = start->first;
+  levels.values(1) = start->first;
 
   // 3. Levels one interval apart while they lie below zmax.
   for (std::int32_t i = 1; i <= MAX_LEVELS; ++i) {
     const float level = level_value(start->first, i, interval);
     if (!(level < start->zmax)) break;
-    level_values(i) = level;
-    level_count = i;
+    levels.values(i) = level;
+    levels.count = i;
   }
 }
 
-std::optional<LevelShortfall> contour_level_shortfall(std::span<const float> grid,
-                                                      std::int32_t dim_x, std::int32_t nx,
-                                                      std::int32_t ny, float interval) {
+std::optional<LevelShortfall> contour_level_shortfall(const ContourGridView& grid, float interval) {
   // 1. Only a positive interval can run out of levels inside the range: the levels of a
   //    negative one run down from the first, and only the first can lie inside it.
   if (!(interval > 0.0F)) return std::nullopt;
-  const std::optional<LevelStart> start = level_start(grid, dim_x, nx, ny, interval);
+  const std::optional<LevelStart> start = level_start(grid, interval);
   if (!start) return std::nullopt;
   LevelShortfall shortfall;
   shortfall.needed = levels_below(start->first, start->zmax, interval);
@@ -114,7 +112,7 @@ std::optional<LevelShortfall> contour_level_shortfall(std::span<const float> gri
     for (const double step : {1.0, 2.0, 5.0}) {
       const auto candidate = static_cast<float>(step * std::pow(10.0, decade));
       if (!(candidate > 0.0F) || !std::isfinite(candidate)) continue;
-      const std::optional<LevelStart> other = level_start(grid, dim_x, nx, ny, candidate);
+      const std::optional<LevelStart> other = level_start(grid, candidate);
       if (other && levels_below(other->first, other->zmax, candidate) <= MAX_LEVELS) {
         shortfall.sufficient_interval = candidate;
         return shortfall;

@@ -16,7 +16,7 @@
 
 #include "core/errors.h"
 #include "fuzz_pages.h"
-#include "plotting/plot_output_error.h"
+#include "core/plot_output_error.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"
@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     start_dialogue(answers, dialogue);
     if (dialogue.purpose == Purpose::plot_old_file) {
-      run_plot_mode(answers, dialogue, *model, [](const std::string&) {});
+      run_plot_mode(answers, pages.session(), dialogue, *model, [](const std::string&) {});
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
       const std::int64_t substeps =
           static_cast<std::int64_t>(model->run.interval_count) * model->run.substep_count;
       if (dialogue.results_name == "fuzz.res" && substeps <= MAX_SUBSTEPS_RUN) {
-        run_sequence(console, dialogue, header, *model);
+        run_sequence(console, pages.session(), dialogue, header, *model);
       }
     }
   } catch (const KaldorError&) {

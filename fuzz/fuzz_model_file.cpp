@@ -48,16 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IntervalReport report = solver.advance_interval(*model);
     if (report.broken_substep != 0 || !report.end_solve_finite) return 0;
     // 3. Every plot of a run, each page also through the other devices' encoders.
-    const PlotDevice screen{99, 99};
-    draw_temperature_page(screen, *model, 100.0F, 100.0F);
+    const PlotDevice screen(99, 99);
+    draw_temperature_page(pages.session(), screen, *model, 100.0F, 100.0F);
     pages.encode_last_page();
-    draw_stream_line_page(screen, *model, 100.0F, 0.01F);
+    draw_stream_line_page(pages.session(), screen, *model, 100.0F, 0.01F);
     pages.encode_last_page();
-    draw_velocity_page(screen, *model, 100.0F);
+    draw_velocity_page(pages.session(), screen, *model, 100.0F);
     pages.encode_last_page();
-    draw_heat_flow_page(screen, *model, 100.0F, model->layers.layer_conductivity(1));
+    draw_heat_flow_page(pages.session(), screen, *model, 100.0F,
+                        model->layers.layer_conductivity(1));
     pages.encode_last_page();
-    draw_history_page(screen, *model, 100.0F);
+    draw_history_page(pages.session(), screen, *model, 100.0F);
     pages.encode_last_page();
   } catch (const KaldorError&) {
     // A refused file or plot: the program reports it and ends with status 1.

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "plotting/page_console.h"
-#include "plotting/page_output.h"
+#include "pages/page_console.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
-#include "plotting/plotter_page.h"
-#include "plotting/printer_page.h"
+#include "pages/plotter_page.h"
+#include "pages/printer_page.h"
 
 namespace kaldor::fuzz {
 
@@ -21,31 +21,31 @@ class SilentConsole : public PageConsole {
   void note(std::string_view /*text*/) override {}
 };
 
-// Makes a fresh recording session current for the life of the object.
+// A plot session whose page output records its pages without writing files.
 class RecordingSession {
  public:
   RecordingSession() {
-    previous_ = use_plot_session(&session_);
     PlotOutputOptions options;
     options.console = &console_;
     options.write_files = false;
-    configure_plot_output(options);
+    output_.configure(options);
   }
-  ~RecordingSession() { use_plot_session(previous_); }
   RecordingSession(const RecordingSession&) = delete;
   RecordingSession& operator=(const RecordingSession&) = delete;
 
   // The last page's vectors through the HP-GL and ESC/P encoders.
   void encode_last_page() const {
     const std::vector<Stroke>& vectors = session_.last_device_vectors();
-    (void)page_hpgl(vectors, 30);
-    (void)printer_stream(rasterise_for_printer(vectors, drawable_area(1)));
+    (void)page_hpgl(vectors, drawable_area(DEVICE_PLOTTER_LARGE));
+    (void)printer_stream(rasterise_for_printer(vectors, drawable_area(DEVICE_PRINTER)));
   }
+
+  PlotSession& session() { return session_; }
 
  private:
   SilentConsole console_;
-  PlotSession session_;
-  PlotSession* previous_ = nullptr;
+  PageOutput output_;
+  PlotSession session_{output_};
 };
 
 }  // namespace kaldor::fuzz

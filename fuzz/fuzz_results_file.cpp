@@ -31,7 +31,7 @@ float or_default(float value, float zero_means) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::RecordingSession pages;
+  fuzz::RecordingSession pages;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   // 1. The answers.
   std::string first;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 2. The results file, read and drawn as plot mode does.
   LineReader reader(in, "fuzz.res");
   auto model = std::make_unique<ModelState>();
-  const PlotDevice screen{99, 99};
+  const PlotDevice screen(99, 99);
   try {
     load_model_header(reader, *model);
     const std::int32_t count = read_interval_count(reader);
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const IntervalBlock block = read_interval_block(reader, k);
       if (k > MAX_BLOCKS_DRAWN) continue;
       model->fields = block.fields;
-      draw_temperature_page(screen, *model, block.time_years, isotherm_interval);
-      draw_stream_line_page(screen, *model, block.time_years, stream_interval);
-      draw_velocity_page(screen, *model, block.time_years);
-      draw_heat_flow_page(screen, *model, block.time_years, conductivity);
+      draw_temperature_page(pages.session(), screen, *model, block.time_years, isotherm_interval);
+      draw_stream_line_page(pages.session(), screen, *model, block.time_years, stream_interval);
+      draw_velocity_page(pages.session(), screen, *model, block.time_years);
+      draw_heat_flow_page(pages.session(), screen, *model, block.time_years, conductivity);
     }
   } catch (const KaldorError&) {
     // A refused file or plot: the program reports it and ends with status 1.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "plotting/device_codes.h"
+#include "plotting/plot_session.h"
 
 namespace kaldor {
 
@@ -16,11 +17,11 @@ constexpr float FRAME_HEIGHT = 4.0F;
 
 // Opens the plot on the device with the stroke font every plot uses, and puts the origin
 // 1 inch right of and 1 inch above the corner of the drawable area.
-void open_plot_page(const PlotDevice& device);
+void open_plot_page(PlotSession& session, const PlotDevice& device);
 
 // One line of text at (x, y): the title, the model time as a whole number, then the suffix.
-void draw_time_title(float x, float y, float height, std::string_view title, float model_time,
-                     std::string_view suffix);
+void draw_time_title(PlotSession& session, float x, float y, float height, std::string_view title,
+                     float model_time, std::string_view suffix);
 
 // An axis of a graph page as plot_axis takes it, starting at the origin.
 struct GraphAxis {
@@ -34,6 +35,6 @@ struct GraphAxis {
 
 // The graph pages' axis style, their two axes in the order given, and the right and top
 // sides of the frame, drawn up the right side from the lower-right corner.
-void draw_graph_frame(const GraphAxis& first, const GraphAxis& second);
+void draw_graph_frame(PlotSession& session, const GraphAxis& first, const GraphAxis& second);
 
 }  // namespace kaldor

@@ -36,8 +36,9 @@ float stream_line_shift(const Field& stream_function, float contour_interval) {
   return shift;
 }
 
-void plot_stream_lines(const Field& stream_function, float model_time, const Section& section,
-                       float contour_interval, const PlotDevice& device, const Anomaly& anomaly) {
+void plot_stream_lines(PlotSession& session, const Field& stream_function, float model_time,
+                       const Section& section, float contour_interval, const PlotDevice& device,
+                       const Anomaly& anomaly) {
   // 1. No stream line carries a label: a label would show the shifted value.
   LevelCodes level_style;
   level_style.fill(-2);
@@ -54,7 +55,7 @@ void plot_stream_lines(const Field& stream_function, float model_time, const Sec
     }
   }
   // 4. The page: frame, title, scales, outline, then the stream lines over them.
-  draw_contour_section_page("STREAM LINES AFTER ", model_time, section, contour_grid,
+  draw_contour_section_page(session, "STREAM LINES AFTER ", model_time, section, contour_grid,
                             contour_interval, level_style, device, anomaly);
 }
 

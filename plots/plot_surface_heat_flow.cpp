@@ -12,8 +12,9 @@
 
 namespace kaldor {
 
-void plot_surface_heat_flow(const Field& temperature, float model_time, const Section& section,
-                            float surface_conductivity, const PlotDevice& device) {
+void plot_surface_heat_flow(PlotSession& session, const Field& temperature, float model_time,
+                            const Section& section, float surface_conductivity,
+                            const PlotDevice& device) {
   const float dz = section.dz;
   // 1. Heat flow of each column in HFU (third-order one-sided difference at the surface).
   Array1<float, GRID_NODES> heat_flow;
@@ -54,20 +55,20 @@ void plot_surface_heat_flow(const Field& temperature, float model_time, const Se
   const float km_per_inch = section.section_width / (6.0F * CM_PER_KM);
 
   // 5. Plot, font, origin 1 inch in from the page corner.
-  open_plot_page(device);
+  open_plot_page(session, device);
   // 6. Title above the plot area.
-  draw_time_title(1.2F, 4.2F, 0.14F, "SURFACE HEAT FLOW AFTER ", model_time, " YEARS");
+  draw_time_title(session, 1.2F, 4.2F, 0.14F, "SURFACE HEAT FLOW AFTER ", model_time, " YEARS");
   // 7. The two axes, both starting from 0, and the rest of the frame.
-  draw_graph_frame({"distance (km)", -13, 6.0F, 0.0F, 0.0F, km_per_inch},
+  draw_graph_frame(session, {"distance (km)", -13, 6.0F, 0.0F, 0.0F, km_per_inch},
                    {"surface heat flow (HFU)", 23, 4.0F, 90.0F, 0.0F, flow_per_inch});
   // 8. The curve, without lifting the pen: its first stroke comes down the vertical axis
   //    from the frame's upper-left corner.
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
     const float x = static_cast<float>(i - 1) / 30.0F * 6.0F;
-    plot_pen(x, heat_flow(i) / flow_per_inch, PEN_DOWN);
+    plot_pen(session, x, heat_flow(i) / flow_per_inch, PEN_DOWN);
   }
   // 9. End of plot.
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
 }
 
 }  // namespace kaldor

@@ -5,9 +5,9 @@
 
 namespace kaldor {
 
-void plot_temperature_contours(const Field& temperature, float model_time, const Section& section,
-                               float contour_interval, const PlotDevice& device,
-                               const Anomaly& anomaly) {
+void plot_temperature_contours(PlotSession& session, const Field& temperature, float model_time,
+                               const Section& section, float contour_interval,
+                               const PlotDevice& device, const Anomaly& anomaly) {
   // 1. Per-level label styles: the odd levels carry no label, the even levels may carry
   //    one whole-number label each.
   LevelCodes level_style;
@@ -24,7 +24,7 @@ void plot_temperature_contours(const Field& temperature, float model_time, const
     }
   }
   // 3. The page: frame, title, scales, outline, then the isotherms over them.
-  draw_contour_section_page("TEMPERATURES AFTER ", model_time, section, contour_grid,
+  draw_contour_section_page(session, "TEMPERATURES AFTER ", model_time, section, contour_grid,
                             contour_interval, level_style, device, anomaly);
 }
 

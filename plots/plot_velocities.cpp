@@ -14,8 +14,8 @@
 
 namespace kaldor {
 
-void plot_velocities(const Field& stream_function, float model_time, const Section& section,
-                     const PlotDevice& device, const Anomaly& anomaly) {
+void plot_velocities(PlotSession& session, const Field& stream_function, float model_time,
+                     const Section& section, const PlotDevice& device, const Anomaly& anomaly) {
   const float dx = section.dx;
   const float dz = section.dz;
   // Working fields; only the interior nodes 2..30 are written and read.
@@ -72,9 +72,9 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
   }
 
   // 6. Plot and frame, numbers below and on both sides (the titles stand above), outline.
-  open_section_plot(device);
-  draw_section_scales(section, false);
-  draw_anomaly_outline(section, anomaly);
+  open_section_plot(session, device);
+  draw_section_scales(session, section, false);
+  draw_anomaly_outline(session, section, anomaly);
 
   // 7. Mantissa and power of ten; the exponent is truncated toward zero (through an
   //    integer, so that an exponent of 0 is never written as "-0"; a finite speed's
@@ -86,16 +86,16 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
   max_speed = max_speed / std::pow(10.0F, speed_exponent);
 
   // 8. Titles above the frame, the exponent raised and half as high as a superscript.
-  draw_time_title(1.0F, 4.3F, 0.14F, "FLUID VELOCITIES AFTER ", model_time, " YEARS");
-  plot_text(1.05F, 4.1F, 0.14F, "max velocity = ", 0.0F, 15);
-  plot_number(CONTINUE, CONTINUE, 0.14F, max_speed, 0.0F, 1);
-  plot_text(CONTINUE, CONTINUE, 0.14F, "x10", 0.0F, 3);
-  plot_number(CONTINUE, 4.17F, 0.07F, speed_exponent, 0.0F, -1);
-  plot_text(CONTINUE, 4.1F, 0.14F, " (cm/yr)", 0.0F, 8);
+  draw_time_title(session, 1.0F, 4.3F, 0.14F, "FLUID VELOCITIES AFTER ", model_time, " YEARS");
+  plot_text(session, 1.05F, 4.1F, 0.14F, "max velocity = ", 0.0F, 15);
+  plot_number(session, CONTINUE, CONTINUE, 0.14F, max_speed, 0.0F, 1);
+  plot_text(session, CONTINUE, CONTINUE, 0.14F, "x10", 0.0F, 3);
+  plot_number(session, CONTINUE, 4.17F, 0.07F, speed_exponent, 0.0F, -1);
+  plot_text(session, CONTINUE, 4.1F, 0.14F, " (cm/yr)", 0.0F, 8);
 
   // 9. Origin to the frame's upper-left corner: a point y inches below the top edge is
   //    drawn at page height -y.
-  plot_pen(0.0F, 4.0F, PEN_UP_ORIGIN);
+  plot_pen(session, 0.0F, 4.0F, PEN_UP_ORIGIN);
 
   // 10. One arrow at every second interior node, centred on the node, its head at Q.
   for (std::int32_t i = 2; i <= GRID_NODES - 1; i += 2) {
@@ -115,16 +115,16 @@ void plot_velocities(const Field& stream_function, float model_time, const Secti
       const float r1y = qy + barb * std::sin(angle - 0.5F);
       const float r2x = qx + barb * std::cos(angle + 0.5F);
       const float r2y = qy + barb * std::sin(angle + 0.5F);
-      plot_pen(px, -py, PEN_UP);
-      plot_pen(qx, -qy, PEN_DOWN);
-      plot_pen(r1x, -r1y, PEN_DOWN);
-      plot_pen(qx, -qy, PEN_UP);
-      plot_pen(r2x, -r2y, PEN_DOWN);
+      plot_pen(session, px, -py, PEN_UP);
+      plot_pen(session, qx, -qy, PEN_DOWN);
+      plot_pen(session, r1x, -r1y, PEN_DOWN);
+      plot_pen(session, qx, -qy, PEN_UP);
+      plot_pen(session, r2x, -r2y, PEN_DOWN);
     }
   }
 
   // 11. End of plot.
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
 }
 
 }  // namespace kaldor

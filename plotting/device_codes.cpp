@@ -48,4 +48,33 @@ DrawableArea drawable_area(std::int32_t device) {
   }
 }
 
+namespace {
+
+DeviceKind device_kind(std::int32_t device) {
+  switch (device) {
+    case DEVICE_PRINTER:
+      return DeviceKind::printer;
+    case DEVICE_PLOTTER_SMALL:
+      return DeviceKind::small_plotter;
+    case DEVICE_PLOTTER_LARGE:
+      return DeviceKind::large_plotter;
+    case DEVICE_MONO_SCREEN:
+      return DeviceKind::mono_screen;
+    case DEVICE_COLOUR_SCREEN:
+      return DeviceKind::colour_screen;
+    default:
+      return DeviceKind::none;
+  }
+}
+
+}  // namespace
+
+PlotDevice::PlotDevice(std::int32_t device_code, std::int32_t port_code)
+    : device(device_code),
+      port(port_code),
+      kind(device_kind(device_code)),
+      port_valid(is_valid_port(port_code)),
+      named_port(port_answer(port_code)),
+      area(drawable_area(device_code)) {}
+
 }  // namespace kaldor

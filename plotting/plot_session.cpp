@@ -18,13 +18,6 @@ namespace kaldor {
 
 namespace {
 
-PlotSession& own_session() {
-  static PlotSession session;
-  return session;
-}
-
-PlotSession* current = nullptr;
-
 std::string right_aligned(std::int32_t value, std::int32_t columns) {
   std::ostringstream out;
   out << std::setw(columns) << value;
@@ -33,30 +26,16 @@ std::string right_aligned(std::int32_t value, std::int32_t columns) {
 
 }  // namespace
 
-PlotSession& current_plot_session() {
-  return current != nullptr ? *current : own_session();
-}
-
-PlotSession* use_plot_session(PlotSession* session) {
-  PlotSession* previous = current;
-  current = session;
-  return previous;
-}
-
-void PlotSession::open(std::int32_t /*buffer*/, std::int32_t port, std::int32_t device) {
+void PlotSession::open(const PlotDevice& device) {
   open_ = true;
   device_ = device;
-  port_ = port;
-  valid_ = true;
-  if (!is_valid_device(device)) {
-    output_.message(" PLOT ERROR #1 INVALID DEVICE = " + right_aligned(device, 6));
-    valid_ = false;
+  valid_ = device.valid();
+  if (device.kind == DeviceKind::none) {
+    sink_->message(" PLOT ERROR #1 INVALID DEVICE = " + right_aligned(device.device, 6));
   }
-  if (!is_valid_port(port)) {
-    output_.message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(port, 6));
-    valid_ = false;
+  if (!device.port_valid) {
+    sink_->message(" PLOT ERROR #2 INVALID I/O PORT = " + right_aligned(device.port, 6));
   }
-  area_ = drawable_area(device);
   font_ = 1;
   style_ = AxisStyle{};
   origin_x_ = origin_y_ = 0.0F;
@@ -64,8 +43,8 @@ void PlotSession::open(std::int32_t /*buffer*/, std::int32_t port, std::int32_t 
   continue_x_ = continue_y_ = 0.0F;
   overflowed_ = false;
   page_ = PageRecord{};
-  page_.device = device;
-  page_.port = port;
+  page_.device = device.device;
+  page_.port = device.port;
   vectors_.clear();
 }
 
@@ -105,7 +84,7 @@ void PlotSession::pen(float x, float y, std::int32_t pen_code) {
 
 void PlotSession::add_vector(float x0, float y0, float x1, float y1, bool pen_stroke) {
   Stroke vector{x0, y0, x1, y1};
-  const ClipResult clip = clip_to_area(vector, area_.width, area_.height);
+  const ClipResult clip = clip_to_area(vector, device_.area.width, device_.area.height);
   if (clip == ClipResult::outside) ++page_.unplottable;
   if (clip == ClipResult::clipped) ++page_.clipped;
   if (static_cast<std::int32_t>(vectors_.size()) >= MAX_PAGE_VECTORS) {
@@ -154,47 +133,33 @@ void PlotSession::axis_style(float number_height, float label_height, float expo
 
 void PlotSession::end_page() {
   open_ = false;
-  std::string kind = output_.take_page_kind();
+  std::string kind = std::move(next_kind_);
+  next_kind_.clear();
   // 1. A plot on an invalid device or port leaves an empty page and sends nothing.
   if (!valid_) {
     last_vectors_.clear();
     last_page_ = PageRecord{};
-    last_page_.device = device_;
-    last_page_.port = port_;
+    last_page_.device = device_.device;
+    last_page_.port = device_.port;
     return;
   }
   // 2. The counts of vectors the device could not draw as asked.
   if (page_.clipped != 0) {
-    output_.message(" PLOT ERROR #5 " + right_aligned(page_.clipped, 5) + " CLIPPED VECTORS");
+    sink_->message(" PLOT ERROR #5 " + right_aligned(page_.clipped, 5) + " CLIPPED VECTORS");
   }
   if (page_.unplottable != 0) {
-    output_.message(" PLOT ERROR #4 " + right_aligned(page_.unplottable, 5) +
-                    " UNPLOTTABLE VECTORS");
+    sink_->message(" PLOT ERROR #4 " + right_aligned(page_.unplottable, 5) +
+                   " UNPLOTTABLE VECTORS");
   }
-  if (overflowed_) output_.message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
+  if (overflowed_) sink_->message(" PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE");
   // 3. The page becomes the last page, and goes to its device.
   page_.kind = std::move(kind);
   last_page_ = std::move(page_);
   page_ = PageRecord{};
   last_vectors_.swap(vectors_);
   vectors_.clear();
-  output_.send(last_page_, last_vectors_, area_);
-}
-
-void configure_plot_output(const PlotOutputOptions& options) {
-  current_plot_session().output().configure(options);
-}
-std::int32_t finish_plot_output() {
-  return current_plot_session().output().finish_port();
-}
-void name_next_page(std::string_view kind) {
-  current_plot_session().output().name_next_page(kind);
-}
-void note_on_page(std::string_view text) {
-  current_plot_session().output().note(text);
-}
-const PageRecord& last_page() {
-  return current_plot_session().last_page();
+  ++page_count_;
+  sink_->send(last_page_, last_vectors_, device_);
 }
 
 }  // namespace kaldor

@@ -1,8 +1,9 @@
 // The plot session: the state of the plotting layer between plot_open and the end of the
-// plot. It holds the device, port and validity of the open plot, its page record and device
-// vectors, the origin, pen position, continuation point, axis style and font, and the page
-// output that a finished page goes to. The drawing operations of plotting/plotting.h act on
-// the current session; tests swap in a session of their own with use_plot_session.
+// plot. It holds the device of the open plot, its page record and device vectors, the
+// origin, pen position, continuation point, axis style and font, and the sink that a
+// finished page goes to. The drawing operations of plotting/plotting.h are given the
+// session they act on; every run has a session of its own, and sessions share nothing, so
+// that runs on different threads never meet.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "plotting/device_codes.h"
-#include "plotting/page_output.h"
 #include "plotting/page_record.h"
+#include "plotting/page_sink.h"
 #include "plotting/pen_codes.h"
 
 namespace kaldor {
@@ -30,7 +31,12 @@ struct AxisStyle {
 
 class PlotSession {
  public:
-  void open(std::int32_t buffer, std::int32_t port, std::int32_t device);
+  // Finished pages and messages go to sink, which must outlive the session.
+  explicit PlotSession(PageSink& sink) : sink_(&sink) {}
+  PlotSession(const PlotSession&) = delete;
+  PlotSession& operator=(const PlotSession&) = delete;
+
+  void open(const PlotDevice& device);
   void font();
   void pen(float x, float y, std::int32_t pen_code);
   void text(float x, float y, float height, std::string_view text, float angle, std::int32_t count);
@@ -40,11 +46,15 @@ class PlotSession {
   void axis(float x, float y, std::string_view label, std::int32_t count, float length, float angle,
             float first, float step);
 
-  PageOutput& output() { return output_; }
+  // Names the kind of the next page ("temperatures", ...) for its file names.
+  void name_next_page(std::string_view kind) { next_kind_ = kind; }
+  // Tells the user what the page being drawn leaves out (a note beside the dialogue).
+  void note(std::string_view text) { sink_->note(text); }
 
+  // The page of the plot that ended last (pen code 999); empty before any.
   const PageRecord& last_page() const { return last_page_; }
-  // Pages ended on a valid device since the program started; numbers the page files.
-  std::int32_t page_count() const { return output_.page_count(); }
+  // Pages ended on a valid device by this session.
+  std::int32_t page_count() const { return page_count_; }
   bool plot_open() const { return open_; }
   // The open page's vectors as the device draws them: clipped to the drawable area, the
   // glyphs of texts included.
@@ -61,13 +71,13 @@ class PlotSession {
   float resolve_y(float y) const { return y == CONTINUE ? continue_y_ : origin_y_ + y; }
   void end_page();
 
-  PageOutput output_;
+  PageSink* sink_;
+  std::string next_kind_;
+  std::int32_t page_count_ = 0;
 
   bool open_ = false;
   bool valid_ = false;
-  std::int32_t device_ = 0;
-  std::int32_t port_ = 0;
-  DrawableArea area_;
+  PlotDevice device_;
   std::int32_t font_ = 1;
   AxisStyle style_;
   float origin_x_ = 0.0F;
@@ -82,25 +92,5 @@ class PlotSession {
   PageRecord last_page_;
   std::vector<Stroke> last_vectors_;
 };
-
-// The session the drawing operations act on.
-PlotSession& current_plot_session();
-// Makes session the current one (null: the layer's own) and returns the previous one.
-PlotSession* use_plot_session(PlotSession* session);
-
-// The page of the plot that ended last (pen code 999) in the current session; empty before
-// any.
-const PageRecord& last_page();
-
-// Configures where the current session's pages go.
-void configure_plot_output(const PlotOutputOptions& options);
-// Ends the current session's output to a port's device at the end of the program: closes
-// the device, restoring a serial line's settings, reports the pages that could not be sent
-// to it, and returns their count.
-std::int32_t finish_plot_output();
-// Names the kind of the current session's next page ("temperatures", ...) for its file names.
-void name_next_page(std::string_view kind);
-// Tells the user what the page being drawn leaves out (a note beside the dialogue).
-void note_on_page(std::string_view text);
 
 }  // namespace kaldor

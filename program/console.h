@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "plotting/page_console.h"
+#include "pages/page_console.h"
 
 namespace kaldor {
 

@@ -94,15 +94,16 @@ void start_dialogue(AnswerReader& answers, DialogueState& dialogue) {
   console.line();
   // 2. Devices. The code is not tested here: the plotting layer reports a bad one.
   for (const char* line : kDeviceList) console.line(line);
-  PlotDevice& output = dialogue.output;
-  output.device = answers.integer(" Enter number of display device: ", 3, Blanks::ignored);
+  const std::int32_t device =
+      answers.integer(" Enter number of display device: ", 3, Blanks::ignored);
   // 3. The screens drive themselves; every other device needs a port.
-  if (is_screen(output.device)) {
-    output.port = output.device;
-  } else {
+  std::int32_t port = device;
+  if (!is_screen(device)) {
     for (const char* line : kPortList) console.line(line);
-    output.port = answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
+    port = answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
   }
+  // The two answers, decoded once for every plot of the program.
+  dialogue.output = PlotDevice(device, port);
   // 4. Purpose: 1 draws an old results file, anything else runs a model.
   console.line();
   const std::int32_t purpose =

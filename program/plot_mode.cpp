@@ -27,8 +27,8 @@ float contour_interval(AnswerReader& answers, float zero_means) {
 
 }  // namespace
 
-void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& model,
-                   const std::function<void(const std::string&)>& named) {
+void run_plot_mode(AnswerReader& answers, PlotSession& session, DialogueState& dialogue,
+                   ModelState& model, const std::function<void(const std::string&)>& named) {
   // 1. The results file, opened and its header read and converted as soon as it is named.
   std::unique_ptr<std::ifstream> file;
   std::unique_ptr<LineReader> reader;
@@ -54,20 +54,20 @@ void run_plot_mode(AnswerReader& answers, DialogueState& dialogue, ModelState& m
 
     if (wants(answers, " Do you want temperature contours plotted?     (Yes=1, No=0) ")) {
       const float interval = contour_interval(answers, 100.0F);
-      draw_temperature_page(device, model, model_time, interval);
+      draw_temperature_page(session, device, model, model_time, interval);
     }
     if (wants(answers, " Do you want stream lines plotted?             (Yes=1, No=0) ")) {
       const float interval = contour_interval(answers, 0.01F);
-      draw_stream_line_page(device, model, model_time, interval);
+      draw_stream_line_page(session, device, model, model_time, interval);
     }
     if (wants(answers, " Do you want velocities plotted?               (Yes=1, No=0) ")) {
-      draw_velocity_page(device, model, model_time);
+      draw_velocity_page(session, device, model, model_time);
     }
     if (wants(answers, " Do you want surface heat flow plotted?        (Yes=1, No=0) ")) {
       // The conductivity is typed in thousandths, as in the model data file.
       const std::vector<float> typed =
           answers.free_form("    Enter surface conductivity (FP): ", 1);
-      draw_heat_flow_page(device, model, model_time, typed[0] * 0.001F);
+      draw_heat_flow_page(session, device, model, model_time, typed[0] * 0.001F);
     }
   }
 }

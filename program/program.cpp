@@ -11,8 +11,9 @@
 
 #include "core/errors.h"
 #include "formats/model_header.h"
+#include "pages/page_output.h"
 #include "plotting/plot_session.h"
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"
@@ -33,7 +34,8 @@ std::string plot_mode_page_stem(const std::string& name) {
 }
 
 // The dialogue and the chosen mode; returns the exit status.
-int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,
+              PageOutput& pages, PlotSession& session) {
   Console console(in, out, interactive, err);
   // A page wait watches standard input beside the screen window.
   if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
@@ -47,21 +49,21 @@ int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool inter
     plot_output.port_devices = port_devices_from_environment();
     plot_output.errors = &err;
     plot_output.show_window = true;
-    configure_plot_output(plot_output);
+    pages.configure(plot_output);
 
     start_dialogue(answers, dialogue);
     if (dialogue.purpose == Purpose::plot_old_file) {
       // Plot mode asks its file name itself; pages are named once it is known.
-      run_plot_mode(answers, dialogue, *model, [&](const std::string& name) {
+      run_plot_mode(answers, session, dialogue, *model, [&](const std::string& name) {
         plot_output.stem = plot_mode_page_stem(name);
-        configure_plot_output(plot_output);
+        pages.configure(plot_output);
       });
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
       plot_output.stem = page_stem(dialogue.results_name);
-      configure_plot_output(plot_output);
-      run_sequence(console, dialogue, header, *model);
+      pages.configure(plot_output);
+      run_sequence(console, session, dialogue, header, *model);
     }
     end_program(console);
     return 0;
@@ -84,11 +86,14 @@ int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool inter
 }  // namespace
 
 int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
-  const int status = run_modes(in, out, err, interactive);
+  // The run's pages: its page output, and the session its plots draw through.
+  PageOutput pages;
+  PlotSession session(pages);
+  const int status = run_modes(in, out, err, interactive, pages, session);
   // The page files are all written; a page that did not reach the port's device still makes
   // the run a failure.
   out.flush();
-  const std::int32_t not_sent = finish_plot_output();
+  const std::int32_t not_sent = pages.finish_port();
   return not_sent > 0 ? 1 : status;
 }
 

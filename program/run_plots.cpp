@@ -4,22 +4,23 @@
 
 namespace kaldor {
 
-void plot_interval(const RunPlots& plots, const PlotDevice& device, const ModelState& model,
-                   float model_time) {
+void plot_interval(PlotSession& session, const RunPlots& plots, const PlotDevice& device,
+                   const ModelState& model, float model_time) {
   // 1. Isotherms every 100 degrees, after every interval.
-  draw_temperature_page(device, model, model_time, 100.0F);
+  draw_temperature_page(session, device, model, model_time, 100.0F);
   // 2. Stream lines every 0.01.
-  if (plots.stream_lines()) draw_stream_line_page(device, model, model_time, 0.01F);
+  if (plots.stream_lines()) draw_stream_line_page(session, device, model, model_time, 0.01F);
   // 3. Velocity arrows.
-  if (plots.velocities()) draw_velocity_page(device, model, model_time);
+  if (plots.velocities()) draw_velocity_page(session, device, model, model_time);
   // 4. Surface heat flow through the top layer.
   if (plots.heat_flow_plot) {
-    draw_heat_flow_page(device, model, model_time, model.layers.layer_conductivity(1));
+    draw_heat_flow_page(session, device, model, model_time, model.layers.layer_conductivity(1));
   }
 }
 
-void plot_after_run(const PlotDevice& device, const ModelState& model, float model_time) {
-  if (model.survey.record_history) draw_history_page(device, model, model_time);
+void plot_after_run(PlotSession& session, const PlotDevice& device, const ModelState& model,
+                    float model_time) {
+  if (model.survey.record_history) draw_history_page(session, device, model, model_time);
 }
 
 }  // namespace kaldor

@@ -37,14 +37,14 @@ void check_written(std::ofstream& out, const std::string& name) {
 
 }  // namespace
 
-void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
-                  ModelState& model) {
+void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
+                  const ModelHeader& header, ModelState& model) {
   CoupledSolver solver;
-  run_sequence(console, dialogue, header, model, solver);
+  run_sequence(console, session, dialogue, header, model, solver);
 }
 
-void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
-                  ModelState& model, CoupledSolver& solver) {
+void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
+                  const ModelHeader& header, ModelState& model, CoupledSolver& solver) {
   const RunControl& run = model.run;
   Survey& survey = model.survey;
   Fields& fields = model.fields;
@@ -108,11 +108,11 @@ void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& 
     check_written(results, dialogue.results_name);
 
     model_time = plot_time(run, k);
-    plot_interval(dialogue.plots, dialogue.output, model, model_time);
+    plot_interval(session, dialogue.plots, dialogue.output, model, model_time);
   }
 
   // 10. The history of the survey points, titled with the time of the last interval.
-  plot_after_run(dialogue.output, model, model_time);
+  plot_after_run(session, dialogue.output, model, model_time);
 
   // 11. Closing lines.
   console.line();

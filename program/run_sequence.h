@@ -5,18 +5,20 @@
 
 #include "formats/model_header.h"
 #include "model/model_state.h"
+#include "plotting/plot_session.h"
 #include "program/console.h"
 #include "program/dialogue.h"
 #include "solver/coupled_solver.h"
 
 namespace kaldor {
 
-// header and model hold the model data file as read and converted by the dialogue.
-void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
-                  ModelState& model);
+// The pages are drawn through session. header and model hold the model data file as read and
+// converted by the dialogue.
+void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
+                  const ModelHeader& header, ModelState& model);
 
 // The same with the caller's solver, which counts the flow solves of the run.
-void run_sequence(Console& console, DialogueState& dialogue, const ModelHeader& header,
-                  ModelState& model, CoupledSolver& solver);
+void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
+                  const ModelHeader& header, ModelState& model, CoupledSolver& solver);
 
 }  // namespace kaldor

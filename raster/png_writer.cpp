@@ -1,4 +1,4 @@
-// The writer keeps its deflate stream and its buffers from one image to the next: pages come
+// An encoder keeps its deflate stream and its buffers from one image to the next: pages come
 // one after another at the same size, and fresh megabyte buffers would cost more in page
 // faults and zero-filling than the compression itself.
 #include "raster/png_writer.h"
@@ -68,8 +68,23 @@ std::uint32_t adler32_of(const std::uint8_t* bytes, std::size_t size) {
   return static_cast<std::uint32_t>((s2 << 16) | s1);
 }
 
+// A chunk with a short body: length, type, data, CRC of type and data.
+void put_small_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
+                     std::size_t size) {
+  const std::size_t start = out.size();
+  out.resize(start + 12 + size);
+  std::uint8_t* chunk = out.data() + start;
+  put_u32(chunk, static_cast<std::uint32_t>(size));
+  std::memcpy(chunk + 4, type, 4);
+  if (size != 0) std::memcpy(chunk + 8, data, size);
+  const auto crc = crc32(0L, chunk + 4, static_cast<uInt>(size + 4));
+  put_u32(chunk + 8 + size, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
 // The deflate stream and the buffers, set up once and reused for every image.
-class Encoder {
+class PngEncoder::Encoder {
  public:
   Encoder() = default;
   Encoder(const Encoder&) = delete;
@@ -117,6 +132,33 @@ class Encoder {
   }
   std::size_t idat_chunk_size() const { return data_size_ + 12; }
 
+  // Compresses the rows the encoder holds and writes the file: signature, IHDR, IDAT, IEND.
+  bool finish(const std::filesystem::path& file, std::int32_t width, std::int32_t height) {
+    if (!compress()) return false;
+
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> head(SIGNATURE, SIGNATURE + 8);
+    std::uint8_t header[13];
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = 8;   // bit depth
+    header[9] = 0;   // grey
+    header[10] = 0;  // deflate
+    header[11] = 0;  // adaptive filtering (each row says which)
+    header[12] = 0;  // not interlaced
+    put_small_chunk(head, "IHDR", header, sizeof header);
+    std::vector<std::uint8_t> tail;
+    put_small_chunk(tail, "IEND", nullptr, 0);
+
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) return false;
+    const std::uint8_t* idat = idat_chunk();
+    const bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
+                         std::fwrite(idat, 1, idat_chunk_size(), out) == idat_chunk_size() &&
+                         std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+    return std::fclose(out) == 0 && written;
+  }
+
  private:
   // The raw deflate stream by zlib itself, appended to the chunk.
   bool zlib_deflate() {
@@ -148,69 +190,23 @@ class Encoder {
   std::size_t data_size_ = 0;
 };
 
-Encoder& encoder() {
-  static Encoder shared;
-  return shared;
-}
+PngEncoder::PngEncoder() : encoder_(std::make_unique<Encoder>()) {}
+PngEncoder::~PngEncoder() = default;
 
-// A chunk with a short body: length, type, data, CRC of type and data.
-void put_small_chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
-                     std::size_t size) {
-  const std::size_t start = out.size();
-  out.resize(start + 12 + size);
-  std::uint8_t* chunk = out.data() + start;
-  put_u32(chunk, static_cast<std::uint32_t>(size));
-  std::memcpy(chunk + 4, type, 4);
-  if (size != 0) std::memcpy(chunk + 8, data, size);
-  const auto crc = crc32(0L, chunk + 4, static_cast<uInt>(size + 4));
-  put_u32(chunk + 8 + size, static_cast<std::uint32_t>(crc));
-}
-
-// Compresses the rows the encoder holds and writes the file: signature, IHDR, IDAT, IEND.
-bool finish_png(Encoder& coder, const std::filesystem::path& file, std::int32_t width,
-                std::int32_t height) {
-  if (!coder.compress()) return false;
-
-  static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<std::uint8_t> head(SIGNATURE, SIGNATURE + 8);
-  std::uint8_t header[13];
-  put_u32(header, static_cast<std::uint32_t>(width));
-  put_u32(header + 4, static_cast<std::uint32_t>(height));
-  header[8] = 8;   // bit depth
-  header[9] = 0;   // grey
-  header[10] = 0;  // deflate
-  header[11] = 0;  // adaptive filtering (each row says which)
-  header[12] = 0;  // not interlaced
-  put_small_chunk(head, "IHDR", header, sizeof header);
-  std::vector<std::uint8_t> tail;
-  put_small_chunk(tail, "IEND", nullptr, 0);
-
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (out == nullptr) return false;
-  const std::uint8_t* idat = coder.idat_chunk();
-  const bool written =
-      std::fwrite(head.data(), 1, head.size(), out) == head.size() &&
-      std::fwrite(idat, 1, coder.idat_chunk_size(), out) == coder.idat_chunk_size() &&
-      std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
-  return std::fclose(out) == 0 && written;
-}
-
-}  // namespace
-
-bool write_grey_png(const std::filesystem::path& file, const std::uint8_t* rows, std::int32_t width,
-                    std::int32_t height, std::int32_t stride) {
-  Encoder& coder = encoder();
+bool PngEncoder::write_grey(const std::filesystem::path& file, const std::uint8_t* rows,
+                            std::int32_t width, std::int32_t height, std::int32_t stride) {
+  Encoder& coder = *encoder_;
   std::uint8_t* raw = coder.rows(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     std::memcpy(raw + static_cast<std::size_t>(y) * coder.row_bytes() + 1,
                 rows + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(width));
   }
-  return finish_png(coder, file, width, height);
+  return coder.finish(file, width, height);
 }
 
-bool write_coverage_png(const std::filesystem::path& file, const std::uint8_t* rows,
-                        std::int32_t width, std::int32_t height, std::int32_t stride) {
-  Encoder& coder = encoder();
+bool PngEncoder::write_coverage(const std::filesystem::path& file, const std::uint8_t* rows,
+                                std::int32_t width, std::int32_t height, std::int32_t stride) {
+  Encoder& coder = *encoder_;
   std::uint8_t* raw = coder.rows(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     const std::uint8_t* coverage = rows + static_cast<std::ptrdiff_t>(y) * stride;
@@ -225,7 +221,7 @@ bool write_coverage_png(const std::filesystem::path& file, const std::uint8_t* r
     }
     for (; x < width; ++x) grey[x] = static_cast<std::uint8_t>(255 - coverage[x]);
   }
-  return finish_png(coder, file, width, height);
+  return coder.finish(file, width, height);
 }
 
 }  // namespace kaldor

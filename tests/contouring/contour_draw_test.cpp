@@ -74,7 +74,7 @@ ContourLevelDrawing labelled_level(float width, float height) {
 }
 
 const std::vector<float> NO_VALUES(4, 0.0F);
-const ContourGrid UNUSED_GRID = ContourGrid::spanning(NO_VALUES, 2, 2, 2, 0, 0, 1, 1);
+const ContourGrid UNUSED_GRID = ContourGrid::spanning({NO_VALUES, 2, 2, 2, 0, 0, 1, 1});
 
 void expect_event(const PenEvent& e, PenEvent::Kind kind, float x, float y) {
   EXPECT_EQ(e.kind, kind);
@@ -224,7 +224,7 @@ TEST(ContourDraw, LaterLevelsAreLabelledOnlyWhereTheLinesAreNotCrowded) {
         values.push_back(j == 2 && k.missing_row ? 9.5E34F : k.c * static_cast<float>(j - 1));
       }
     }
-    const ContourGrid grid = ContourGrid::spanning(values, 9, 9, 3, 0, 0, 8, 2);
+    const ContourGrid grid = ContourGrid::spanning({values, 9, 9, 3, 0, 0, 8, 2});
     ContourLevelDrawing level = labelled_level(0.5F, 0.2F);
     level.level = k.level;
     level.value = 0.5F * k.c;
@@ -271,7 +271,7 @@ TEST(ContourDraw, LineSpacingIsMeasuredInInchesInTheCellAboveAndRightOfThePoint)
     for (std::int32_t j = 1; j <= 3; ++j) {
       for (std::int32_t i = 1; i <= 9; ++i) values.push_back(k.value(i, j));
     }
-    const ContourGrid grid = ContourGrid::spanning(values, 9, 9, 3, 0, 0, 8, 2.0F * k.row_gap);
+    const ContourGrid grid = ContourGrid::spanning({values, 9, 9, 3, 0, 0, 8, 2.0F * k.row_gap});
     ContourLevelDrawing level = labelled_level(0.5F, 0.2F);
     level.level = 2;
     level.value = 20.0F;

@@ -19,11 +19,11 @@ struct LevelCase {
 
 std::vector<float> levels_of(const std::vector<float>& values, std::int32_t nx, std::int32_t ny,
                              float interval) {
-  LevelValues level_values;
-  std::int32_t level_count = -7;
-  contour_levels(values, nx, ny, nx, ny, interval, level_values, level_count);
+  ContourLevels found;
+  found.count = -7;
+  contour_levels({values, nx, nx, ny}, interval, found);
   std::vector<float> levels;
-  for (std::int32_t k = 1; k <= level_count; ++k) levels.push_back(level_values(k));
+  for (std::int32_t k = 1; k <= found.count; ++k) levels.push_back(found.values(k));
   return levels;
 }
 
@@ -94,7 +94,7 @@ TEST(ContourLevelShortfall, LevelsNeededBeyondTheLimitAndAnIntervalThatDrawsThem
   };
   for (const ShortfallCase& c : cases) {
     const std::optional<LevelShortfall> shortfall =
-        contour_level_shortfall(c.values, 2, 2, 2, c.interval);
+        contour_level_shortfall({c.values, 2, 2, 2}, c.interval);
     if (c.needed == 0.0) {
       EXPECT_FALSE(shortfall.has_value()) << c.name;
       continue;
@@ -103,14 +103,14 @@ TEST(ContourLevelShortfall, LevelsNeededBeyondTheLimitAndAnIntervalThatDrawsThem
     EXPECT_EQ(shortfall->needed, c.needed) << c.name;
     EXPECT_EQ(shortfall->sufficient_interval, c.sufficient) << c.name;
     // The suggested interval keeps every level it makes.
-    EXPECT_FALSE(contour_level_shortfall(c.values, 2, 2, 2, c.sufficient).has_value()) << c.name;
+    EXPECT_FALSE(contour_level_shortfall({c.values, 2, 2, 2}, c.sufficient).has_value()) << c.name;
   }
 }
 
 TEST(ContourLevelShortfall, AnIntervalFarTooSmallIsCountedWithoutListingItsLevels) {
   const std::vector<float> values = {0.0F, 1.0F, 0.5F, 0.25F};
   const std::optional<LevelShortfall> shortfall =
-      contour_level_shortfall(values, 2, 2, 2, 1.0E-30F);
+      contour_level_shortfall({values, 2, 2, 2}, 1.0E-30F);
   ASSERT_TRUE(shortfall.has_value());
   EXPECT_NEAR(shortfall->needed, 1.0E30, 1.0E24);
   EXPECT_EQ(shortfall->sufficient_interval, 0.02F);
@@ -122,12 +122,11 @@ TEST(ContourLevels, ReadsOnlyThePartOfTheArrayInUse) {
   const std::vector<float> values = {12.0F,  15.0F,  18.0F,  99.0F,  //
                                      14.0F,  16.0F,  26.0F,  99.0F,  //
                                      -50.0F, -50.0F, -50.0F, -50.0F};
-  LevelValues level_values;
-  std::int32_t level_count = 0;
-  contour_levels(values, 4, 3, 3, 2, 5.0F, level_values, level_count);
-  ASSERT_EQ(level_count, 3);
-  EXPECT_EQ(level_values(1), 15.0F);
-  EXPECT_EQ(level_values(3), 25.0F);
+  ContourLevels levels;
+  contour_levels({values, 4, 3, 2}, 5.0F, levels);
+  ASSERT_EQ(levels.count, 3);
+  EXPECT_EQ(levels.values(1), 15.0F);
+  EXPECT_EQ(levels.values(3), 25.0F);
 }
 
 }  // namespace

@@ -22,22 +22,19 @@ class ContourPlotTest : public RecordedPages {
                                  float x1, float y1, float interval,
                                  const std::vector<std::int16_t>& styles,
                                  float label_height = 0.1F) {
-    contour_levels(values, nx, ny, nx, ny, interval, levels_, level_count_);
-    LevelCodes level_style;
-    LevelCodes level_pen;
-    level_style.fill(-2);
-    level_pen.fill(101);
+    const ContourGridView grid{values, nx, nx, ny, 0.0F, 0.0F, x1, y1};
+    contour_levels(grid, interval, levels_);
+    levels_.styles.fill(-2);
+    levels_.pens.fill(101);
     for (std::size_t k = 0; k < styles.size(); ++k) {
-      level_style(static_cast<std::int32_t>(k + 1)) = styles[k];
+      levels_.styles(static_cast<std::int32_t>(k + 1)) = styles[k];
     }
-    plot_open(0, SCREEN.port, SCREEN.device);
-    contour_plot(values, nx, ny, nx, ny, 0.0F, 0.0F, x1, y1, levels_, level_style, level_pen,
-                 level_count_, label_height, 1);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    plot_open(session_, SCREEN);
+    contour_plot(session_, grid, levels_, label_height);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
     return last_page();
   }
-  LevelValues levels_;
-  std::int32_t level_count_ = 0;
+  ContourLevels levels_;
 };
 
 std::vector<float> grid_values(std::int32_t nx, std::int32_t ny, float (*f)(float, float)) {
@@ -62,7 +59,7 @@ TEST_F(ContourPlotTest, RampAlongIDrawsEachLevelFromTheTopRowDown) {
   // 5 .. 45 along x, nodes an inch apart: levels 10 .. 40 half-way between the columns.
   const std::vector<float> ramp = grid_values(5, 4, [](float i, float) { return 10 * i - 5; });
   const PageRecord& page = contour_page(ramp, 5, 4, 4.0F, 3.0F, 10.0F, {});
-  ASSERT_EQ(level_count_, 4);
+  ASSERT_EQ(levels_.count, 4);
   std::vector<Stroke> expected;
   for (const float x : {0.5F, 1.5F, 2.5F, 3.5F}) {
     for (const float y : {3.0F, 2.0F, 1.0F}) expected.push_back({x, y, x, y - 1.0F});
@@ -77,16 +74,17 @@ TEST_F(ContourPlotTest, NothingIsDrawnWithoutLevelsOrOnAFlatGrid) {
 
   // A level at the grid's largest value is skipped, even though nodes hold it.
   const std::vector<float> ramp = grid_values(4, 4, [](float i, float) { return 10 * i; });
-  plot_open(0, SCREEN.port, SCREEN.device);
-  LevelValues top;
-  top(1) = 40.0F;
-  LevelCodes style;
-  style.fill(-1);
-  LevelCodes pen;
-  pen.fill(101);
-  contour_plot(ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 1, 0.1F, 1);
-  contour_plot(ramp, 4, 4, 4, 4, 0, 0, 3, 3, top, style, pen, 0, 0.1F, 1);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(session_, SCREEN);
+  ContourLevels top;
+  top.values(1) = 40.0F;
+  top.styles.fill(-1);
+  top.pens.fill(101);
+  top.count = 1;
+  const ContourGridView grid{ramp, 4, 4, 4, 0, 0, 3, 3};
+  contour_plot(session_, grid, top, 0.1F);
+  top.count = 0;
+  contour_plot(session_, grid, top, 0.1F);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_TRUE(last_page().strokes.empty());
   EXPECT_TRUE(last_page().texts.empty());
 }
@@ -111,7 +109,7 @@ TEST_F(ContourPlotTest, LevelStylesChooseWhichLinesCarryWhatLabel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PageRecord& page = contour_page(rows, 9, 5, 4.0F, 4.0F, 10.0F, c.styles);
-    ASSERT_EQ(level_count_, 4);
+    ASSERT_EQ(levels_.count, 4);
     std::size_t text = 0;
     std::vector<Stroke> expected;
     for (std::size_t level = 0; level < 4; ++level) {
@@ -157,7 +155,7 @@ TEST_F(ContourPlotTest, SystemGridLabelsEveryOtherLevelReadingLeftToRight) {
   std::vector<std::int16_t> styles;
   for (std::int32_t k = 1; k <= MAX_LEVELS; ++k) styles.push_back(k % 2 == 0 ? -1 : -2);
   const PageRecord first = contour_page(field, 31, 31, 6.0F, 4.0F, 100.0F, styles);
-  ASSERT_EQ(level_count_, 9);
+  ASSERT_EQ(levels_.count, 9);
   ASSERT_FALSE(first.strokes.empty());
   ASSERT_FALSE(first.texts.empty());
   for (const TextItem& t : first.texts) {

@@ -34,8 +34,8 @@ struct TestGrid {
     for (const auto& row : rows_bottom_up) values.insert(values.end(), row.begin(), row.end());
   }
   ContourGrid grid() const {
-    return ContourGrid::spanning(values, nx, nx, ny, 0.0F, 0.0F, static_cast<float>(nx - 1),
-                                 static_cast<float>(ny - 1));
+    return ContourGrid::spanning(
+        {values, nx, nx, ny, 0.0F, 0.0F, static_cast<float>(nx - 1), static_cast<float>(ny - 1)});
   }
   std::vector<Points> trace(float cv, std::int32_t path_limit = CONTOUR_PATH_POINTS) const {
     const ContourGrid g = grid();

@@ -55,7 +55,8 @@ TEST_F(ExtremeValuesTest, StreamLinesOfAnIntervalTooSmallForTheFieldAreRefusedBy
   const Field deep =
       make_field([](std::int32_t i, std::int32_t j) { return static_cast<float>(i - j) * 100.0F; });
   EXPECT_EQ(refusal([&] {
-              plot_stream_lines(deep, 100.0F, section_km(30.0F, 10.0F), 1e-36F, SCREEN, Anomaly{});
+              plot_stream_lines(session_, deep, 100.0F, section_km(30.0F, 10.0F), 1e-36F, SCREEN,
+                                Anomaly{});
             }),
             "a stream-line contour interval of 1e-36 is too small for a stream function "
             "reaching -3000; choose a larger interval");
@@ -65,7 +66,7 @@ TEST_F(ExtremeValuesTest, StreamLinesOfAnIntervalTooSmallForTheFieldAreRefusedBy
   const Field shallow =
       make_field([](std::int32_t i, std::int32_t j) { return static_cast<float>(i - j) * 0.01F; });
   EXPECT_EQ(refusal([&] {
-              plot_stream_lines(shallow, 100.0F, section_km(30.0F, 10.0F), 1e-30F, SCREEN,
+              plot_stream_lines(session_, shallow, 100.0F, section_km(30.0F, 10.0F), 1e-30F, SCREEN,
                                 Anomaly{});
             }),
             "");
@@ -79,7 +80,8 @@ TEST_F(ExtremeValuesTest, HeatFlowBeyondTheLargestFloatIsRefusedNamingTheColumn)
     return i == 5 && j == 2 ? 3e38F : 100.0F * static_cast<float>(j - 1);
   });
   EXPECT_EQ(refusal([&] {
-              plot_surface_heat_flow(hot, 100.0F, section_km(30.0F, 10.0F), 1e12F, SCREEN);
+              plot_surface_heat_flow(session_, hot, 100.0F, section_km(30.0F, 10.0F), 1e12F,
+                                     SCREEN);
             }),
             "the surface heat flow of column 5 is inf HFU, too large to plot (surface "
             "conductivity 1e+12 cal/(cm s C))");
@@ -92,7 +94,8 @@ TEST_F(ExtremeValuesTest, HeatFlowFarAboveAnyIntegerStillDrawsItsAxisAndCurve) {
   const Field warm =
       make_field([](std::int32_t, std::int32_t j) { return 100.0F * static_cast<float>(j - 1); });
   ASSERT_EQ(refusal([&] {
-              plot_surface_heat_flow(warm, 100.0F, section_km(30.0F, 10.0F), 1e12F, SCREEN);
+              plot_surface_heat_flow(session_, warm, 100.0F, section_km(30.0F, 10.0F), 1e12F,
+                                     SCREEN);
             }),
             "");
   const std::vector<Stroke>& strokes = last_page().strokes;
@@ -109,18 +112,20 @@ TEST_F(ExtremeValuesTest, VelocitiesOfStreamFunctionValuesNearTheLargestFloatAre
   const Field psi = make_field([](std::int32_t i, std::int32_t) {
     return (i / 2) % 2 == 0 ? 3e38F : -3e38F;  // columns i - 1 and i + 1 of opposite sign
   });
-  EXPECT_EQ(
-      refusal([&] { plot_velocities(psi, 100.0F, section_km(30.0F, 10.0F), SCREEN, Anomaly{}); }),
-      "the fluid velocity reaches inf cm/yr, too large to plot (stream-function values "
-      "too large)");
+  EXPECT_EQ(refusal([&] {
+              plot_velocities(session_, psi, 100.0F, section_km(30.0F, 10.0F), SCREEN, Anomaly{});
+            }),
+            "the fluid velocity reaches inf cm/yr, too large to plot (stream-function values "
+            "too large)");
   EXPECT_FALSE(session_.plot_open());
   // 3E15 at one column, 0 elsewhere: about 5E17 cm/yr, far beyond any integer, is written
   // with its power of ten.
   const Field steep =
       make_field([](std::int32_t i, std::int32_t) { return i == 16 ? 3e15F : 0.0F; });
-  ASSERT_EQ(
-      refusal([&] { plot_velocities(steep, 100.0F, section_km(30.0F, 10.0F), SCREEN, Anomaly{}); }),
-      "");
+  ASSERT_EQ(refusal([&] {
+              plot_velocities(session_, steep, 100.0F, section_km(30.0F, 10.0F), SCREEN, Anomaly{});
+            }),
+            "");
   const std::vector<std::string> texts = texts_of(last_page());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "17"), texts.end());
 }

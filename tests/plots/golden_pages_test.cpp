@@ -44,7 +44,7 @@ Field sample_stream_function() {
   });
 }
 
-void draw_history(const PlotDevice& device) {
+void draw_history(PlotSession& session, const PlotDevice& device) {
   constexpr std::int32_t samples = 10;
   Survey survey;
   survey.record_history = true;
@@ -63,34 +63,34 @@ void draw_history(const PlotDevice& device) {
   survey.survey_z(2) = 2.0F;
   survey.survey_x(3) = 4.5F;
   survey.survey_z(3) = 3.5F;
-  plot_temperature_history(survey, 1000.0F, device);
+  plot_temperature_history(session, survey, 1000.0F, device);
 }
 
 struct PagePlot {
   const char* name;
-  std::function<void(const PlotDevice& device)> draw;
+  std::function<void(PlotSession& session, const PlotDevice& device)> draw;
 };
 
 std::vector<PagePlot> page_plots() {
   return {
       {"isotherms",
-       [](const PlotDevice& device) {
-         plot_temperature_contours(sample_temperature(), 2500.4F, SECTION, 50.0F, device,
+       [](PlotSession& session, const PlotDevice& device) {
+         plot_temperature_contours(session, sample_temperature(), 2500.4F, SECTION, 50.0F, device,
                                    zone_anomaly(2.0F, 1.0F, 0.3F));
        }},
       {"stream_lines",
-       [](const PlotDevice& device) {
-         plot_stream_lines(sample_stream_function(), 2500.4F, SECTION, 0.005F, device,
+       [](PlotSession& session, const PlotDevice& device) {
+         plot_stream_lines(session, sample_stream_function(), 2500.4F, SECTION, 0.005F, device,
                            fault_anomaly(1.0F, 2.5F));
        }},
       {"velocities",
-       [](const PlotDevice& device) {
-         plot_velocities(sample_stream_function(), 2500.4F, SECTION, device,
+       [](PlotSession& session, const PlotDevice& device) {
+         plot_velocities(session, sample_stream_function(), 2500.4F, SECTION, device,
                          body_anomaly({2.0F, 4.0F, 4.5F, 1.5F}, {1.0F, 1.0F, 3.0F, 3.0F}));
        }},
       {"heat_flow",
-       [](const PlotDevice& device) {
-         plot_surface_heat_flow(sample_temperature(), 2500.4F, SECTION, 0.006F, device);
+       [](PlotSession& session, const PlotDevice& device) {
+         plot_surface_heat_flow(session, sample_temperature(), 2500.4F, SECTION, 0.006F, device);
        }},
       {"history", draw_history},
   };
@@ -107,7 +107,7 @@ TEST_F(GoldenPageTest, PagesMatchTheirRecordings) {
   const bool rewrite = update != nullptr && std::string(update) == "1";
   for (const PagePlot& plot : page_plots()) {
     SCOPED_TRACE(plot.name);
-    plot.draw(SCREEN);
+    plot.draw(session_, SCREEN);
     const std::string page = to_text(last_page());
     ASSERT_FALSE(last_page().strokes.empty());
     const std::filesystem::path path = golden_path(plot.name);
@@ -126,7 +126,7 @@ TEST_F(GoldenPageTest, PagesMatchTheirRecordings) {
 TEST_F(GoldenPageTest, EveryPlotGoesOnAfterAnInvalidDevice) {
   for (const PagePlot& plot : page_plots()) {
     SCOPED_TRACE(plot.name);
-    plot.draw(PlotDevice{7, 7});
+    plot.draw(session_, PlotDevice(7, 7));
     EXPECT_TRUE(last_page().strokes.empty());
     EXPECT_TRUE(last_page().texts.empty());
   }

@@ -24,8 +24,8 @@ constexpr std::size_t PAGE_TEXTS = 3 + 34;
 // moved off it by the contouring (2 / 10000 of the value range, here at most 0.0014 inch).
 constexpr float NUDGE = 2.0E-3F;
 
-using ContourPage = void (*)(const Field&, float, const Section&, float, const PlotDevice&,
-                             const Anomaly&);
+using ContourPage = void (*)(PlotSession&, const Field&, float, const Section&, float,
+                             const PlotDevice&, const Anomaly&);
 
 class SectionContourPlotTest : public RecordedPages {};
 
@@ -51,7 +51,7 @@ TEST_F(SectionContourPlotTest, TitleBelowTheFrameWithTheTimeAsAWholeNumber) {
   };
   for (const auto& [page, title] : pages) {
     SCOPED_TRACE(title);
-    page(flat, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
+    page(session_, flat, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
     const std::vector<TextItem>& texts = last_page().texts;
     ASSERT_GE(texts.size(), 3U);
     EXPECT_EQ(texts[0].text, title);
@@ -73,12 +73,12 @@ TEST_F(SectionContourPlotTest, UniformFieldsGiveFramedPagesWithoutLines) {
   const Field still = make_field([](std::int32_t, std::int32_t) { return 0.0F; });
   const Anomaly fault = fault_anomaly(1.0F, 3.0F);
 
-  plot_temperature_contours(flat, 100.0F, SECTION, 100.0F, SCREEN, fault);
+  plot_temperature_contours(session_, flat, 100.0F, SECTION, 100.0F, SCREEN, fault);
   EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES + 1);  // frame and fault line
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 
   // No flow: every value of the shifted copy is 1.5 intervals; no level crosses it.
-  plot_stream_lines(still, 100.0F, SECTION, 0.01F, SCREEN, fault);
+  plot_stream_lines(session_, still, 100.0F, SECTION, 0.01F, SCREEN, fault);
   EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES + 1);
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 }
@@ -87,7 +87,7 @@ TEST_F(SectionContourPlotTest, IsothermsIncreaseDownwardsAndOnlyEvenLevelsCarryL
   // 0 degrees at the surface, 1000 at the bottom, linear: horizontal isotherms 100..900.
   const Field temperature = make_field(
       [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
   for (const Stroke& s : lines) EXPECT_NEAR(s.y0, s.y1, TOLERANCE) << describe(s);
@@ -118,7 +118,7 @@ TEST_F(SectionContourPlotTest, FieldVaryingAcrossGivesVerticalIsotherms) {
   // Hotter to the right: isotherms 100..900 stand v / 1000 of the width from the left edge.
   const Field temperature = make_field(
       [](std::int32_t i, std::int32_t) { return 1000.0F * static_cast<float>(i - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 0.0F, SECTION, 100.0F, SCREEN, NONE);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
   for (const Stroke& s : lines) EXPECT_NEAR(s.x0, s.x1, TOLERANCE) << describe(s);
@@ -133,10 +133,10 @@ TEST_F(SectionContourPlotTest, TwoCallsDrawIdenticalPages) {
   const Field temperature = make_field([](std::int32_t i, std::int32_t j) {
     return 30.0F * static_cast<float>(j) + 80.0F * std::sin(0.2F * static_cast<float>(i));
   });
-  plot_temperature_contours(temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
   ASSERT_GT(last_page().strokes.size(), FRAME_STROKES) << "no isotherm was drawn";
   const std::string first = to_text(last_page());
-  plot_temperature_contours(temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 10.0F, SECTION, 100.0F, SCREEN, NONE);
   EXPECT_EQ(to_text(last_page()), first);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SectionContourPlotTest, StreamLinesLieAtOddHalfIntervalsOfTheUnshiftedFie
   const Field psi = make_field(
       [](std::int32_t i, std::int32_t) { return -0.037F * static_cast<float>(31 - i) / 30.0F; });
   const Field before = psi;
-  plot_stream_lines(psi, 0.0F, SECTION, 0.01F, SCREEN, NONE);
+  plot_stream_lines(session_, psi, 0.0F, SECTION, 0.01F, SCREEN, NONE);
   EXPECT_EQ(psi, before);
   const std::vector<Stroke> lines = strokes_from(last_page(), FRAME_STROKES);
   ASSERT_FALSE(lines.empty());
@@ -192,7 +192,7 @@ TEST_F(SectionContourPlotTest, NegativeIntervalsDrawWhatTheLevelRuleGives) {
   // the others run further down: frame, title and scales only.
   const Field temperature = make_field(
       [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 0.0F, SECTION, -100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 0.0F, SECTION, -100.0F, SCREEN, NONE);
   EXPECT_EQ(last_page().strokes.size(), FRAME_STROKES);
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 
@@ -200,7 +200,7 @@ TEST_F(SectionContourPlotTest, NegativeIntervalsDrawWhatTheLevelRuleGives) {
   // to 0.015: the first level, -0.02, is the only one inside, the stream line of -0.035.
   const Field psi = make_field(
       [](std::int32_t i, std::int32_t) { return -0.037F * static_cast<float>(31 - i) / 30.0F; });
-  plot_stream_lines(psi, 0.0F, SECTION, -0.01F, SCREEN, NONE);
+  plot_stream_lines(session_, psi, 0.0F, SECTION, -0.01F, SCREEN, NONE);
   const std::vector<float> positions = distinct(strokes_from(last_page(), FRAME_STROKES), true);
   ASSERT_EQ(positions.size(), 1U);
   EXPECT_NEAR(positions[0], ORIGIN + 6.0F * (1.0F - 0.035F / 0.037F), 1.0E-3F);
@@ -210,11 +210,11 @@ TEST_F(SectionContourPlotTest, NegativeIntervalsDrawWhatTheLevelRuleGives) {
 TEST_F(SectionContourPlotTest, LevelsBeyondThePagesLimitAreNotedWithAnIntervalThatFits) {
   const Field temperature = make_field(
       [](std::int32_t, std::int32_t j) { return 1000.0F * static_cast<float>(j - 1) / 30.0F; });
-  plot_temperature_contours(temperature, 2500.4F, SECTION, 100.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 2500.4F, SECTION, 100.0F, SCREEN, NONE);
   EXPECT_EQ(console_.notes(), "");
 
   // Levels 10, 20, ..., 990: the lowest 51 (up to 510 degrees) are drawn.
-  plot_temperature_contours(temperature, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
+  plot_temperature_contours(session_, temperature, 2500.4F, SECTION, 10.0F, SCREEN, NONE);
   EXPECT_EQ(console_.notes(),
             "temperatures after 2500 years: the interval 10 needs 99 contour levels; only the "
             "lowest 51 are drawn. An interval of 20 would draw them all.\n");
@@ -227,7 +227,7 @@ TEST_F(SectionContourPlotTest, LevelsBeyondThePagesLimitAreNotedWithAnIntervalTh
   const Field psi = make_field([](std::int32_t i, std::int32_t) {
     return 0.5F * std::sin(static_cast<float>(i - 1) / 30.0F * 6.2831853F);
   });
-  plot_stream_lines(psi, 100.0F, SECTION, 0.005F, SCREEN, NONE);
+  plot_stream_lines(session_, psi, 100.0F, SECTION, 0.005F, SCREEN, NONE);
   EXPECT_EQ(console_.notes().rfind("stream lines after 100 years: the interval 0.005 needs ", 0),
             0U)
       << console_.notes();
@@ -239,10 +239,10 @@ TEST_F(SectionContourPlotTest, StreamLinesNeverCarryLabels) {
   const Field psi = make_field([](std::int32_t i, std::int32_t) {
     return 0.5F * std::sin(static_cast<float>(i - 1) / 30.0F * 6.2831853F);
   });
-  plot_temperature_contours(psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
+  plot_temperature_contours(session_, psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
   ASSERT_GT(last_page().texts.size(), PAGE_TEXTS);
 
-  plot_stream_lines(psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
+  plot_stream_lines(session_, psi, 0.0F, SECTION, 0.05F, SCREEN, NONE);
   EXPECT_GT(distinct(strokes_from(last_page(), FRAME_STROKES), true).size(), 30U);
   EXPECT_EQ(last_page().texts.size(), PAGE_TEXTS);
 }

@@ -15,8 +15,8 @@ namespace {
 class SectionFrameTest : public RecordedPages {};
 
 TEST_F(SectionFrameTest, FrameIsDrawnCounterClockwiseFromTheShiftedOrigin) {
-  open_section_plot(SCREEN);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_section_plot(session_, SCREEN);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const std::vector<Stroke> expected = {{1, 1, 7, 1}, {7, 1, 7, 5}, {7, 5, 1, 5}, {1, 5, 1, 1}};
   ASSERT_EQ(last_page().strokes.size(), expected.size());
   for (std::size_t n = 0; n < expected.size(); ++n) {
@@ -27,9 +27,9 @@ TEST_F(SectionFrameTest, FrameIsDrawnCounterClockwiseFromTheShiftedOrigin) {
 }
 
 TEST_F(SectionFrameTest, ScalesOfASixByFourKilometreSection) {
-  open_section_plot(SCREEN);
-  draw_section_scales(section_km(6.0F, 4.0F), true);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_section_plot(session_, SCREEN);
+  draw_section_scales(session_, section_km(6.0F, 4.0F), true);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const std::vector<TextItem>& texts = last_page().texts;
   ASSERT_EQ(texts.size(), 22U + 12U);
 
@@ -67,9 +67,9 @@ TEST_F(SectionFrameTest, ScalesOfASixByFourKilometreSection) {
 }
 
 TEST_F(SectionFrameTest, WideSectionWithoutTopRowNumbersOnlyBelow) {
-  open_section_plot(SCREEN);
-  draw_section_scales(section_km(100.0F, 4.0F), false);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_section_plot(session_, SCREEN);
+  draw_section_scales(session_, section_km(100.0F, 4.0F), false);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const std::vector<TextItem>& texts = last_page().texts;
   ASSERT_EQ(texts.size(), 11U + 12U);
   for (std::size_t k = 0; k <= 10; ++k) {
@@ -115,9 +115,9 @@ TEST_F(SectionFrameTest, OutlineOfEachAnomalyKind) {
   };
   for (const OutlineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    open_section_plot(SCREEN);
-    draw_anomaly_outline(section_km(6.0F, 4.0F), c.anomaly);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    open_section_plot(session_, SCREEN);
+    draw_anomaly_outline(session_, section_km(6.0F, 4.0F), c.anomaly);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
     const std::vector<Stroke> outline = strokes_from(last_page(), 4);
     ASSERT_EQ(outline.size(), c.expected.size());
     for (std::size_t n = 0; n < outline.size(); ++n) {
@@ -127,10 +127,10 @@ TEST_F(SectionFrameTest, OutlineOfEachAnomalyKind) {
 }
 
 TEST_F(SectionFrameTest, ZoneIsCentredWhateverTheSectionWidth) {
-  open_section_plot(SCREEN);
+  open_section_plot(session_, SCREEN);
   // 30 km wide: 0.2 inch per km; a 10 km top with 5 km flanks spans 1 to 5 inches.
-  draw_anomaly_outline(section_km(30.0F, 4.0F), zone_anomaly(10.0F, 5.0F, 0.25F));
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  draw_anomaly_outline(session_, section_km(30.0F, 4.0F), zone_anomaly(10.0F, 5.0F, 0.25F));
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const std::vector<Stroke> outline = strokes_from(last_page(), 4);
   const std::vector<Stroke> expected = {{2, 1, 3, 2}, {3, 2, 5, 2}, {5, 2, 6, 1}};
   ASSERT_EQ(outline.size(), expected.size());

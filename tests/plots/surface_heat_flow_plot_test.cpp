@@ -18,11 +18,12 @@ constexpr std::size_t CURVE = 31;
 class SurfaceHeatFlowPlotTest : public RecordedPages {
  protected:
   void draw(const Field& temperature, float width_km = 6.0F, float conductivity = 0.006F) {
-    plot_surface_heat_flow(temperature, 2500.4F, section_km(width_km, 4.0F), conductivity, SCREEN);
+    plot_surface_heat_flow(session_, temperature, 2500.4F, section_km(width_km, 4.0F), conductivity,
+                           SCREEN);
   }
 
   // The tick numbers of one axis, in drawing order.
-  static std::vector<std::string> axis_numbers(float angle) {
+  std::vector<std::string> axis_numbers(float angle) {
     std::vector<std::string> numbers;
     for (const TextItem& t : last_page().texts) {
       if (t.height == 0.07F && t.angle == angle) numbers.push_back(t.text);
@@ -30,14 +31,14 @@ class SurfaceHeatFlowPlotTest : public RecordedPages {
     return numbers;
   }
 
-  static std::vector<Stroke> curve() {
+  std::vector<Stroke> curve() {
     const std::vector<Stroke>& strokes = last_page().strokes;
     if (strokes.size() < CURVE) return {};
     return {strokes.end() - CURVE, strokes.end()};
   }
 
   // Heights above the axis of the curve's 31 points.
-  static std::vector<float> curve_heights() {
+  std::vector<float> curve_heights() {
     std::vector<float> heights;
     for (const Stroke& s : curve()) heights.push_back(s.y1 - ORIGIN);
     return heights;

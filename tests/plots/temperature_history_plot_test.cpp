@@ -31,11 +31,11 @@ class TemperatureHistoryPlotTest : public RecordedPages {
     }
     survey.survey_x(1) = 150.0F;
     survey.survey_z(1) = 20.0F;
-    plot_temperature_history(survey, model_time, SCREEN);
+    plot_temperature_history(session_, survey, model_time, SCREEN);
   }
 
   // Tick numbers of the temperature axis, bottom first.
-  static std::vector<std::string> temperature_numbers() {
+  std::vector<std::string> temperature_numbers() {
     std::vector<std::string> numbers;
     for (const TextItem& t : last_page().texts) {
       if (t.height == 0.07F && t.angle == 90.0F) numbers.push_back(t.text);
@@ -44,7 +44,7 @@ class TemperatureHistoryPlotTest : public RecordedPages {
   }
 
   // The point numbers written on the curves (the time axis label, as high, lies below).
-  static std::vector<TextItem> curve_labels() {
+  std::vector<TextItem> curve_labels() {
     std::vector<TextItem> labels;
     for (const TextItem& t : last_page().texts) {
       if (t.height == 0.1F && t.angle == 0.0F && t.y > ORIGIN) labels.push_back(t);
@@ -161,7 +161,7 @@ TEST_F(TemperatureHistoryPlotTest, ALongRunIsDrawnFromItsEvenlySpreadSamplesOver
     }
   }
   survey.sample_count = samples;
-  plot_temperature_history(survey, 3000.0F, SCREEN);
+  plot_temperature_history(session_, survey, 3000.0F, SCREEN);
   EXPECT_EQ(console_text().find("PLOT ERROR"), std::string::npos) << console_text();
 
   // Axis from 0 to 120 degrees: 30 degrees per inch. The last point's curve is drawn last.

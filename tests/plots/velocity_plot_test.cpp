@@ -26,11 +26,11 @@ class VelocityPlotTest : public RecordedPages {
  protected:
   // Draws the page of a section width_km x depth_km after 2500.4 years.
   void draw(const Field& psi, float width_km, float depth_km) {
-    plot_velocities(psi, 2500.4F, section_km(width_km, depth_km), SCREEN, Anomaly{});
+    plot_velocities(session_, psi, 2500.4F, section_km(width_km, depth_km), SCREEN, Anomaly{});
   }
 
   // The arrows, drawn last, i = 2, 4, .., 30 outer and j = 2, 4, .., 30 inner.
-  static std::vector<Arrow> arrows() {
+  std::vector<Arrow> arrows() {
     const std::vector<Stroke>& strokes = last_page().strokes;
     std::vector<Arrow> result;
     if (strokes.size() < 3 * ARROWS) return result;
@@ -41,13 +41,11 @@ class VelocityPlotTest : public RecordedPages {
   }
 
   // Page position of node (i, j).
-  static float node_x(std::int32_t i) { return ORIGIN + 0.2F * static_cast<float>(i - 1); }
-  static float node_y(std::int32_t j) {
-    return ORIGIN + 4.0F - 4.0F * static_cast<float>(j - 1) / 30.0F;
-  }
+  float node_x(std::int32_t i) { return ORIGIN + 0.2F * static_cast<float>(i - 1); }
+  float node_y(std::int32_t j) { return ORIGIN + 4.0F - 4.0F * static_cast<float>(j - 1) / 30.0F; }
 
   // Index of the first text item with the given characters.
-  static std::size_t text_index(std::string_view text) {
+  std::size_t text_index(std::string_view text) {
     const std::vector<TextItem>& texts = last_page().texts;
     for (std::size_t n = 0; n < texts.size(); ++n) {
       if (texts[n].text == text) return n;

@@ -19,12 +19,12 @@ class AxisTest : public test::RecordedPages {
   // returns the page.
   const PageRecord& draw_axis(std::string_view label, std::int32_t count, float length, float angle,
                               float first, float step, float number_height = 0.07F) {
-    plot_open(0, 99, 99);
-    plot_font();
-    plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
-    plot_axis_style(number_height, 0.1F, 0.05F, 0.02F, 1);
-    plot_axis(0.0F, 0.0F, label, count, length, angle, first, step);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    plot_open(session_, PlotDevice(99, 99));
+    plot_font(session_);
+    plot_pen(session_, 1.0F, 1.0F, PEN_UP_ORIGIN);
+    plot_axis_style(session_, number_height, 0.1F, 0.05F, 0.02F, 1);
+    plot_axis(session_, 0.0F, 0.0F, label, count, length, angle, first, step);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
     return last_page();
   }
 
@@ -137,9 +137,9 @@ TEST_F(AxisTest, NoNumbersAndNoExponentWithoutNumberHeight) {
 }
 
 TEST_F(AxisTest, OpenResetsTheStyleAndStyleReplacesNonPositiveValues) {
-  plot_open(0, 99, 99);
-  plot_axis(1.0F, 1.0F, "L", 1, 1.0F, 0.0F, 0.0F, 1.0F);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(session_, PlotDevice(99, 99));
+  plot_axis(session_, 1.0F, 1.0F, "L", 1, 1.0F, 0.0F, 0.0F, 1.0F);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   // Default style: numbers 0.2222 high with 2 decimals, ticks 0.1111.
   ASSERT_EQ(last_page().texts.size(), 3U);
   EXPECT_EQ(last_page().texts[0].text, "0.00");
@@ -147,10 +147,10 @@ TEST_F(AxisTest, OpenResetsTheStyleAndStyleReplacesNonPositiveValues) {
   EXPECT_FLOAT_EQ(last_page().texts[2].height, 0.2222F);
   EXPECT_NEAR(last_page().strokes[1].y1 - last_page().strokes[1].y0, 0.1111F, 1e-6);
 
-  plot_open(0, 99, 99);
-  plot_axis_style(0.1F, 0.0F, -1.0F, -0.5F, 0);
-  plot_axis(1.0F, 1.0F, "L", 1, 1.0F, 0.0F, 0.0F, 100.0F);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(session_, PlotDevice(99, 99));
+  plot_axis_style(session_, 0.1F, 0.0F, -1.0F, -0.5F, 0);
+  plot_axis(session_, 1.0F, 1.0F, "L", 1, 1.0F, 0.0F, 0.0F, 100.0F);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const PageRecord& page = last_page();
   ASSERT_EQ(page.texts.size(), 4U);
   EXPECT_EQ(page.texts[0].text, "0.");

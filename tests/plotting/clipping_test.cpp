@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
@@ -47,54 +48,53 @@ TEST(ClipToArea, CutsAtTheEdgeKeepsEdgesAndDropsWhatIsOutside) {
 }
 
 TEST_F(ClippingTest, CurveBelowTheFrameIsCountedOnlyWhereItLeavesTheArea) {
-  plot_open(0, 93, 93);
-  plot_font();
-  plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
+  plot_open(session_, PlotDevice(93, 93));
+  plot_font(session_);
+  plot_pen(session_, 1.0F, 1.0F, PEN_UP_ORIGIN);
   // Runs below the frame (y < 0 from the origin) but stays on the page...
-  plot_pen(0.0F, 0.0F, PEN_UP);
-  plot_pen(1.0F, -0.5F, PEN_DOWN);
-  plot_pen(2.0F, -0.9F, PEN_DOWN);
+  plot_pen(session_, 0.0F, 0.0F, PEN_UP);
+  plot_pen(session_, 1.0F, -0.5F, PEN_DOWN);
+  plot_pen(session_, 2.0F, -0.9F, PEN_DOWN);
   // ...then leaves it, runs wholly outside, and comes back.
-  plot_pen(3.0F, -1.5F, PEN_DOWN);
-  plot_pen(4.0F, -2.0F, PEN_DOWN);
-  plot_pen(5.0F, -1.5F, PEN_DOWN);
-  plot_pen(6.0F, 0.0F, PEN_DOWN);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session_, 3.0F, -1.5F, PEN_DOWN);
+  plot_pen(session_, 4.0F, -2.0F, PEN_DOWN);
+  plot_pen(session_, 5.0F, -1.5F, PEN_DOWN);
+  plot_pen(session_, 6.0F, 0.0F, PEN_DOWN);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_EQ(last_page().clipped, 2);
   EXPECT_EQ(last_page().unplottable, 2);
   // The page record keeps the strokes as asked.
   EXPECT_EQ(last_page().strokes.size(), 6U);
   EXPECT_EQ(console_text(),
             " PLOT ERROR #5     2 CLIPPED VECTORS\n"
-            " PLOT ERROR #4     2 UNPLOTTABLE VECTORS\n"
-            " READY TO DISPLAY OUTPUT.\n"
-            " Please press <return> to continue.\n"
-            " Press <return> to continue.\n");
+            " PLOT ERROR #4     2 UNPLOTTABLE VECTORS\n" +
+                std::string(test::PAGE_SENT) + "\n");
 }
 
 TEST_F(ClippingTest, TextRunningOffThePageIsClippedToo) {
-  plot_open(0, 99, 99);
-  plot_text(7.5F, 3.0F, 0.2F, "WWWWWW", 0.0F, 6);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_open(session_, PlotDevice(99, 99));
+  plot_text(session_, 7.5F, 3.0F, 0.2F, "WWWWWW", 0.0F, 6);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_GT(last_page().clipped, 0);
   EXPECT_GT(last_page().unplottable, 0);
   EXPECT_EQ(last_page().texts.size(), 1U);
 }
 
 TEST_F(ClippingTest, PageLimitDropsFurtherVectorsAndIsReportedOnce) {
-  plot_open(0, 99, 99);
-  plot_pen(1.0F, 1.0F, PEN_UP);
+  plot_open(session_, PlotDevice(99, 99));
+  plot_pen(session_, 1.0F, 1.0F, PEN_UP);
   for (std::int32_t k = 0; k < MAX_PAGE_VECTORS + 10; ++k) {
-    plot_pen(k % 2 == 0 ? 2.0F : 1.0F, 1.0F, PEN_DOWN);
+    plot_pen(session_, k % 2 == 0 ? 2.0F : 1.0F, 1.0F, PEN_DOWN);
   }
   EXPECT_EQ(session_.device_vectors().size(), static_cast<std::size_t>(MAX_PAGE_VECTORS));
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_EQ(last_page().strokes.size(), static_cast<std::size_t>(MAX_PAGE_VECTORS));
   const std::string text = console_text();
   const std::string message = " PLOT ERROR #3 SIZE LIMIT EXCEEDED ON PLOT TEMPORARY FILE\n";
   ASSERT_NE(text.find(message), std::string::npos);
   EXPECT_EQ(text.find(message), text.rfind(message));
-  EXPECT_LT(text.find(message), text.find(" READY TO DISPLAY OUTPUT."));
+  ASSERT_NE(text.find(test::PAGE_SENT), std::string::npos);
+  EXPECT_LT(text.find(message), text.find(test::PAGE_SENT));
 }
 
 }  // namespace

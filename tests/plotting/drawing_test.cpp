@@ -12,16 +12,16 @@ namespace {
 
 using DrawingTest = test::RecordedPages;
 
-void open_page(std::int32_t device = 99) {
-  plot_open(0, device, device);
-  plot_font();
-  plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
+void open_page(PlotSession& session, std::int32_t device = 99) {
+  plot_open(session, PlotDevice(device, device));
+  plot_font(session);
+  plot_pen(session, 1.0F, 1.0F, PEN_UP_ORIGIN);
 }
 
 TEST_F(DrawingTest, LineFromShiftedOriginEndsSevenInchesRight) {
-  open_page();
-  plot_pen(6.0F, 0.0F, PEN_DOWN);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_page(session_);
+  plot_pen(session_, 6.0F, 0.0F, PEN_DOWN);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   ASSERT_EQ(last_page().strokes.size(), 1U);
   const Stroke& s = last_page().strokes[0];
   EXPECT_FLOAT_EQ(s.x0, 1.0F);
@@ -32,22 +32,22 @@ TEST_F(DrawingTest, LineFromShiftedOriginEndsSevenInchesRight) {
 }
 
 TEST_F(DrawingTest, PenCodesMoveDrawAndShiftTheOrigin) {
-  open_page();
-  plot_pen(1.0F, 0.0F, PEN_DOWN_ORIGIN);  // draws (1,1)-(2,1), origin now (2,1)
-  plot_pen(0.0F, 1.0F, PEN_UP);           // pen to (2,2)
-  plot_pen(1.0F, 1.0F, PEN_DOWN);         // draws (2,2)-(3,2)
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_page(session_);
+  plot_pen(session_, 1.0F, 0.0F, PEN_DOWN_ORIGIN);  // draws (1,1)-(2,1), origin now (2,1)
+  plot_pen(session_, 0.0F, 1.0F, PEN_UP);           // pen to (2,2)
+  plot_pen(session_, 1.0F, 1.0F, PEN_DOWN);         // draws (2,2)-(3,2)
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_EQ(to_text(last_page()),
             "stroke 1.0000 1.0000 2.0000 1.0000\n"
             "stroke 2.0000 2.0000 3.0000 2.0000\n");
 }
 
 TEST_F(DrawingTest, TitleTextNumberTextContinueOnOneLine) {
-  open_page();
-  plot_text(1.2F, 4.2F, 0.14F, "SURFACE HEAT FLOW AFTER ", 0.0F, 24);
-  plot_number(999.0F, 999.0F, 0.14F, 2500.0F, 0.0F, -1);
-  plot_text(999.0F, 999.0F, 0.14F, " YEARS", 0.0F, 6);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_page(session_);
+  plot_text(session_, 1.2F, 4.2F, 0.14F, "SURFACE HEAT FLOW AFTER ", 0.0F, 24);
+  plot_number(session_, 999.0F, 999.0F, 0.14F, 2500.0F, 0.0F, -1);
+  plot_text(session_, 999.0F, 999.0F, 0.14F, " YEARS", 0.0F, 6);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const auto& texts = last_page().texts;
   ASSERT_EQ(texts.size(), 3U);
   EXPECT_EQ(texts[0].text, "SURFACE HEAT FLOW AFTER ");
@@ -61,11 +61,11 @@ TEST_F(DrawingTest, TitleTextNumberTextContinueOnOneLine) {
 }
 
 TEST_F(DrawingTest, ContinuationTreatsXAndYSeparately) {
-  open_page();
-  plot_text(0.0F, 0.0F, 0.1F, "AB", 0.0F, 2);
-  plot_text(999.0F, 3.1F, 0.1F, "C", 0.0F, 1);
-  plot_text(2.0F, 999.0F, 0.1F, "D", 0.0F, 1);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_page(session_);
+  plot_text(session_, 0.0F, 0.0F, 0.1F, "AB", 0.0F, 2);
+  plot_text(session_, 999.0F, 3.1F, 0.1F, "C", 0.0F, 1);
+  plot_text(session_, 2.0F, 999.0F, 0.1F, "D", 0.0F, 1);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   const auto& texts = last_page().texts;
   ASSERT_EQ(texts.size(), 3U);
   EXPECT_NEAR(texts[1].x, 1.0F + stroke_text_width("AB", 0.1F), 1e-5);
@@ -75,10 +75,10 @@ TEST_F(DrawingTest, ContinuationTreatsXAndYSeparately) {
 }
 
 TEST_F(DrawingTest, TextDrawsOnlyCountCharacters) {
-  open_page();
-  plot_text(0.0F, 0.0F, 0.1F, "TEMPERATURE", 0.0F, 4);
-  plot_text(0.0F, 1.0F, 0.1F, "AB", 0.0F, 10);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  open_page(session_);
+  plot_text(session_, 0.0F, 0.0F, 0.1F, "TEMPERATURE", 0.0F, 4);
+  plot_text(session_, 0.0F, 1.0F, 0.1F, "AB", 0.0F, 10);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   ASSERT_EQ(last_page().texts.size(), 2U);
   EXPECT_EQ(last_page().texts[0].text, "TEMP");
   EXPECT_EQ(last_page().texts[1].text, "AB");
@@ -96,9 +96,9 @@ TEST_F(DrawingTest, TextWidthFollowsTheGlyphAdvances) {
 }
 
 TEST_F(DrawingTest, NothingIsRecordedOutsideAnOpenPlot) {
-  plot_pen(1.0F, 1.0F, PEN_DOWN);
-  plot_text(1.0F, 1.0F, 0.1F, "X", 0.0F, 1);
-  plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+  plot_pen(session_, 1.0F, 1.0F, PEN_DOWN);
+  plot_text(session_, 1.0F, 1.0F, 0.1F, "X", 0.0F, 1);
+  plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   EXPECT_TRUE(last_page().strokes.empty());
   EXPECT_TRUE(last_page().texts.empty());
   EXPECT_EQ(console_text(), "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "plotting/device_codes.h"
@@ -35,6 +36,38 @@ TEST(DeviceCodes, OnlyTheOfferedDevicesAreAccepted) {
   for (std::int32_t device : {1, 20, 30, 93, 99}) EXPECT_TRUE(is_valid_device(device));
 }
 
+TEST(PlotDevice, TheAnswersAreDecodedOnceIntoKindAreaAndPort) {
+  struct Case {
+    std::int32_t device;
+    std::int32_t port;
+    DeviceKind kind;
+    bool valid;
+    float width;
+    const char* port_name;
+  };
+  const Case cases[] = {
+      {99, 99, DeviceKind::colour_screen, true, 8.25F, ""},
+      {93, 93, DeviceKind::mono_screen, true, 8.25F, ""},
+      {20, 9601, DeviceKind::small_plotter, true, 10.7F, "COM1"},
+      {30, 1250, DeviceKind::large_plotter, true, 16.3F, "COM2"},
+      {1, 2, DeviceKind::printer, true, 11.0F, "LPT2"},
+      {1, 10, DeviceKind::printer, true, 11.0F, ""},
+      // An invalid device has no area; an invalid port leaves the device's area.
+      {7, 0, DeviceKind::none, false, 0.0F, "PRN"},
+      {20, 4, DeviceKind::small_plotter, false, 10.7F, ""},
+  };
+  for (const Case& c : cases) {
+    const PlotDevice device(c.device, c.port);
+    SCOPED_TRACE(std::to_string(c.device) + " on " + std::to_string(c.port));
+    EXPECT_EQ(device.device, c.device);
+    EXPECT_EQ(device.port, c.port);
+    EXPECT_EQ(device.kind, c.kind);
+    EXPECT_EQ(device.valid(), c.valid);
+    EXPECT_EQ(device.area.width, c.width);
+    EXPECT_EQ(device.named_port.name, c.port_name);
+  }
+}
+
 TEST_F(ValidationTest, InvalidCodesAreReportedRightAlignedAndThePlotDrawsNothing) {
   struct Case {
     std::int32_t port;
@@ -52,22 +85,22 @@ TEST_F(ValidationTest, InvalidCodesAreReportedRightAlignedAndThePlotDrawsNothing
   };
   for (const Case& c : cases) {
     console_.clear();
-    plot_open(0, c.port, c.device);
-    plot_font();
-    plot_pen(1.0F, 1.0F, PEN_UP_ORIGIN);
-    plot_pen(6.0F, 0.0F, PEN_DOWN);
-    plot_pen(60.0F, 0.0F, PEN_DOWN);
-    plot_text(0.0F, 0.0F, 0.1F, "TITLE", 0.0F, 5);
-    plot_axis(0.0F, 0.0F, "X", 1, 4.0F, 0.0F, 0.0F, 1.0F);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
-    // No clipping report, no device texts, no wait.
+    plot_open(session_, PlotDevice(c.device, c.port));
+    plot_font(session_);
+    plot_pen(session_, 1.0F, 1.0F, PEN_UP_ORIGIN);
+    plot_pen(session_, 6.0F, 0.0F, PEN_DOWN);
+    plot_pen(session_, 60.0F, 0.0F, PEN_DOWN);
+    plot_text(session_, 0.0F, 0.0F, 0.1F, "TITLE", 0.0F, 5);
+    plot_axis(session_, 0.0F, 0.0F, "X", 1, 4.0F, 0.0F, 0.0F, 1.0F);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
+    // No clipping report, and no page sent.
     EXPECT_EQ(console_text(), c.console);
     EXPECT_TRUE(last_page().strokes.empty());
     EXPECT_TRUE(last_page().texts.empty());
   }
   EXPECT_EQ(session_.page_count(), 0);
-  // Nothing waited.
-  EXPECT_EQ(console_.waits(), 0);
+  // Nothing went to a device.
+  EXPECT_TRUE(sink_.devices().empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The printer: its pages end without waiting for Enter, so every answer line is the dialogue's.
-constexpr PlotDevice PRINTER{DEVICE_PRINTER, 0};
+const PlotDevice PRINTER(DEVICE_PRINTER, 0);
 
 class PlotMode : public test::RecordedPages {
  protected:
@@ -70,7 +70,7 @@ class PlotMode : public test::RecordedPages {
     out_.str("");
     Console console(in, out_, false);
     AnswerReader reader(console);
-    run_plot_mode(reader, dialogue_, model_, [](const std::string&) {});
+    run_plot_mode(reader, session_, dialogue_, model_, [](const std::string&) {});
     return out_.str();
   }
 
@@ -111,7 +111,7 @@ TEST_F(PlotMode, AsksTheFourQuestionsForEveryBlockAndTakesTheConductivityInThous
   // of 0.006: the same page the run draws with the top layer's converted conductivity.
   EXPECT_FLOAT_EQ(model_.layers.layer_conductivity(1), 0.006F);
   expect_last_page_is([&] {
-    plot_surface_heat_flow(model_.fields.temperature, 750.0F, model_.section,
+    plot_surface_heat_flow(session_, model_.fields.temperature, 750.0F, model_.section,
                            model_.layers.layer_conductivity(1), PRINTER);
   });
 }
@@ -127,11 +127,11 @@ TEST_F(PlotMode, AnIntervalOfZeroDrawsIsothermsEvery100AndStreamLinesEvery001) {
     run(results_file(1), c.answers);
     expect_last_page_is([&] {
       if (c.interval == 100.0F) {
-        plot_temperature_contours(model_.fields.temperature, 250.0F, model_.section, 100.0F,
-                                  PRINTER, model_.anomaly);
+        plot_temperature_contours(session_, model_.fields.temperature, 250.0F, model_.section,
+                                  100.0F, PRINTER, model_.anomaly);
       } else {
-        plot_stream_lines(model_.fields.stream_function, 250.0F, model_.section, 0.01F, PRINTER,
-                          model_.anomaly);
+        plot_stream_lines(session_, model_.fields.stream_function, 250.0F, model_.section, 0.01F,
+                          PRINTER, model_.anomaly);
       }
     });
   }

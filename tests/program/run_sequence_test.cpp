@@ -38,7 +38,7 @@ class RunSequence : public test::RecordedPages {
         "  15.000  2.000\n"
         "  18.000  5.000\n"
         "  500.0  6.0 0.25 2.70\n");
-    dialogue_.output = {DEVICE_PRINTER, 0};  // pages end without waiting
+    dialogue_.output = PlotDevice(DEVICE_PRINTER, 0);
     dialogue_.results_name = (folder_ / "run.res").string();
   }
 
@@ -86,7 +86,7 @@ class RunSequence : public test::RecordedPages {
 TEST_F(RunSequence, TwoIntervalsWriteTwoBlocksWithFlowSolvesBeforeAndAfterEach) {
   prepare(500.0F, 2, 2);  // two sub-steps: the intervals solve no flow of their own
   CoupledSolver solver;
-  run_sequence(program_console_, dialogue_, header_, model_, solver);
+  run_sequence(program_console_, session_, dialogue_, header_, model_, solver);
   EXPECT_EQ(solver.flow_solves(), 3);
 
   const std::vector<std::string> lines = results_lines();
@@ -110,7 +110,7 @@ TEST_F(RunSequence, TwoIntervalsWriteTwoBlocksWithFlowSolvesBeforeAndAfterEach) 
 TEST_F(RunSequence, SurveyPointsTakeTheNearestNodeAndASampleEverySubStep) {
   prepare(1000.0F, 2, 3);
   survey_at({{15.0F, 5.0F}, {0.0F, 0.0F}});
-  run_sequence(program_console_, dialogue_, header_, model_);
+  run_sequence(program_console_, session_, dialogue_, header_, model_);
   EXPECT_EQ(model_.survey.survey_column(1), 16);
   EXPECT_EQ(model_.survey.survey_row(1), 16);
   EXPECT_EQ(model_.survey.survey_column(2), 1);
@@ -124,14 +124,14 @@ TEST_F(RunSequence, ImpermeableSectionDrawsNoFlowPlots) {
   header_.permeability = 0.0F;
   prepare(100.0F, 1, 1);
   dialogue_.plots.flow_plots = FlowPlots::both;
-  run_sequence(program_console_, dialogue_, header_, model_);
+  run_sequence(program_console_, session_, dialogue_, header_, model_);
   EXPECT_EQ(dialogue_.plots.flow_plots, FlowPlots::neither);
   EXPECT_EQ(model_.fields.stream_function, Field{});
 }
 
 TEST_F(RunSequence, NegativeIntervalCountWritesHeaderAndCountOnly) {
   prepare(100.0F, -1, 20);
-  run_sequence(program_console_, dialogue_, header_, model_);
+  run_sequence(program_console_, session_, dialogue_, header_, model_);
   const std::vector<std::string> lines = results_lines();
   ASSERT_EQ(lines.size(), 4U + 4U + 1U + 1U);
   EXPECT_EQ(lines.back(), " -1");
@@ -143,7 +143,7 @@ TEST_F(RunSequence, ANonFiniteTemperatureEndsTheRunNamingTheInterval) {
   model_.anomaly.body.body_capacity_a = 0.0F;
   header_.body_capacity_a = 0.0F;
   try {
-    run_sequence(program_console_, dialogue_, header_, model_);
+    run_sequence(program_console_, session_, dialogue_, header_, model_);
     FAIL() << "a run that produced infinite temperatures was reported as a success";
   } catch (const KaldorError& e) {
     EXPECT_NE(std::string(e.what()).find("interval 1"), std::string::npos) << e.what();
@@ -155,7 +155,7 @@ TEST_F(RunSequence, ANonFiniteTemperatureEndsTheRunNamingTheInterval) {
 TEST_F(RunSequence, AHistoryTooLongToKeepIsRefusedBeforeTheResultsFileIsStarted) {
   prepare(1000.0F, 999, 3000000);
   survey_at({{15.0F, 5.0F}});
-  EXPECT_THROW(run_sequence(program_console_, dialogue_, header_, model_), KaldorError);
+  EXPECT_THROW(run_sequence(program_console_, session_, dialogue_, header_, model_), KaldorError);
   EXPECT_FALSE(fs::exists(dialogue_.results_name));
 }
 

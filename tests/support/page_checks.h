@@ -20,7 +20,7 @@
 namespace kaldor::test {
 
 // The colour screen: drawable area 8.25 x 6.0 inches, port equal to the device code.
-constexpr PlotDevice SCREEN{DEVICE_COLOUR_SCREEN, DEVICE_COLOUR_SCREEN};
+inline const PlotDevice SCREEN(DEVICE_COLOUR_SCREEN, DEVICE_COLOUR_SCREEN);
 // Every result plot puts its origin 1 inch right of and 1 inch above the page corner.
 constexpr float ORIGIN = 1.0F;
 constexpr float TOLERANCE = 1.0E-4F;

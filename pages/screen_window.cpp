@@ -1,7 +1,7 @@
 // The screens' live window through Xlib and Cairo's Xlib surface. The page is drawn once per
 // window size into an image kept on the client side, so that exposing the window only
 // copies the image.
-#include "plotting/screen_window.h"
+#include "pages/screen_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "plotting/screen_page.h"
+#include "pages/screen_page.h"
 
 namespace kaldor {
 
@@ -132,7 +132,9 @@ struct ScreenWindow::Connection {
     if (lost) {
       // After a lost connection Xlib keeps the display locked: any further call on it would
       // wait for ever. The connection is kept (reachable, never used) instead of closed.
+      static std::mutex given_up_lock;
       static std::vector<std::pair<Display*, cairo_surface_t*>> given_up;
+      const std::lock_guard<std::mutex> hold(given_up_lock);
       given_up.emplace_back(display, surface);
       return;
     }

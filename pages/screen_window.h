@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plotting/device_codes.h"
-#include "plotting/page_console.h"
+#include "pages/page_console.h"
 #include "plotting/page_record.h"
 
 namespace kaldor {

@@ -1,4 +1,4 @@
-#include "plotting/svg_writer.h"
+#include "pages/svg_writer.h"
 
 #include <algorithm>
 #include <charconv>

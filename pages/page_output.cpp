@@ -1,15 +1,13 @@
-#include "plotting/page_output.h"
+#include "pages/page_output.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <utility>
 
-#include "plotting/page_file.h"
-#include "plotting/plotter_page.h"
-#include "plotting/printer_page.h"
-#include "plotting/screen_page.h"
-#include "plotting/screen_window.h"
+#include "pages/page_file.h"
+#include "pages/plotter_page.h"
+#include "pages/printer_page.h"
+#include "pages/screen_window.h"
 
 namespace kaldor {
 
@@ -20,12 +18,6 @@ PageOutput::~PageOutput() = default;
 void PageOutput::configure(const PlotOutputOptions& options) {
   options_ = options;
   port_.configure({options.port_devices, options.port_stall_timeout, options.errors});
-}
-
-std::string PageOutput::take_page_kind() {
-  std::string kind = std::move(next_kind_);
-  next_kind_.clear();
-  return kind;
 }
 
 void PageOutput::message(std::string_view text) {
@@ -77,16 +69,17 @@ std::filesystem::path PageOutput::page_file(std::string_view kind,
 }
 
 void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors,
-                      DrawableArea area) {
+                      const PlotDevice& device) {
+  const DrawableArea area = device.area;
   ++page_count_;
   const bool files = options_.write_files;
   const auto written = [this](const std::filesystem::path& first,
                               const std::filesystem::path& second) {
     message(" Page written: " + first.string() + ", " + second.string());
   };
-  switch (page.device) {
-    case DEVICE_MONO_SCREEN:
-    case DEVICE_COLOUR_SCREEN: {
+  switch (device.kind) {
+    case DeviceKind::mono_screen:
+    case DeviceKind::colour_screen: {
       // The screen shows the page between the two waits.
       message(" READY TO DISPLAY OUTPUT.");
       wait(" Please press <return> to continue.");
@@ -95,35 +88,35 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
         const std::filesystem::path svg = page_file(page.kind, "svg");
-        write_page_png(vectors, area, SCREEN_PIXELS_PER_INCH, png);
-        write_page_svg(vectors, area, svg);
+        screen_.write_png(vectors, area, SCREEN_PIXELS_PER_INCH, png);
+        screen_.write_svg(vectors, area, svg_group_id(page_count_, true), svg);
         written(png, svg);
       }
       wait(" Press <return> to continue.");
       if (window != nullptr) window->clear();
       break;
     }
-    case DEVICE_PLOTTER_SMALL:
-    case DEVICE_PLOTTER_LARGE: {
+    case DeviceKind::small_plotter:
+    case DeviceKind::large_plotter: {
       // The plotter draws the page, then asks for fresh paper.
       // The HP-GL is made once: the file and the port's device get the same bytes.
-      const bool port = port_.has_device(page.port);
+      const bool port = port_.has_device(device.named_port);
       const std::filesystem::path hpgl = page_file(page.kind, "hpgl");
       const std::filesystem::path svg = page_file(page.kind, "svg");
-      const std::string stream = files || port ? page_hpgl(vectors, page.device) : std::string();
+      const std::string stream = files || port ? page_hpgl(vectors, area) : std::string();
       if (files) {
         write_page_file(stream, hpgl);
-        write_page_svg(vectors, area, svg);
+        screen_.write_svg(vectors, area, svg_group_id(page_count_, false), svg);
       }
-      if (port) port_.send_page(page.device, page.port, stream, hpgl.string());
+      if (port) port_.send_page(PortPage::plotter, device.named_port, stream, hpgl.string());
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
       if (files) written(hpgl, svg);
       break;
     }
-    case DEVICE_PRINTER: {
+    case DeviceKind::printer: {
       // The printer prints without a word.
-      const bool port = port_.has_device(page.port);
+      const bool port = port_.has_device(device.named_port);
       if (!files && !port) break;
       // The ESC/P stream is made once: the file and the port's device get the same bytes.
       const DotBitmap bitmap = rasterise_for_printer(vectors, area);
@@ -132,13 +125,13 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       if (files) {
         const std::filesystem::path png = page_file(page.kind, "png");
         write_page_file(stream, prn);
-        write_printer_png(bitmap, png);
+        write_printer_png(bitmap, png, screen_.png_encoder());
         written(prn, png);
       }
-      if (port) port_.send_page(page.device, page.port, stream, prn.string());
+      if (port) port_.send_page(PortPage::printer, device.named_port, stream, prn.string());
       break;
     }
-    default:
+    case DeviceKind::none:
       break;
   }
 }

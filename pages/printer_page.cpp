@@ -15,14 +15,13 @@
 // ESC L n1 n2 and n = n1 + 256 n2 column bytes (most significant bit = top pin), CR LF; an
 // empty band is only CR LF and its trailing blank columns are not sent. At the end FF ejects
 // the page and ESC @ restores the printer's defaults.
-#include "plotting/printer_page.h"
+#include "pages/printer_page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "plotting/plot_output_error.h"
-#include "raster/png_writer.h"
+#include "core/plot_output_error.h"
 
 namespace kaldor {
 
@@ -119,7 +118,8 @@ std::string printer_stream(const DotBitmap& bitmap) {
   return out;
 }
 
-void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png) {
+void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png,
+                       PngEncoder& encoder) {
   // The PNG shows the page the right way up and in landscape, as the screens show it (not
   // turned as on the sheet). Its dots are 1/72 inch apart across and 1/120 inch down: the
   // image repeats columns (each covers 5/3 pixel columns) so that it shows the page in its
@@ -139,7 +139,7 @@ void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png
     }
   }
   errno = 0;
-  if (!write_grey_png(png, grey.data(), width, bitmap.height, width)) {
+  if (!encoder.write_grey(png, grey.data(), width, bitmap.height, width)) {
     throw page_file_error(png.string());
   }
 }

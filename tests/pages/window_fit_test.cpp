@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plotting/device_codes.h"
-#include "plotting/screen_window.h"
+#include "pages/screen_window.h"
 
 namespace kaldor {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "plotting/device_codes.h"
 #include "plotting/page_record.h"
+#include "raster/png_writer.h"
 
 namespace kaldor {
 
@@ -38,7 +39,8 @@ DotBitmap rasterise_for_printer(const std::vector<Stroke>& vectors, DrawableArea
 // The page as an ESC/P bit-image stream, printed turned a quarter turn.
 std::string printer_stream(const DotBitmap& bitmap);
 // Writes a PNG of the page the right way up, its columns stretched to the page's true
-// proportions. Throws PlotOutputError when the file cannot be written.
-void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png);
+// proportions, through the encoder. Throws PlotOutputError when the file cannot be written.
+void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png,
+                       PngEncoder& encoder);
 
 }  // namespace kaldor

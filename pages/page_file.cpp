@@ -1,9 +1,9 @@
-#include "plotting/page_file.h"
+#include "pages/page_file.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "plotting/plot_output_error.h"
+#include "core/plot_output_error.h"
 
 namespace kaldor {
 

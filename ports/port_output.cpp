@@ -1,11 +1,10 @@
-#include "plotting/port_output.h"
+#include "ports/port_output.h"
 
 #include <iostream>
 #include <string>
 #include <utility>
 
-#include "plotting/device_codes.h"
-#include "plotting/port_device.h"
+#include "ports/port_device.h"
 
 namespace kaldor {
 
@@ -31,15 +30,13 @@ std::ostream& PortOutput::errors() const {
   return options_.errors != nullptr ? *options_.errors : std::cerr;
 }
 
-bool PortOutput::has_device(std::int32_t port) const {
-  const PortAnswer answer = port_answer(port);
-  return answer.kind != PortKind::none && options_.devices.contains(answer.name);
+bool PortOutput::has_device(const PortAnswer& port) const {
+  return port.kind != PortKind::none && options_.devices.contains(port.name);
 }
 
-void PortOutput::send_page(std::int32_t device, std::int32_t port, std::string_view stream,
+void PortOutput::send_page(PortPage page, const PortAnswer& answer, std::string_view stream,
                            const std::string& page_file) {
-  if (!has_device(port)) return;
-  const PortAnswer answer = port_answer(port);
+  if (!has_device(answer)) return;
   const std::string& path = options_.devices.at(answer.name);
   const std::string named = path + " (" + port_variable(answer.name) + ")";
   // 1. After a failure the run goes on without the port.
@@ -49,10 +46,14 @@ void PortOutput::send_page(std::int32_t device, std::int32_t port, std::string_v
   }
   try {
     // 2. The printer's bit images need all 8 bits of every byte.
-    if (device == DEVICE_PRINTER && answer.kind == PortKind::serial &&
+    if (page == PortPage::printer && answer.kind == PortKind::serial &&
         answer.serial.data_bits != 8) {
+      PortAnswer eight_bits = answer;
+      eight_bits.serial.data_bits = 8;
+      eight_bits.serial.parity = Parity::none;
       throw PortFailure("the printer's bit images need 8 data bits; answer the port with " +
-                        std::to_string(port - (port % 50)) + " instead of " + std::to_string(port));
+                        std::to_string(port_code(eight_bits)) + " instead of " +
+                        std::to_string(port_code(answer)));
     }
     // 3. Open the device at the first page for it.
     if (device_ == nullptr || port_name_ != answer.name) {
@@ -62,8 +63,7 @@ void PortOutput::send_page(std::int32_t device, std::int32_t port, std::string_v
     }
     // 4. A plotter on a serial line is put into XON/XOFF handshake before every page (it may
     // have been switched off and on between pages), then the page follows.
-    const bool plotter = device == DEVICE_PLOTTER_SMALL || device == DEVICE_PLOTTER_LARGE;
-    if (plotter && device_->serial()) {
+    if (page == PortPage::plotter && device_->serial()) {
       std::string paced(PLOTTER_HANDSHAKE);
       paced += stream;
       device_->send(paced, options_.stall_timeout);

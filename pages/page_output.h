@@ -1,7 +1,7 @@
 // Where a finished page goes: the files that stand for the screen, plotter or printer, the
 // device the environment names for a plotter's or printer's port, and the console texts and
-// waits of each device. The program configures it once at start;
-// tests configure it to record pages without writing files.
+// waits of each device. A run's plot session is given the run's page output; the program
+// configures it once at start, tests configure it to record pages without writing files.
 #pragma once
 
 #include <chrono>
@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "plotting/device_codes.h"
-#include "plotting/page_console.h"
+#include "pages/page_console.h"
 #include "plotting/page_record.h"
-#include "plotting/plot_output_error.h"
-#include "plotting/port_answer.h"
-#include "plotting/port_output.h"
+#include "plotting/page_sink.h"
+#include "core/plot_output_error.h"
+#include "ports/port_answer.h"
+#include "ports/port_output.h"
+#include "pages/screen_page.h"
 
 namespace kaldor {
 
@@ -47,32 +49,29 @@ struct PlotOutputOptions {
 
 class ScreenWindow;
 
-class PageOutput {
+class PageOutput final : public PageSink {
  public:
   PageOutput();
-  ~PageOutput();
+  ~PageOutput() override;
   PageOutput(const PageOutput&) = delete;
   PageOutput& operator=(const PageOutput&) = delete;
 
   void configure(const PlotOutputOptions& options);
-  // Names the kind of the next page ("temperatures", "streamlines", ...) for its file names.
-  void name_next_page(std::string_view kind) { next_kind_ = kind; }
-  // The kind named for the page that has just ended, which is then forgotten.
-  std::string take_page_kind();
 
   // One line of the plotting layer's messages.
-  void message(std::string_view text);
+  void message(std::string_view text) override;
   // A note on what a page leaves out: to the console's notes, or to standard error as
   // "kaldor: note: <text>" without a console.
-  void note(std::string_view text);
+  void note(std::string_view text) override;
 
   // Sends a finished page to its device: numbers it, writes its files (unless the options
   // say not to) and shows the device's texts and waits. With write_files false nothing is
   // written and no "Page written" line is shown; the texts and waits stay, so that a
   // dialogue reads the same with and without files.
-  void send(const PageRecord& page, const std::vector<Stroke>& vectors, DrawableArea area);
+  void send(const PageRecord& page, const std::vector<Stroke>& vectors,
+            const PlotDevice& device) override;
 
-  // Pages sent since the program started; numbers the page files.
+  // Pages sent since the output was made; numbers the page files.
   std::int32_t page_count() const { return page_count_; }
 
   // Closes the port's device, reports the pages that could not be sent to it and returns
@@ -89,10 +88,11 @@ class PageOutput {
 
   PlotOutputOptions options_;
   PortOutput port_;
-  std::string next_kind_;
   std::int32_t page_count_ = 0;
   std::unique_ptr<ScreenWindow> window_;
   bool window_tried_ = false;
+  // The page files' writers with their buffers (the printer's PNG shares the encoder).
+  ScreenPageWriter screen_;
 };
 
 }  // namespace kaldor

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 namespace kaldor {
 
@@ -24,6 +24,9 @@ class PortDevice;
 // handshake with XON = 17 (ESC . I: the plotter sends XOFF when fewer than 80 bytes of its
 // buffer are free, the smallest plotter's buffer holding 255) and XOFF = 19 (ESC . N).
 extern const std::string_view PLOTTER_HANDSHAKE;
+
+// What a page sent to a port is for: a plotter's HP-GL, or a printer's ESC/P bit images.
+enum class PortPage { plotter, printer };
 
 struct PortOutputOptions {
   PortDevices devices;
@@ -45,11 +48,11 @@ class PortOutput {
   void configure(const PortOutputOptions& options);
 
   // Whether a device is named for the port (only then is a page's stream needed).
-  bool has_device(std::int32_t port) const;
+  bool has_device(const PortAnswer& port) const;
 
   // Sends a page's device stream (the bytes of its page file, named page_file in messages)
-  // for the device code to the device named for the port, if one is.
-  void send_page(std::int32_t device, std::int32_t port, std::string_view stream,
+  // to the device named for the port, if one is.
+  void send_page(PortPage page, const PortAnswer& port, std::string_view stream,
                  const std::string& page_file);
 
   // Pages that could not be sent since the options were taken.

@@ -1,4 +1,4 @@
-#include "plotting/port_device.h"
+#include "ports/port_device.h"
 
 #include <fcntl.h>
 #include <poll.h>

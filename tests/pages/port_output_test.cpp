@@ -1,7 +1,7 @@
 // Pages sent to the device named for the port: a pseudo-terminal plays a plotter on a serial
 // line (line settings, XON/XOFF, a plotter that stops for good), a FIFO plays a printer on a
 // parallel port, and devices that cannot take pages are reported without losing a file.
-#include "plotting/port_output.h"
+#include "ports/port_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include "image_helpers.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "plotting/port_device.h"
-#include "recorded_pages.h"
+#include "ports/port_device.h"
+#include "recorded_page_output.h"
 #include "test_folder.h"
 
 namespace kaldor {
@@ -96,7 +96,7 @@ void make_empty_file(const std::string& path) {
   std::ofstream(path, std::ios::binary).close();
 }
 
-class PortOutputTest : public test::RecordedPages {
+class PortOutputTest : public test::RecordedPageOutput {
  protected:
   // Pages are written to the test's folder as t_NNN_page.<ext>; the port's device is named
   // as the environment would name it.
@@ -109,7 +109,7 @@ class PortOutputTest : public test::RecordedPages {
     options.port_devices = {{port_name, device}};
     options.port_stall_timeout = stall_timeout;
     options.errors = &errors_;
-    configure_plot_output(options);
+    output_.configure(options);
   }
 
   std::string page_file(std::int32_t number, const std::string& extension) const {
@@ -119,16 +119,16 @@ class PortOutputTest : public test::RecordedPages {
   }
 
   // A page of `strokes` separate short strokes: about 25 bytes of HP-GL each.
-  static void draw_strokes_page(std::int32_t device, std::int32_t port, std::int32_t strokes) {
-    plot_open(0, port, device);
-    plot_font();
+  void draw_strokes_page(std::int32_t device, std::int32_t port, std::int32_t strokes) {
+    plot_open(session_, PlotDevice(device, port));
+    plot_font(session_);
     for (std::int32_t k = 0; k < strokes; ++k) {
       const float x = 0.5F + static_cast<float>(k % 900) * 0.01F;
       const float y = 0.5F + static_cast<float>(k / 900) * 0.2F;
-      plot_pen(x, y, PEN_UP);
-      plot_pen(x, y + 0.1F, PEN_DOWN);
+      plot_pen(session_, x, y, PEN_UP);
+      plot_pen(session_, x, y + 0.1F, PEN_DOWN);
     }
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
   }
 
   std::ostringstream errors_;
@@ -223,7 +223,7 @@ TEST_F(PortOutputTest, PlotterOnASerialLineStopsAtXoffAndGetsEveryByteOfItsPages
   EXPECT_EQ(plotter.received().size(), expected.size());
   EXPECT_TRUE(plotter.received() == expected) << "the plotter did not get the page files";
   EXPECT_EQ(PLOTTER_HANDSHAKE, "\x1b.I80;;17:\x1b.N;19:");
-  EXPECT_EQ(finish_plot_output(), 0);
+  EXPECT_EQ(output_.finish_port(), 0);
   EXPECT_EQ(errors_.str(), "");
 }
 
@@ -255,10 +255,10 @@ TEST_F(PortOutputTest, PlotterThatNeverResumesIsGivenUpAndTheRunGoesOnWithItsFil
   const termios after = plotter.settings();
   EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
   // Both pages count as not sent.
-  EXPECT_EQ(finish_plot_output(), 2);
+  EXPECT_EQ(output_.finish_port(), 2);
   EXPECT_EQ(errors_.str(), message + "kaldor: 2 pages were not sent to " + plotter.line() +
                                " (KALDOR_COM2); the page files hold them\n");
-  EXPECT_EQ(finish_plot_output(), 0);
+  EXPECT_EQ(output_.finish_port(), 0);
 }
 
 TEST_F(PortOutputTest, PrinterOnAParallelPortFifoGetsItsPagesByteForByte) {
@@ -271,7 +271,7 @@ TEST_F(PortOutputTest, PrinterOnAParallelPortFifoGetsItsPagesByteForByte) {
   std::thread program([&] {
     draw_strokes_page(DEVICE_PRINTER, 1, 2000);
     draw_strokes_page(DEVICE_PRINTER, 1, 5);
-    finish_plot_output();  // the end of the program closes the device
+    output_.finish_port();  // the end of the program closes the device
     done = true;
   });
   std::string received;
@@ -332,7 +332,7 @@ TEST_F(PortOutputTest, DeviceThatCannotTakePagesIsReportedOnceAndEveryPageCounte
                                  "; the run goes on without the port\n");
     EXPECT_TRUE(std::filesystem::exists(page_file(first, extension)));
     EXPECT_TRUE(std::filesystem::exists(page_file(first + 1, extension)));
-    EXPECT_EQ(finish_plot_output(), 2);
+    EXPECT_EQ(output_.finish_port(), 2);
   }
   EXPECT_EQ(read_bytes(file), "") << "a device refused is not written";
 }
@@ -347,7 +347,7 @@ TEST_F(PortOutputTest, PagesOnOtherPortsAndOnScreensGoToFilesOnly) {
   EXPECT_EQ(read_bytes(file), "");
   draw_strokes_page(DEVICE_PLOTTER_SMALL, 1, 10);  // a plotter on LPT1 gets no handshake
   draw_strokes_page(DEVICE_PRINTER, 1, 10);
-  EXPECT_EQ(finish_plot_output(), 0);
+  EXPECT_EQ(output_.finish_port(), 0);
   EXPECT_EQ(read_bytes(file), read_bytes(page_file(4, "hpgl")) + read_bytes(page_file(5, "prn")));
   EXPECT_EQ(errors_.str(), "");
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 namespace kaldor {
 

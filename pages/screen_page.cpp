@@ -1,21 +1,18 @@
 // The screens' pages (and the plotters' previews): the device vectors as black lines on white
 // paper, drawn antialiased into a PNG image and written as an SVG file; and Cairo's drawing
 // of them for the screen window.
-#include "plotting/screen_page.h"
+#include "pages/screen_page.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
-#include "plotting/page_file.h"
-#include "plotting/plot_output_error.h"
-#include "plotting/svg_writer.h"
-#include "raster/line_coverage.h"
-#include "raster/png_writer.h"
+#include "pages/page_file.h"
+#include "core/plot_output_error.h"
+#include "pages/svg_writer.h"
 
 namespace kaldor {
 
@@ -47,78 +44,50 @@ void stroke_vectors(cairo_t* cr, const std::vector<Stroke>& vectors) {
   cairo_stroke(cr);
 }
 
-// The image the screen pages are drawn into, kept from page to page (for one resolution):
-// each page would otherwise map and clear a fresh image of two megabytes.
-LineCoverage& page_coverage(double pixels_per_inch) {
-  static std::optional<LineCoverage> coverage;
-  static double coverage_pixels_per_inch = 0.0;
-  if (!coverage || coverage_pixels_per_inch != pixels_per_inch) {
-    coverage.emplace(static_cast<float>(PEN_WIDTH_INCHES * pixels_per_inch));
-    coverage_pixels_per_inch = pixels_per_inch;
-  }
-  return *coverage;
-}
-
-// The id of each SVG page's group element numbers the drawing surfaces the page files have
-// needed so far, as the files always numbered it: one for each PNG page, five for each SVG
-// page, the SVG's group taking the first of its five.
-class PageNumbering {
- public:
-  void count_png() { ++surfaces_; }
-  std::int64_t next_svg_id() {
-    const std::int64_t id = surfaces_ + 1;
-    surfaces_ += 5;
-    return id;
-  }
-
- private:
-  std::int64_t surfaces_ = 0;
-};
-
-PageNumbering& page_numbering() {
-  static PageNumbering numbering;
-  return numbering;
-}
-
-// The SVG text of the page being written, its buffer kept for the next page.
-std::string& svg_text() {
-  static std::string text;
-  return text;
-}
-
 }  // namespace
 
-void write_page_png(const std::vector<Stroke>& vectors, DrawableArea area, double pixels_per_inch,
-                    const std::filesystem::path& file) {
-  page_numbering().count_png();
+std::int64_t svg_group_id(std::int32_t page_number, bool screen) {
+  const std::int64_t n = page_number;
+  return screen ? 6 * n - 4 : 5 * n - 4;
+}
+
+LineCoverage& ScreenPageWriter::coverage(double pixels_per_inch) {
+  if (!coverage_ || coverage_pixels_per_inch_ != pixels_per_inch) {
+    coverage_.emplace(static_cast<float>(PEN_WIDTH_INCHES * pixels_per_inch));
+    coverage_pixels_per_inch_ = pixels_per_inch;
+  }
+  return *coverage_;
+}
+
+void ScreenPageWriter::write_png(const std::vector<Stroke>& vectors, DrawableArea area,
+                                 double pixels_per_inch, const std::filesystem::path& file) {
   const int width = static_cast<int>(area.width * pixels_per_inch + 0.5);
   const int height = static_cast<int>(area.height * pixels_per_inch + 0.5);
   // 1. The ink's coverage alone, one byte a pixel, in pixels down from the top-left
   //    corner; paper and ink become grey levels as the file is written.
-  LineCoverage& coverage = page_coverage(pixels_per_inch);
-  coverage.clear(width, height);
+  LineCoverage& image = coverage(pixels_per_inch);
+  image.clear(width, height);
   const double top = area.height * pixels_per_inch;
   const auto x_pixels = [&](float x) { return static_cast<float>(x * pixels_per_inch); };
   const auto y_pixels = [&](float y) { return static_cast<float>(top - y * pixels_per_inch); };
   for (const Stroke& v : vectors) {
-    coverage.draw_line(x_pixels(v.x0), y_pixels(v.y0), x_pixels(v.x1), y_pixels(v.y1));
+    image.draw_line(x_pixels(v.x0), y_pixels(v.y0), x_pixels(v.x1), y_pixels(v.y1));
   }
   // 2. The file.
   errno = 0;
-  if (!write_coverage_png(file, coverage.data(), width, height, width)) {
+  if (!png_.write_coverage(file, image.data(), width, height, width)) {
     throw page_file_error(file.string());
   }
 }
 
-void write_page_svg(const std::vector<Stroke>& vectors, DrawableArea area,
-                    const std::filesystem::path& file) {
+void ScreenPageWriter::write_svg(const std::vector<Stroke>& vectors, DrawableArea area,
+                                 std::int64_t group_id, const std::filesystem::path& file) {
   SvgPageStyle style;
   style.line_width = PEN_WIDTH_INCHES;
-  style.group_id = page_numbering().next_svg_id();
-  std::string& text = svg_text();
-  text.clear();
-  append_page_svg(vectors, area, style, text);
-  write_page_file(text, file);
+  style.group_id = group_id;
+  svg_text_.clear();
+  append_page_svg(vectors, area, style, svg_text_);
+  write_page_file(svg_text_, file);
 }
 
 void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,

@@ -1,7 +1,7 @@
 // The pen plotters' pages in HP-GL: initialise, take pen 1, then pen-up moves and pen-down
 // polylines in absolute plotter units (1016 per inch, origin at the lower-left corner of
 // the drawable area), and finally lift the pen and put it away.
-#include "plotting/plotter_page.h"
+#include "pages/plotter_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,7 @@ PlotterPoint to_plotter(float x, float y, std::int32_t max_x, std::int32_t max_y
 
 }  // namespace
 
-std::string page_hpgl(const std::vector<Stroke>& vectors, std::int32_t device) {
-  const DrawableArea area = drawable_area(device);
+std::string page_hpgl(const std::vector<Stroke>& vectors, DrawableArea area) {
   const auto max_x = static_cast<std::int32_t>(std::lround(area.width * PLOTTER_UNITS_PER_INCH));
   const auto max_y = static_cast<std::int32_t>(std::lround(area.height * PLOTTER_UNITS_PER_INCH));
   std::string out = "IN;SP1;PA;\n";

@@ -1,4 +1,4 @@
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 #include <cstdlib>
 
@@ -23,6 +23,22 @@ PortAnswer port_answer(std::int32_t port) {
     }
   }
   return {};
+}
+
+std::int32_t port_code(const PortAnswer& answer) {
+  switch (answer.kind) {
+    case PortKind::parallel:
+      return answer.name == "PRN" ? 0 : answer.name.back() - '0';
+    case PortKind::serial: {
+      const std::int32_t format = answer.serial.parity == Parity::none  ? 0
+                                  : answer.serial.parity == Parity::odd ? 1
+                                                                        : 2;
+      return answer.serial.speed + (answer.name == "COM2" ? 50 : 0) + format;
+    }
+    case PortKind::none:
+      break;
+  }
+  return 0;
 }
 
 std::string describe_serial_settings(const SerialSettings& settings) {

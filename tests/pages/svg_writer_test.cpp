@@ -1,7 +1,7 @@
 // The SVG pages are written as text by our own code; their text must stay the one Cairo's
 // SVG surface writes for the same strokes, character for character, so that page files do
 // not change. Each case strokes its vectors both ways and compares the two texts whole.
-#include "plotting/svg_writer.h"
+#include "pages/svg_writer.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>

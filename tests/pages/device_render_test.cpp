@@ -12,10 +12,10 @@
 #include "image_helpers.h"
 #include "plotting/device_codes.h"
 #include "plotting/plot_session.h"
-#include "plotting/plotter_page.h"
-#include "plotting/printer_page.h"
-#include "plotting/screen_page.h"
-#include "recorded_pages.h"
+#include "pages/plotter_page.h"
+#include "pages/printer_page.h"
+#include "pages/screen_page.h"
+#include "recorded_page_output.h"
 #include "stroke_comparison.h"
 #include "test_folder.h"
 #include "test_page.h"
@@ -23,10 +23,10 @@
 namespace kaldor {
 namespace {
 
-class DeviceRenderTest : public test::RecordedPages {
+class DeviceRenderTest : public test::RecordedPageOutput {
  protected:
   void SetUp() override {
-    test::RecordedPages::SetUp();
+    test::RecordedPageOutput::SetUp();
     write_pages(dir_.path(), "page");
   }
 
@@ -73,7 +73,7 @@ TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {
   };
   std::int32_t page = 0;
   for (const Case c : {Case{93, 1650, 1100}, Case{99, 1650, 1200}}) {
-    draw_test_page(c.device);
+    draw_test_page(session_, c.device);
     ++page;
     const GreyImage png = load_png(file(page, "png"));
     EXPECT_EQ(png.width, c.width);
@@ -89,7 +89,7 @@ TEST_F(DeviceRenderTest, ScreensWriteTheirDrawableAreaAsPngAndSvg) {
 TEST_F(DeviceRenderTest, ScreenPngsShowTheLinesAsCairoStrokesThem) {
   std::int32_t page = 0;
   for (const std::int32_t device : {99, 93}) {
-    draw_test_page(device);
+    draw_test_page(session_, device);
     ++page;
     const GreyImage png = load_png(file(page, "png"));
     ASSERT_GT(png.width, 0);
@@ -115,12 +115,12 @@ TEST_F(DeviceRenderTest, ScreenPngsShowTheLinesAsCairoStrokesThem) {
 TEST_F(DeviceRenderTest, ScreenPagesShowNoInkOfThePageBefore) {
   std::int32_t page = 0;
   for (const std::int32_t device : {99, 99, 93, 99}) {
-    draw_test_page(device);
+    draw_test_page(session_, device);
     ++page;
-    plot_open(0, device, device);
-    plot_pen(0.5F, 0.5F, PEN_UP);
-    plot_pen(0.6F, 0.5F, PEN_DOWN);
-    plot_pen(0.0F, 0.0F, PEN_END_PLOT);
+    plot_open(session_, PlotDevice(device, device));
+    plot_pen(session_, 0.5F, 0.5F, PEN_UP);
+    plot_pen(session_, 0.6F, 0.5F, PEN_DOWN);
+    plot_pen(session_, 0.0F, 0.0F, PEN_END_PLOT);
     ++page;
     const GreyImage png = load_png(file(page, "png"));
     ASSERT_GT(png.width, 0);
@@ -138,7 +138,7 @@ TEST_F(DeviceRenderTest, SvgPagesAreReadByRsvgConvert) {
   if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
   std::int32_t page = 0;
   for (std::int32_t device : {93, 99, 20, 30}) {
-    draw_test_page(device);
+    draw_test_page(session_, device);
     ++page;
     const std::filesystem::path svg = file(page, "svg");
     const std::filesystem::path png = dir_.path() / "rsvg.png";
@@ -157,7 +157,7 @@ TEST_F(DeviceRenderTest, HpglIsValidForThePlotterAndRenderedByHp2xx) {
   if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
   std::int32_t page = 0;
   for (std::int32_t device : {20, 30}) {
-    draw_test_page(device);
+    draw_test_page(session_, device);
     ++page;
     const std::filesystem::path hpgl = file(page, "hpgl");
     const std::string text = read_bytes(hpgl);
@@ -288,7 +288,7 @@ DotBitmap turned_clockwise(const DotBitmap& sheet) {
 }
 
 TEST_F(DeviceRenderTest, PrinterStreamFitsTheCarriageAndReadsAsThePageWhenTurned) {
-  draw_test_page(1);
+  draw_test_page(session_, 1);
   const DrawableArea area = drawable_area(1);
   const DotBitmap expected = rasterise_for_printer(session_.last_device_vectors(), area);
   // The page upright: 11 inches at 72 dots per inch across, 8 inches at 120 down.

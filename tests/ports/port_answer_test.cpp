@@ -1,12 +1,11 @@
 // The port a port answer names, and the environment variables that name its device.
-#include "plotting/port_answer.h"
+#include "ports/port_answer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <string>
-
-#include "plotting/device_codes.h"
 
 namespace kaldor {
 namespace {
@@ -48,8 +47,11 @@ TEST(PortAnswer, NamesThePortAndTheLineSettings) {
 
 TEST(PortAnswer, EverySerialCodeIsItsSpeedPlusComTwoPlusItsDataFormat) {
   for (std::int32_t port = 0; port <= 10000; ++port) {
-    if (!is_valid_port(port)) continue;
     const PortAnswer answer = port_answer(port);
+    // Every code that names a port is the code of what it names.
+    if (answer.kind != PortKind::none) {
+      EXPECT_EQ(port_code(answer), port);
+    }
     if (answer.kind != PortKind::serial) continue;
     const SerialSettings& line = answer.serial;
     const std::int32_t format = line.parity == Parity::none  ? 0

@@ -1,0 +1,73 @@
+// The screens' pages (and the plotters' previews): the device vectors as black lines on white
+// paper, drawn antialiased into a PNG image (line_coverage) and written as an SVG file; and
+// the same lines drawn by Cairo into the screen window, at the window's scale.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plotting/device_codes.h"
+#include "plotting/page_record.h"
+#include "raster/line_coverage.h"
+#include "raster/png_writer.h"
+
+// Cairo's drawing context, declared as Cairo declares it, so that users of this header need
+// not see Cairo.
+typedef struct _cairo cairo_t;
+
+namespace kaldor {
+
+// Resolution of the screens' PNG pages.
+constexpr double SCREEN_PIXELS_PER_INCH = 200.0;
+// Width of the drawn lines, inches (about a plotter pen's line).
+constexpr double PEN_WIDTH_INCHES = 0.01;
+
+// The id of the group element of an SVG page, from the page's number among the pages of its
+// page output (1 for the first) and whether its device is a screen. The page files have
+// always numbered it by the drawing surfaces their pages needed before it: one for each
+// screen PNG, five for each SVG, the SVG's group taking the first of its five. A program
+// draws all its pages on one device, so for screen page n (a PNG, then an SVG) that is
+// 6 (n - 1) + 1 + 1 = 6n - 4 and for plotter page n (an SVG alone) 5 (n - 1) + 1 = 5n - 4.
+// Worked out from the page's own number, the id is the same for every run of the program,
+// whatever else the process draws, and a page's bytes depend on that page alone.
+std::int64_t svg_group_id(std::int32_t page_number, bool screen);
+
+// Writes the pages' files. A writer keeps the image the lines are drawn into, its PNG
+// encoder and the SVG text's buffer from page to page (each page would otherwise map and
+// clear fresh megabytes); writers share nothing.
+//
+// The vectors are inches from the lower-left corner of the drawable area, already clipped
+// to it. Both writes throw PlotOutputError when the file cannot be written.
+class ScreenPageWriter {
+ public:
+  // Black antialiased lines on white paper, the drawable area at the given resolution.
+  void write_png(const std::vector<Stroke>& vectors, DrawableArea area, double pixels_per_inch,
+                 const std::filesystem::path& file);
+  // The same page as SVG in points (72 per inch), exact geometry; group_id as svg_group_id
+  // gives it.
+  void write_svg(const std::vector<Stroke>& vectors, DrawableArea area, std::int64_t group_id,
+                 const std::filesystem::path& file);
+
+  // The encoder of the PNG files, for other pages of the same output.
+  PngEncoder& png_encoder() { return png_; }
+
+ private:
+  // The image of the given resolution, made at the first page of that resolution.
+  LineCoverage& coverage(double pixels_per_inch);
+
+  std::optional<LineCoverage> coverage_;
+  double coverage_pixels_per_inch_ = 0.0;
+  PngEncoder png_;
+  std::string svg_text_;
+};
+
+// Draws the page's lines into cr as the PNG page shows them (the same width, round ends and
+// joins), at the given resolution, with the top-left corner of the drawable area at cr's
+// origin (the screen window's drawing).
+void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
+                     double pixels_per_inch);
+
+}  // namespace kaldor
