@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "bench_support.h"
-#include "plots/result_plots.h"
 #include "pages/page_output.h"
+#include "plots/result_plots.h"
 #include "plotting/page_record.h"
 #include "plotting/plot_session.h"
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "plots/result_plots.h"
 #include "pages/page_output.h"
+#include "pages/screen_window.h"
+#include "plots/result_plots.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
-#include "pages/screen_window.h"
 
 namespace {
 

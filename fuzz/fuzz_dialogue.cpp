@@ -15,8 +15,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "fuzz_pages.h"
 #include "core/plot_output_error.h"
+#include "fuzz_pages.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"

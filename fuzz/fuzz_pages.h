@@ -7,9 +7,9 @@
 
 #include "pages/page_console.h"
 #include "pages/page_output.h"
-#include "plotting/plot_session.h"
 #include "pages/plotter_page.h"
 #include "pages/printer_page.h"
+#include "plotting/plot_session.h"
 
 namespace kaldor::fuzz {
 

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "plotting/device_codes.h"
+#include "core/plot_output_error.h"
 #include "pages/page_console.h"
+#include "pages/screen_page.h"
+#include "plotting/device_codes.h"
 #include "plotting/page_record.h"
 #include "plotting/page_sink.h"
-#include "core/plot_output_error.h"
 #include "ports/port_answer.h"
 #include "ports/port_output.h"
-#include "pages/screen_page.h"
 
 namespace kaldor {
 

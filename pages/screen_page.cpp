@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "pages/page_file.h"
 #include "core/plot_output_error.h"
+#include "pages/page_file.h"
 #include "pages/svg_writer.h"
 
 namespace kaldor {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "plotting/device_codes.h"
 #include "pages/page_console.h"
+#include "plotting/device_codes.h"
 #include "plotting/page_record.h"
 
 namespace kaldor {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "image_helpers.h"
-#include "plotting/device_codes.h"
-#include "plotting/plot_session.h"
 #include "pages/plotter_page.h"
 #include "pages/printer_page.h"
 #include "pages/screen_page.h"
+#include "plotting/device_codes.h"
+#include "plotting/plot_session.h"
 #include "recorded_page_output.h"
 #include "stroke_comparison.h"
 #include "test_folder.h"

@@ -2,8 +2,8 @@
 // page fitted into a window of any shape with its own shape kept.
 #include <gtest/gtest.h>
 
-#include "plotting/device_codes.h"
 #include "pages/screen_window.h"
+#include "plotting/device_codes.h"
 
 namespace kaldor {
 namespace {
