@@ -25,6 +25,22 @@
 
 #include "pages/screen_page.h"
 
+// Sanitizer builds check for leaks at exit (GCC names AddressSanitizer by a macro, clang by a
+// feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define KALDOR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALDOR_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef KALDOR_LEAK_CHECKED
+#define KALDOR_LEAK_CHECKED 0
+#endif
+#if KALDOR_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace kaldor {
 
 namespace {
@@ -117,6 +133,20 @@ PagePlacement place_page(DrawableArea area, PixelSize window) {
   return placement;
 }
 
+namespace {
+
+// Memory that is left allocated on purpose at the end of its owner's life (the leak checker
+// of a sanitizer build then treats it, and what it points to, as in use).
+void leave_open(const void* memory) {
+#if KALDOR_LEAK_CHECKED
+  __lsan_ignore_object(memory);
+#else
+  (void)memory;
+#endif
+}
+
+}  // namespace
+
 struct ScreenWindow::Connection {
   Display* display = nullptr;
   Window window = 0;
@@ -131,11 +161,10 @@ struct ScreenWindow::Connection {
     if (image != nullptr) cairo_surface_destroy(image);
     if (lost) {
       // After a lost connection Xlib keeps the display locked: any further call on it would
-      // wait for ever. The connection is kept (reachable, never used) instead of closed.
-      static std::mutex given_up_lock;
-      static std::vector<std::pair<Display*, cairo_surface_t*>> given_up;
-      const std::lock_guard<std::mutex> hold(given_up_lock);
-      given_up.emplace_back(display, surface);
+      // wait for ever. The connection and the surface on it are left open on purpose, never
+      // used again; a leak checker is told so.
+      leave_open(display);
+      leave_open(surface);
       return;
     }
     if (surface != nullptr) cairo_surface_destroy(surface);
