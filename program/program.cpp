@@ -34,11 +34,8 @@ std::string plot_mode_page_stem(const std::string& name) {
 }
 
 // The dialogue and the chosen mode; returns the exit status.
-int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,
-              PageOutput& pages, PlotSession& session) {
-  Console console(in, out, interactive, err);
-  // A page wait watches standard input beside the screen window.
-  if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
+int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput& pages,
+              PlotSession& session) {
   AnswerReader answers(console);
   DialogueState dialogue;
   // One model state for the life of the program (large: kept off the stack).
@@ -86,10 +83,14 @@ int run_modes(std::istream& in, std::ostream& out, std::ostream& err, bool inter
 }  // namespace
 
 int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
-  // The run's pages: its page output, and the session its plots draw through.
+  // The console, and the run's pages: its page output (which speaks through the console to
+  // the end), and the session its plots draw through.
+  Console console(in, out, interactive, err);
+  // A page wait watches standard input beside the screen window.
+  if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
   PageOutput pages;
   PlotSession session(pages);
-  const int status = run_modes(in, out, err, interactive, pages, session);
+  const int status = run_modes(console, out, err, pages, session);
   // The page files are all written; a page that did not reach the port's device still makes
   // the run a failure.
   out.flush();
