@@ -2,6 +2,7 @@
 #   make demo  - install what is missing, build the two programs, run the demo model (pages land
 #                in out/demo/)
 #   make test  - install what is missing, build everything, run every test
+#   make test-thread - the tests that run on several threads, under ThreadSanitizer (clang)
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export and their
 #                                      manual pages (DESTDIR is honoured for staging)
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue
 
-.PHONY: deps configure build demo test test-sanitize fuzz bench format clean install
+.PHONY: deps configure build demo test test-sanitize test-thread fuzz bench format clean install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +35,14 @@ test-sanitize: deps
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# Runs on threads of their own in one process: the whole program (tests/program) and the
+# page writers (tests/pages), watched by ThreadSanitizer.
+THREAD_TESTS := kaldor_program_tests kaldor_pages_tests
+test-thread: deps
+	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(BUILD)-thread -j $(JOBS) --target $(THREAD_TESTS)
+	@cd $(BUILD)-thread && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS) -R 'ConcurrentRuns|Threads'
+
 fuzz: deps
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -51,4 +60,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-thread $(BUILD)-fuzz
