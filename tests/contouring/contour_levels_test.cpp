@@ -59,9 +59,9 @@ TEST(ContourLevels, ANegativeIntervalRunsDownFromTheFirstLevelOfTheSameRule) {
     float first;  // the first level; the rest run down from it, 51 in all
   };
   const Case cases[] = {
-      // zmin >= 0: INT(3.2 / -10 + 1) = 0, so the first level is 0, below every value.
+      // zmin >= 0: 3.2 / -10 + 1 cut towards 0 is 0, so the first level is 0, below every value.
       {"positive range", {3.2F, 15.0F, 47.9F, 30.0F}, 0.0F},
-      // zmin < 0: INT(-17.5 / -10) = 1, so the first level is -10, inside the range.
+      // zmin < 0: -17.5 / -10 cut towards 0 is 1, so the first level is -10, inside the range.
       {"range across zero", {-17.5F, 0.0F, 22.0F, 5.0F}, -10.0F},
   };
   for (const Case& c : cases) {

@@ -154,7 +154,7 @@ TEST(StreamLineShiftTest, OneAndAHalfIntervalsAboveTheWholeIntervalsOfTheMinimum
       {"positive cell, zero boundary", 0.0F, 0.037F, 0.01F, 0.015F},
       {"no flow", 0.0F, 0.0F, 0.01F, 0.015F},
       {"both cells", -0.25F, 0.9F, 0.1F, 0.35F},
-      // A negative interval follows the same formula: INT(0.037 / -0.01) = -3.
+      // A negative interval follows the same formula: 0.037 / -0.01 cut towards 0 is -3.
       {"negative interval", -0.037F, 0.0F, -0.01F, 0.015F},
       // More whole intervals than an integer holds: no overflow, about the minimum's size.
       {"interval far too small", -0.5F, 0.0F, 1.0E-12F, 0.5F},

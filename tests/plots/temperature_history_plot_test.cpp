@@ -125,13 +125,14 @@ struct AxisRangeCase {
 };
 
 TEST_F(TemperatureHistoryPlotTest, AxisEndsAreRoundedMultiplesOfTwenty) {
-  // top = 20 (NINT(high / 20) + 1), bottom = 20 (NINT(low / 20) - 1), halves away from 0;
+  // top = 20 (round(high / 20) + 1), bottom = 20 (round(low / 20) - 1), rounding halves
+  // away from 0;
   // high starts at 0 and low at 1000.
   const std::vector<AxisRangeCase> cases = {
-      {{0.0F, 4.0F, 10.0F}, "-20.0", "40.0"},   // NINT(0.5) = 1
-      {{0.0F, 30.0F}, "-20.0", "60.0"},         // NINT(1.5) = 2
-      {{0.0F, 29.0F}, "-20.0", "40.0"},         // NINT(1.45) = 1
-      {{-10.0F, 5.0F}, "-40.0", "20.0"},        // NINT(-0.5) = -1
+      {{0.0F, 4.0F, 10.0F}, "-20.0", "40.0"},   // round(0.5) = 1
+      {{0.0F, 30.0F}, "-20.0", "60.0"},         // round(1.5) = 2
+      {{0.0F, 29.0F}, "-20.0", "40.0"},         // round(1.45) = 1
+      {{-10.0F, 5.0F}, "-40.0", "20.0"},        // round(-0.5) = -1
       {{-5.0F, -2.0F}, "-20.0", "20.0"},        // high stays 0
       {{1200.0F, 1300.0F}, "980.0", "1320.0"},  // low stays 1000
   };

@@ -45,7 +45,7 @@ class RunQuestions : public ::testing::Test {
   ModelState model_;
 };
 
-TEST_F(RunQuestions, TimeStepIsComputedInSinglePrecisionInTheStatedOrder) {
+TEST_F(RunQuestions, TimeStepIsTotalSecondsOverIntervalsOverSubStepsInSinglePrecision) {
   ask("1000.\n4\n20\n1\n0\n0\nout.res\n");
   EXPECT_FLOAT_EQ(model_.run.total_time, 1000.0F);
   EXPECT_EQ(model_.run.interval_count, 4);
