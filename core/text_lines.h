@@ -47,6 +47,13 @@ inline LineRead read_capped_line(std::istream& in, std::string& line) {
 // Characters shown in a message at most; a longer text is cut and ends in "...".
 constexpr std::size_t MAX_SHOWN_CHARS = 40;
 
+// A number as messages show it: the shortest of fixed and exponent form ("%g").
+inline std::string shown_number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
 // The text as a message shows it: printable ASCII as it is, any other byte as \xNN, cut
 // after MAX_SHOWN_CHARS characters of the text.
 inline std::string shown_text(std::string_view text) {

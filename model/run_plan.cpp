@@ -1,10 +1,10 @@
 #include "model/run_plan.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "model/physical_constants.h"
 
 namespace kaldor {
@@ -16,12 +16,6 @@ constexpr float DEFAULT_YEARS_PER_SUBSTEP = 170.0F;
 
 // 2^31: the first float a 32-bit count cannot hold.
 constexpr float COUNT_LIMIT = 2147483648.0F;
-
-std::string shown(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
 
 }  // namespace
 
@@ -36,7 +30,7 @@ RunControl plan_run(float total_time, std::int32_t interval_count, std::int32_t 
   if (run.substep_count == 0) {
     const float default_steps = run.total_time / DEFAULT_YEARS_PER_SUBSTEP;
     if (!(std::fabs(default_steps) < COUNT_LIMIT)) {
-      throw KaldorError("a total time of " + shown(run.total_time) +
+      throw KaldorError("a total time of " + shown_number(run.total_time) +
                         " years needs more sub-steps than a run can count");
     }
     run.substep_count = static_cast<std::int32_t>(default_steps);

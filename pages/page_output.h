@@ -43,7 +43,7 @@ struct PlotOutputOptions {
   // Where a port's failures are reported; null: standard error.
   std::ostream* errors = nullptr;
   // True: the screens' pages are also shown in a window when a display answers (see
-  // plotting/screen_window.h); without one nothing changes.
+  // pages/screen_window.h); without one nothing changes.
   bool show_window = false;
 };
 

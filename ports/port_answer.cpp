@@ -7,7 +7,7 @@ namespace kaldor {
 PortAnswer port_answer(std::int32_t port) {
   // 1. The parallel ports.
   constexpr const char* PARALLEL_NAMES[] = {"PRN", "LPT1", "LPT2", "LPT3"};
-  if (port >= 0 && port <= 3) return {PortKind::parallel, PARALLEL_NAMES[port], {}};
+  if (port >= 0 && port <= 3) return {port, PortKind::parallel, PARALLEL_NAMES[port], {}};
   // 2. The serial lines: speed, + 50 for COM2, + 0 (8 data bits, no parity), 1 (7 bits, odd)
   // or 2 (7 bits, even).
   constexpr std::int32_t SPEEDS[] = {300, 1200, 2400, 4800, 9600};
@@ -19,26 +19,10 @@ PortAnswer port_answer(std::int32_t port) {
                               format == 0   ? Parity::none
                               : format == 1 ? Parity::odd
                                             : Parity::even};
-      return {PortKind::serial, com2 == 0 ? "COM1" : "COM2", settings};
+      return {port, PortKind::serial, com2 == 0 ? "COM1" : "COM2", settings};
     }
   }
-  return {};
-}
-
-std::int32_t port_code(const PortAnswer& answer) {
-  switch (answer.kind) {
-    case PortKind::parallel:
-      return answer.name == "PRN" ? 0 : answer.name.back() - '0';
-    case PortKind::serial: {
-      const std::int32_t format = answer.serial.parity == Parity::none  ? 0
-                                  : answer.serial.parity == Parity::odd ? 1
-                                                                        : 2;
-      return answer.serial.speed + (answer.name == "COM2" ? 50 : 0) + format;
-    }
-    case PortKind::none:
-      break;
-  }
-  return 0;
+  return {port, PortKind::none, {}, {}};
 }
 
 std::string describe_serial_settings(const SerialSettings& settings) {

@@ -19,6 +19,7 @@ struct SerialSettings {
 };
 
 struct PortAnswer {
+  std::int32_t code = 0;  // the port code as answered
   PortKind kind = PortKind::none;
   std::string name;       // "PRN", "LPT1" .. "LPT3", "COM1", "COM2"; empty for none
   SerialSettings serial;  // a serial line's settings
@@ -26,10 +27,6 @@ struct PortAnswer {
 
 // The port a port code names; PortKind::none for the screens, the code 10 and invalid codes.
 PortAnswer port_answer(std::int32_t port);
-
-// The code that answers for the port: port_code(port_answer(c)) == c for every code that
-// names a port (0 for none).
-std::int32_t port_code(const PortAnswer& answer);
 
 // "9600 baud, 8 data bits, no parity": the settings as the README and messages word them.
 std::string describe_serial_settings(const SerialSettings& settings);

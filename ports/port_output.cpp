@@ -48,12 +48,10 @@ void PortOutput::send_page(PortPage page, const PortAnswer& answer, std::string_
     // 2. The printer's bit images need all 8 bits of every byte.
     if (page == PortPage::printer && answer.kind == PortKind::serial &&
         answer.serial.data_bits != 8) {
-      PortAnswer eight_bits = answer;
-      eight_bits.serial.data_bits = 8;
-      eight_bits.serial.parity = Parity::none;
+      // The same speed and line with 8 data bits and no parity: the format digit 0.
       throw PortFailure("the printer's bit images need 8 data bits; answer the port with " +
-                        std::to_string(port_code(eight_bits)) + " instead of " +
-                        std::to_string(port_code(answer)));
+                        std::to_string(answer.code - answer.code % 50) + " instead of " +
+                        std::to_string(answer.code));
     }
     // 3. Open the device at the first page for it.
     if (device_ == nullptr || port_name_ != answer.name) {

@@ -1,8 +1,7 @@
 #include "program/dialogue.h"
 
-#include <cstdio>
-
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "formats/model_loading.h"
 #include "model/run_plan.h"
 
@@ -46,12 +45,6 @@ constexpr const char* kPortList[] = {
     "",
 };
 
-std::string show(float v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-  return text;
-}
-
 // Refuses a survey point outside the section of the model just read.
 void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
                         const Section& section) {
@@ -64,9 +57,10 @@ void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
     outside = !on_grid(node.column) || !on_grid(node.row);
   }
   if (outside) {
-    throw AnswerRefused("the point (" + show(x) + ", " + show(z) +
-                        ") km lies outside the section, which is " + show(header.section_width) +
-                        " km wide and " + show(header.section_depth) + " km deep");
+    throw AnswerRefused("the point (" + shown_number(x) + ", " + shown_number(z) +
+                        ") km lies outside the section, which is " +
+                        shown_number(header.section_width) + " km wide and " +
+                        shown_number(header.section_depth) + " km deep");
   }
 }
 

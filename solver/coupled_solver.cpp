@@ -33,8 +33,7 @@ std::int32_t CoupledSolver::start(ModelState& model) {
 //   psi = flow(T)                                               the solve at the end
 IntervalReport CoupledSolver::advance_interval(ModelState& model) {
   IntervalReport report;
-  flow_.start_from(model.fields.stream_function);
-  report.broken_substep = run_substeps(model);
+  report.broken_substep = advance_substeps(model);
   if (report.broken_substep != 0) return report;
   report.end_sweeps = solve_flow(model);
   report.end_solve_finite = all_finite(model.fields.stream_function);
