@@ -228,6 +228,28 @@ float LineReader::written_real_field(std::int32_t first_column, std::int32_t wid
   return value;
 }
 
+float LineReader::kept_real_field(std::int32_t first_column, std::int32_t width,
+                                  std::int32_t decimals, std::string_view what) const {
+  const float value = real_field(first_column, width, decimals, what);
+  if (holds_exactly(value, width, decimals)) return value;
+  const std::string written = format_fixed_real(value, width, decimals);
+  const std::string_view chars = field_chars(line_, first_column, width);
+  std::string message = file_name_ + ", line " + std::to_string(line_number_) + ", columns " +
+                        std::to_string(first_column) + "-" +
+                        std::to_string(first_column + width - 1) + " (" + std::string(what) +
+                        "): \"" + shown_chars(chars) + "\" ";
+  const std::string places = std::to_string(decimals) + (decimals == 1 ? " decimal" : " decimals");
+  if (written.find('*') != std::string::npos) {
+    message += "does not fit the field's " + std::to_string(width) + " columns when written with " +
+               places + ", as the results file copies it";
+  } else {
+    const std::size_t first = written.find_first_not_of(' ');
+    message += "would be copied into the results file as " + written.substr(first) +
+               " (the field holds " + places + "): give the value with at most " + places;
+  }
+  throw KaldorError(message);
+}
+
 std::int32_t LineReader::integer_field(std::int32_t first_column, std::int32_t width,
                                        std::string_view what) const {
   const std::string_view chars = field_chars(line_, first_column, width);
@@ -237,6 +259,13 @@ std::int32_t LineReader::integer_field(std::int32_t first_column, std::int32_t w
     throw_field_error(*this, first_column, width, 0, what, chars, status);
   }
   return value;
+}
+
+bool holds_exactly(float value, std::int32_t width, std::int32_t decimals) {
+  const std::string written = format_fixed_real(value, width, decimals);
+  if (written.find('*') != std::string::npos) return false;
+  float back = 0.0F;
+  return parse_real(written, decimals, back) == FieldStatus::kNumber && back == value;
 }
 
 bool parse_fixed_real(std::string_view chars, std::int32_t decimals, float& value) {

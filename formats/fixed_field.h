@@ -41,6 +41,11 @@ class LineReader {
   // the same width and decimals (a value written with an exponent beyond that is refused).
   float written_real_field(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
                            std::string_view what) const;
+  // A real field whose value must come back unchanged when written again in the same width
+  // and decimals (a model header value that a results file copies): refuses a value that
+  // would be written as asterisks or rounded to another number.
+  float kept_real_field(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
+                        std::string_view what) const;
 
  private:
   std::istream& in_;
@@ -58,6 +63,9 @@ bool parse_fixed_integer(std::string_view chars, std::int32_t& value);
 std::string_view field_chars(std::string_view line, std::int32_t first_column, std::int32_t width);
 
 std::string format_fixed_real(float value, std::int32_t width, std::int32_t decimals);
+// True when value, written by format_fixed_real in width and decimals and read back, is the
+// same number: it fits the field and needs no more decimals than the field has.
+bool holds_exactly(float value, std::int32_t width, std::int32_t decimals);
 std::string format_fixed_integer(std::int32_t value, std::int32_t width);
 
 }  // namespace kaldor

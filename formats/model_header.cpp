@@ -1,12 +1,15 @@
 // The model header's records, read and written through one table of records and fields.
 #include "formats/model_header.h"
 
+#include <cmath>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "core/units.h"
 
 namespace kaldor {
@@ -17,13 +20,15 @@ using LayerValues = Array1<float, MAX_LAYERS>;
 using CornerValues = Array1<float, 4>;
 
 // One field of a record: its columns, its decimals (a real field), its name in error
-// reports ('#' stands for the item of a repeated record: the layer or the corner), and the
+// reports and its parameter name for programs ('#' stands for the item of a repeated record:
+// the layer or the corner; no parameter name for the codes that shape the file), and the
 // member of the header it fills: a real, a real of each layer or corner, or an integer.
 struct HeaderField {
   std::int32_t first_column = 0;
   std::int32_t width = 0;
   std::int32_t decimals = 0;
   const char* name = "";
+  const char* parameter = nullptr;
   float ModelHeader::*real = nullptr;
   LayerValues ModelHeader::*per_layer = nullptr;
   CornerValues ModelHeader::*per_corner = nullptr;
@@ -33,8 +38,8 @@ struct HeaderField {
 // A field of the table: a real (with its decimals) or an integer, by the member it fills.
 template <typename Member>
 constexpr HeaderField field(std::int32_t first, std::int32_t width, std::int32_t decimals,
-                            const char* name, Member ModelHeader::*member) {
-  HeaderField f{first, width, decimals, name};
+                            const char* name, const char* parameter, Member ModelHeader::*member) {
+  HeaderField f{first, width, decimals, name, parameter};
   if constexpr (std::is_same_v<Member, float>) {
     f.real = member;
   } else if constexpr (std::is_same_v<Member, LayerValues>) {
@@ -70,50 +75,53 @@ struct HeaderRecord {
 };
 
 constexpr HeaderField SECTION_FIELDS[] = {
-    field(1, 7, 3, "section depth", &ModelHeader::section_depth),
-    field(8, 8, 3, "section width", &ModelHeader::section_width),
-    field(16, 7, 1, "base temperature", &ModelHeader::base_temperature),
-    field(23, 6, 2, "permeability", &ModelHeader::permeability),
-    field(29, 3, 0, "anomaly kind", &ModelHeader::anomaly_kind),
-    field(32, 3, 0, "flow option at the top", &ModelHeader::open_top),
+    field(1, 7, 3, "section depth", "depth_km", &ModelHeader::section_depth),
+    field(8, 8, 3, "section width", "width_km", &ModelHeader::section_width),
+    field(16, 7, 1, "base temperature", "base_temperature_c", &ModelHeader::base_temperature),
+    field(23, 6, 2, "permeability", "permeability", &ModelHeader::permeability),
+    field(29, 3, 0, "anomaly kind", nullptr, &ModelHeader::anomaly_kind),
+    field(32, 3, 0, "flow option at the top", "open_top", &ModelHeader::open_top),
 };
 constexpr HeaderField LAYER_COUNT_FIELDS[] = {
-    field(1, 4, 0, "number of layers", &ModelHeader::layer_count),
+    field(1, 4, 0, "number of layers", nullptr, &ModelHeader::layer_count),
 };
 constexpr HeaderField LAYER_FIELDS[] = {
-    field(1, 7, 3, "layer # base depth", &ModelHeader::layer_base_depth),
-    field(8, 5, 1, "layer # conductivity", &ModelHeader::layer_conductivity),
-    field(13, 5, 2, "layer # capacity factor A", &ModelHeader::layer_capacity_a),
-    field(18, 5, 2, "layer # capacity factor B", &ModelHeader::layer_capacity_b),
+    field(1, 7, 3, "layer # base depth", "layer#.base_km", &ModelHeader::layer_base_depth),
+    field(8, 5, 1, "layer # conductivity", "layer#.conductivity", &ModelHeader::layer_conductivity),
+    field(13, 5, 2, "layer # capacity factor A", "layer#.capacity_a",
+          &ModelHeader::layer_capacity_a),
+    field(18, 5, 2, "layer # capacity factor B", "layer#.capacity_b",
+          &ModelHeader::layer_capacity_b),
 };
 constexpr HeaderField FLUID_FIELDS[] = {
-    field(1, 5, 2, "fluid capacity factor A", &ModelHeader::fluid_capacity_a),
-    field(6, 5, 2, "fluid capacity factor B", &ModelHeader::fluid_capacity_b),
-    field(11, 5, 2, "viscosity", &ModelHeader::viscosity),
+    field(1, 5, 2, "fluid capacity factor A", "fluid.capacity_a", &ModelHeader::fluid_capacity_a),
+    field(6, 5, 2, "fluid capacity factor B", "fluid.capacity_b", &ModelHeader::fluid_capacity_b),
+    field(11, 5, 2, "viscosity", "fluid.viscosity", &ModelHeader::viscosity),
 };
 constexpr HeaderField CORNER_FIELDS[] = {
-    field(1, 8, 3, "corner # x", &ModelHeader::corner_x),
-    field(9, 7, 3, "corner # z", &ModelHeader::corner_z),
+    field(1, 8, 3, "corner # x", "body.corner#.x_km", &ModelHeader::corner_x),
+    field(9, 7, 3, "corner # z", "body.corner#.z_km", &ModelHeader::corner_z),
 };
 constexpr HeaderField BODY_FIELDS[] = {
-    field(1, 7, 1, "body temperature", &ModelHeader::body_temperature),
-    field(8, 5, 1, "body conductivity", &ModelHeader::body_conductivity),
-    field(13, 5, 2, "body capacity factor A", &ModelHeader::body_capacity_a),
-    field(18, 5, 2, "body capacity factor B", &ModelHeader::body_capacity_b),
+    field(1, 7, 1, "body temperature", "body.temperature_c", &ModelHeader::body_temperature),
+    field(8, 5, 1, "body conductivity", "body.conductivity", &ModelHeader::body_conductivity),
+    field(13, 5, 2, "body capacity factor A", "body.capacity_a", &ModelHeader::body_capacity_a),
+    field(18, 5, 2, "body capacity factor B", "body.capacity_b", &ModelHeader::body_capacity_b),
 };
 constexpr HeaderField FAULT_DEPTH_FIELDS[] = {
-    field(1, 8, 3, "fault depth at the left edge", &ModelHeader::fault_depth_left),
-    field(9, 7, 3, "fault depth at the right edge", &ModelHeader::fault_depth_right),
+    field(1, 8, 3, "fault depth at the left edge", "fault.left_km", &ModelHeader::fault_depth_left),
+    field(9, 7, 3, "fault depth at the right edge", "fault.right_km",
+          &ModelHeader::fault_depth_right),
 };
 constexpr HeaderField FAULT_OFFSET_FIELDS[] = {
-    field(1, 8, 3, "fault offset", &ModelHeader::fault_offset),
+    field(1, 8, 3, "fault offset", "fault.throw_km", &ModelHeader::fault_offset),
 };
 constexpr HeaderField ZONE_WIDTH_FIELDS[] = {
-    field(1, 8, 3, "zone width", &ModelHeader::zone_width),
-    field(9, 7, 3, "flank width", &ModelHeader::flank_width),
+    field(1, 8, 3, "zone width", "zone.top_km", &ModelHeader::zone_width),
+    field(9, 7, 3, "flank width", "zone.flank_km", &ModelHeader::flank_width),
 };
 constexpr HeaderField ZONE_HEIGHT_FIELDS[] = {
-    field(1, 8, 3, "zone height fraction", &ModelHeader::raise_fraction),
+    field(1, 8, 3, "zone height fraction", "zone.height", &ModelHeader::raise_fraction),
 };
 
 // The records in file order.
@@ -195,7 +203,7 @@ ModelHeader read_model_header(LineReader& reader) {
       for (const HeaderField& f : record.fields) {
         const std::string name = named(f.name, k);
         if (float* value = real_slot(header, f, k)) {
-          *value = reader.real_field(f.first_column, f.width, f.decimals, name);
+          *value = reader.kept_real_field(f.first_column, f.width, f.decimals, name);
         } else {
           header.*f.integer = reader.integer_field(f.first_column, f.width, name);
         }
@@ -267,6 +275,88 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
 
   // 5. Node spacings.
   section.set_spacings();
+}
+
+namespace {
+
+// The header's parameters with their fields, in file order.
+struct FoundParameter {
+  HeaderParameter parameter;
+  const HeaderField* field = nullptr;
+  std::int32_t item = 0;
+};
+
+std::vector<FoundParameter> find_parameters(const ModelHeader& header) {
+  std::vector<FoundParameter> found;
+  std::int32_t line = 0;
+  for (const HeaderRecord& record : RECORDS) {
+    if (!is_present(record, header)) continue;
+    for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
+      ++line;
+      for (const HeaderField& f : record.fields) {
+        if (f.parameter == nullptr) continue;
+        FoundParameter p;
+        p.parameter.name = named(f.parameter, k);
+        const float* value = real_slot(header, f, k);
+        p.parameter.integer = value == nullptr;
+        p.parameter.value = value != nullptr ? *value : static_cast<float>(header.*f.integer);
+        p.parameter.line = line;
+        p.parameter.first_column = f.first_column;
+        p.parameter.width = f.width;
+        p.parameter.decimals = f.decimals;
+        p.field = &f;
+        p.item = k;
+        found.push_back(std::move(p));
+      }
+    }
+  }
+  return found;
+}
+
+std::string shown_value(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+}  // namespace
+
+std::vector<HeaderParameter> header_parameters(const ModelHeader& header) {
+  std::vector<HeaderParameter> parameters;
+  for (FoundParameter& p : find_parameters(header)) parameters.push_back(std::move(p.parameter));
+  return parameters;
+}
+
+void set_header_parameter(ModelHeader& header, std::string_view name, double value) {
+  for (const FoundParameter& p : find_parameters(header)) {
+    if (p.parameter.name != name) continue;
+    const HeaderParameter& where = p.parameter;
+    const std::string place = std::string(name) + " = " + shown_value(value) + ": ";
+    if (where.integer) {
+      if (!(value >= -99.0 && value <= 999.0) ||
+          value != static_cast<double>(static_cast<std::int32_t>(value))) {
+        throw KaldorError(place + "must be a whole number of at most " +
+                          std::to_string(where.width) + " columns");
+      }
+      header.*p.field->integer = static_cast<std::int32_t>(value);
+      return;
+    }
+    const auto real = static_cast<float>(value);
+    if (!std::isfinite(value) || !holds_exactly(real, where.width, where.decimals)) {
+      const std::string places =
+          std::to_string(where.decimals) + (where.decimals == 1 ? " decimal" : " decimals");
+      throw KaldorError(place + "the model data file holds it in " + std::to_string(where.width) +
+                        " columns with " + places + "; give a value that fits them exactly");
+    }
+    *real_slot(header, *p.field, p.item) = real;
+    return;
+  }
+  std::string known;
+  for (const FoundParameter& p : find_parameters(header)) {
+    known += (known.empty() ? "" : ", ") + p.parameter.name;
+  }
+  throw KaldorError(std::string("this model has no parameter ") + shown_text(name) + " (it has " +
+                    known + ")");
 }
 
 }  // namespace kaldor

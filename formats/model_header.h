@@ -20,6 +20,9 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/grid.h"
 #include "formats/fixed_field.h"
@@ -70,6 +73,33 @@ struct ModelHeader {
 ModelHeader read_model_header(LineReader& reader);
 // Writes the same records in the same columns, from the values as read.
 void write_model_header(std::ostream& out, const ModelHeader& header);
+// A value of the header by the name programs give it (parameter names, in the file's units:
+// depth_km, width_km, base_temperature_c, permeability, open_top, layerN.base_km,
+// layerN.conductivity, layerN.capacity_a, layerN.capacity_b, fluid.capacity_a,
+// fluid.capacity_b, fluid.viscosity, body.temperature_c, body.conductivity, body.capacity_a,
+// body.capacity_b, body.cornerN.x_km, body.cornerN.z_km, fault.left_km, fault.right_km,
+// fault.throw_km, zone.top_km, zone.flank_km, zone.height; N counts from 1, the top layer),
+// with the field that holds it in the model data file.
+struct HeaderParameter {
+  std::string name;
+  float value = 0.0F;
+  bool integer = false;   // open_top; every other parameter is a real
+  std::int32_t line = 0;  // the line of the model data file that holds it
+  std::int32_t first_column = 0;
+  std::int32_t width = 0;
+  std::int32_t decimals = 0;
+};
+
+// Every parameter the header holds, in file order: the layers it has and the records of its
+// kind of anomaly.
+std::vector<HeaderParameter> header_parameters(const ModelHeader& header);
+
+// Sets one parameter. Throws KaldorError when the header holds no parameter of that name, or
+// when the value is not one the model data file's field can hold as it is (written in its
+// columns with its decimals and read back, it must be the same number; open_top a whole
+// number).
+void set_header_parameter(ModelHeader& header, std::string_view name, double value);
+
 // Copies the header into the model's section, layers, fluid and anomaly, in the model's
 // units, and sets the node spacings.
 void convert_model_units(const ModelHeader& header, ModelState& model);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "core/errors.h"
@@ -23,15 +24,31 @@ std::ifstream open_input_file(const std::string& name, const char* what) {
   return in;
 }
 
-ModelHeader load_model_header(LineReader& reader, ModelState& model) {
-  ModelHeader header = read_model_header(reader);
+void load_header(const ModelHeader& header, const std::string& source, ModelState& model) {
   convert_model_units(header, model);
   try {
     check_model(model);
   } catch (const KaldorError& e) {
-    throw KaldorError(reader.file_name() + ": " + e.what());
+    throw KaldorError(source + ": " + e.what());
   }
+}
+
+ModelHeader load_model_header(LineReader& reader, ModelState& model) {
+  ModelHeader header = read_model_header(reader);
+  load_header(header, reader.file_name(), model);
   return header;
+}
+
+ModelHeader load_model_text(std::string_view text, const std::string& source, ModelState& model) {
+  std::istringstream in{std::string(text)};
+  LineReader reader(in, source);
+  return load_model_header(reader, model);
+}
+
+std::string model_text(const ModelHeader& header) {
+  std::ostringstream out;
+  write_model_header(out, header);
+  return out.str();
 }
 
 ModelHeader load_model_file(const std::string& name, ModelState& model) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "formats/fixed_field.h"
 #include "formats/model_header.h"
@@ -17,6 +18,16 @@ std::ifstream open_input_file(const std::string& name, const char* what);
 // Reads a model header from reader, converts it into model and checks that the model can be
 // represented. Throws KaldorError naming the file and the fault.
 ModelHeader load_model_header(LineReader& reader, ModelState& model);
+
+// Converts a header already read (or made by a program) into model and checks that the model
+// can be represented; a fault is reported as "source: ...".
+void load_header(const ModelHeader& header, const std::string& source, ModelState& model);
+
+// A model data file's text, read as the file `source` would be (source names it in errors).
+ModelHeader load_model_text(std::string_view text, const std::string& source, ModelState& model);
+
+// The text of a model data file that holds header: the records in their columns.
+std::string model_text(const ModelHeader& header);
 
 // The same for the model data file `name`, opened and closed here.
 ModelHeader load_model_file(const std::string& name, ModelState& model);

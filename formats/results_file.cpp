@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "model/run_plan.h"
 
 namespace kaldor {
 
@@ -91,6 +92,18 @@ void write_interval_block(std::ostream& out, float time_years, const Fields& fie
   char time_text[48];
   std::snprintf(time_text, sizeof time_text, "%.1f", static_cast<double>(time_years));
   flush_checked(out, std::string("the interval block of ") + time_text + " years");
+}
+
+std::string block_times_fault(float total_time, std::int32_t interval_count) {
+  RunControl run;
+  run.total_time = total_time;
+  run.interval_count = interval_count > 0 ? interval_count : 1;
+  const float last = block_time(run, run.interval_count);
+  if (format_fixed_real(last, 9, 1).find('*') == std::string::npos) return {};
+  char years[64];
+  std::snprintf(years, sizeof years, "%.1f", static_cast<double>(last));
+  return std::string("the results file writes each interval's time in 9 columns with 1 decimal, ") +
+         "which cannot hold " + years + " years; the longest run it can record is 9999999.9 years";
 }
 
 std::int32_t read_interval_count(LineReader& reader) {

@@ -20,6 +20,11 @@ constexpr std::int32_t INTERVAL_BLOCK_LINES = 373;
 // cannot be created or written.
 void start_results_file(std::ofstream& out, const std::string& name, const ModelHeader& header);
 void write_interval_count(std::ostream& out, std::int32_t interval_count);
+
+// Why the results file cannot hold the block times of a run of total_time years recorded in
+// interval_count intervals (0 counts as one), or "" when it can: each block's time is written
+// in 9 columns with 1 decimal, and the last block's is the largest.
+std::string block_times_fault(float total_time, std::int32_t interval_count);
 void write_interval_block(std::ostream& out, float time_years, const Fields& fields);
 
 // One interval block as read: the time at the end of the interval and its two fields.

@@ -1,6 +1,7 @@
 #include "model/run_plan.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/errors.h"
@@ -54,6 +55,30 @@ float block_time(const RunControl& run, std::int32_t k) {
 float plot_time(const RunControl& run, std::int32_t k) {
   return static_cast<float>(run.substep_count) * run.time_step / SECONDS_PER_YEAR_RUN *
          static_cast<float>(k);
+}
+
+std::string total_time_fault(float total_time) {
+  if (total_time == 0.0F) return "a total time of 0 years leaves nothing to run";
+  if (!(total_time > 0.0F)) return "a total time must be a positive number of years";
+  return {};
+}
+
+std::string interval_count_fault(std::int32_t interval_count) {
+  if (interval_count < 0) return "a run cannot record a negative number of intervals";
+  return {};
+}
+
+std::int64_t history_samples(const RunControl& run) {
+  const std::int64_t intervals = run.interval_count > 0 ? run.interval_count : 0;
+  return 1 + intervals * run.substep_count;
+}
+
+std::string history_length_fault(const RunControl& run) {
+  const std::int64_t samples = history_samples(run);
+  if (samples <= std::numeric_limits<std::int32_t>::max()) return {};
+  return "the temperature history would need " + std::to_string(samples) +
+         " samples per survey point, more than a run can keep; use fewer intervals or "
+         "sub-steps, or no temperature vs. time plot";
 }
 
 }  // namespace kaldor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/run_control.h"
 
@@ -19,6 +20,17 @@ constexpr std::int32_t MIN_SUBSTEPS = 20;
 // seconds, in 32-bit reals in that order. Throws KaldorError when the default count is too
 // large for a run to count (only a total with a huge exponent gets there).
 RunControl plan_run(float total_time, std::int32_t interval_count, std::int32_t substep_count);
+
+// Why a run of total_time years cannot be made, or "" when it can: a total of 0 years gives a
+// sub-step of 0 seconds and the run could not advance; a negative one would run backwards.
+std::string total_time_fault(float total_time);
+// Why an interval count cannot be used, or "" when it can (0 means one interval).
+std::string interval_count_fault(std::int32_t interval_count);
+
+// The samples of each survey point's history over the whole run: the initial one and one per
+// sub-step; and why a run that long cannot keep its history ("" when it can).
+std::int64_t history_samples(const RunControl& run);
+std::string history_length_fault(const RunControl& run);
 
 // The time, in years, written with interval k's block in the results file: the total time
 // shared evenly among the intervals, total_time / interval_count k.

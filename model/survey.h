@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/grid.h"
@@ -97,5 +98,11 @@ struct GridNode {
 // The grid node nearest to a position typed in km: column 1 + the whole number nearest to
 // x / dx x 100000, row likewise from z and dz (halves away from zero).
 GridNode survey_node(float x_km, float z_km, const Section& section);
+
+// Why a survey point typed in km cannot be used, or "" when it can: it must lie within the
+// section of width_km and depth_km as the model data file gives them, and its node on the
+// grid.
+std::string survey_point_fault(float x_km, float z_km, float width_km, float depth_km,
+                               const Section& section);
 
 }  // namespace kaldor

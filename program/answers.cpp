@@ -119,9 +119,13 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
   }
 }
 
-std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks) {
-  return ask<std::int32_t>(
-      prompt, [&](const std::string& answer) { return integer_answer(answer, width, blanks); });
+std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks,
+                                   const std::function<void(std::int32_t)>& check) {
+  return ask<std::int32_t>(prompt, [&](const std::string& answer) {
+    const std::int32_t value = integer_answer(answer, width, blanks);
+    if (check) check(value);
+    return value;
+  });
 }
 
 float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check) {

@@ -43,7 +43,8 @@ class AnswerReader {
  public:
   explicit AnswerReader(Console& console) : console_(console) {}
 
-  std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks);
+  std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks,
+                       const std::function<void(std::int32_t)>& check = {});
   // check may throw AnswerRefused to refuse the value read.
   float real(std::string_view prompt, const std::function<void(float)>& check = {});
   // check may throw AnswerRefused, or KaldorError, to refuse the name (a file that cannot be

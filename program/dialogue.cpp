@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/text_lines.h"
 #include "formats/model_loading.h"
+#include "formats/results_file.h"
 #include "model/run_plan.h"
 
 namespace kaldor {
@@ -45,23 +46,9 @@ constexpr const char* kPortList[] = {
     "",
 };
 
-// Refuses a survey point outside the section of the model just read.
-void check_survey_point(const std::vector<float>& xz, const ModelHeader& header,
-                        const Section& section) {
-  const float x = xz[0];
-  const float z = xz[1];
-  // The position first (in km as the file gives the section); then its node.
-  bool outside = x < 0.0F || x > header.section_width || z < 0.0F || z > header.section_depth;
-  if (!outside) {
-    const GridNode node = survey_node(x, z, section);
-    outside = !on_grid(node.column) || !on_grid(node.row);
-  }
-  if (outside) {
-    throw AnswerRefused("the point (" + shown_number(x) + ", " + shown_number(z) +
-                        ") km lies outside the section, which is " +
-                        shown_number(header.section_width) + " km wide and " +
-                        shown_number(header.section_depth) + " km deep");
-  }
+// Turns a fault found by the model's own checks into the refusal of an answer.
+void refuse_if(const std::string& fault) {
+  if (!fault.empty()) throw AnswerRefused(fault);
 }
 
 }  // namespace
@@ -122,11 +109,17 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
                    [&](const std::string& name) { header = load_model_file(name, model); });
   // 2. Length and divisions of the run.
   //    A total of 0 years gives a time step of 0: the run could not advance.
+  //    The total must move the run forwards, and the results file must be able to write the
+  //    time of every interval, checked again once the count is known.
   run.total_time = answers.real(" Enter total length of time (FP): ", [](float total) {
-    if (total == 0.0F) throw AnswerRefused("a total time of 0 years leaves nothing to run");
+    refuse_if(total_time_fault(total));
+    refuse_if(block_times_fault(total, 1));
   });
-  const std::int32_t interval_count =
-      answers.integer(" Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros);
+  const std::int32_t interval_count = answers.integer(
+      " Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros, [&](std::int32_t count) {
+        refuse_if(interval_count_fault(count));
+        refuse_if(block_times_fault(run.total_time, count));
+      });
   const std::int32_t substep_count =
       answers.integer(" Enter number of time sub-steps (INT): ", 5, Blanks::as_zeros);
   // 3. The counts with their defaults, and the length of a sub-step.
@@ -148,8 +141,10 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
     survey.survey_count = count;
     for (std::int32_t p = 1; p <= count; ++p) {
       std::vector<float> xz = answers.free_form(
-          "      enter x and z coordinates (km): ", 2,
-          [&](const std::vector<float>& v) { check_survey_point(v, header, model.section); });
+          "      enter x and z coordinates (km): ", 2, [&](const std::vector<float>& v) {
+            refuse_if(survey_point_fault(v[0], v[1], header.section_width, header.section_depth,
+                                         model.section));
+          });
       survey.survey_x(p) = xz[0];
       survey.survey_z(p) = xz[1];
     }

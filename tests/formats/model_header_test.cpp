@@ -27,9 +27,9 @@ std::vector<std::size_t> line_lengths(const std::string& text) {
   return lengths;
 }
 
-std::string read_error(const std::string& text) {
+std::string read_error(const std::string& text, const std::string& name = "model.dat") {
   try {
-    test::read_header(text);
+    test::read_header(text, name);
   } catch (const KaldorError& e) {
     return e.what();
   }
@@ -250,6 +250,95 @@ TEST(ModelHeaderConvert, CodesBecomeKindAndTopOption) {
 
 // The example models shipped with the program: each is written back unchanged, reads back
 // to the same header, and is a model a run accepts.
+TEST(ModelHeaderRead, ValuesTheResultsFileCannotCopyAsTheyAreAreRefused) {
+  // The results file copies the header with each field's own decimals; a value that would
+  // come back as asterisks or as another number is refused where it is read.
+  const std::string layer = "   1\n 10.000  6.0 0.25 2.60\n";
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" 10.000  30.000  200.0  1.00  3  0\n" + layer + " 1.00 1.00 .004\n",
+       "m.dat, line 4, columns 11-15 (viscosity): \".004\" would be copied into the results file "
+       "as 0.00 (the field holds 2 decimals): give the value with at most 2 decimals"},
+      {" 10.000  30.000  200.0  1.00  3  0\n" + layer + " 1.00 1.00100.0\n",
+       "m.dat, line 4, columns 11-15 (viscosity): \"100.0\" does not fit the field's 5 columns "
+       "when written with 2 decimals, as the results file copies it"},
+      {" 10.000  30.000  200.0 1000.  3  0\n" + layer + " 1.00 1.00 1.00\n",
+       "m.dat, line 1, columns 23-28 (permeability): \"1000.\" does not fit the field's 6 "
+       "columns when written with 2 decimals, as the results file copies it"},
+      {"1234567  30.000  200.0  1.00  3  0\n" + layer + " 1.00 1.00 1.00\n",
+       "m.dat, line 1, columns 1-7 (section depth): \"1234567\" does not fit the field's 7 "
+       "columns when written with 3 decimals, as the results file copies it"},
+      {" 10.000  30.000  200.0  1.00  3  0\n   1\n 10.0004.049 0.25 2.60\n 1.00 1.00 1.00\n",
+       "m.dat, line 3, columns 8-12 (layer 1 conductivity): \"4.049\" would be copied into the "
+       "results file as 4.0 (the field holds 1 decimal): give the value with at most 1 decimal"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_error(c.text, "m.dat"), c.message);
+  }
+  // Implied decimals and values written with fewer decimals than the field has are kept.
+  EXPECT_EQ(
+      read_error(" 10.000  30.000  200.0   100  3  0\n" + layer + "  1.0  1.0  .10\n", "m.dat"),
+      "(no error)");
+}
+
+TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
+  ModelHeader header = test::read_header(kBodyModel);
+  std::vector<std::string> names;
+  for (const HeaderParameter& p : header_parameters(header)) names.push_back(p.name);
+  const std::vector<std::string> expected = {
+      "depth_km",           "width_km",          "base_temperature_c",  "permeability",
+      "open_top",           "layer1.base_km",    "layer1.conductivity", "layer1.capacity_a",
+      "layer1.capacity_b",  "layer2.base_km",    "layer2.conductivity", "layer2.capacity_a",
+      "layer2.capacity_b",  "fluid.capacity_a",  "fluid.capacity_b",    "fluid.viscosity",
+      "body.corner1.x_km",  "body.corner1.z_km", "body.corner2.x_km",   "body.corner2.z_km",
+      "body.corner3.x_km",  "body.corner3.z_km", "body.corner4.x_km",   "body.corner4.z_km",
+      "body.temperature_c", "body.conductivity", "body.capacity_a",     "body.capacity_b"};
+  EXPECT_EQ(names, expected);
+  const HeaderParameter viscosity = header_parameters(header)[15];
+  EXPECT_EQ(viscosity.value, 1.5F);
+  EXPECT_EQ(viscosity.line, 5);
+  EXPECT_EQ(viscosity.first_column, 11);
+
+  set_header_parameter(header, "layer2.conductivity", 7.5);
+  set_header_parameter(header, "permeability", 0.3);
+  set_header_parameter(header, "open_top", 0);
+  EXPECT_EQ(header.layer_conductivity(2), 7.5F);
+  EXPECT_EQ(header.permeability, 0.3F);
+  EXPECT_EQ(header.open_top, 0);
+  // What was set is what the model data file then holds.
+  EXPECT_EQ(test::read_header(write_text(header)), header);
+
+  struct Refused {
+    const char* name;
+    double value;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"layer3.conductivity", 5.0, "this model has no parameter layer3.conductivity"},
+      {"fault.throw_km", 1.0, "this model has no parameter fault.throw_km"},
+      {"permeability", 0.333,
+       "permeability = 0.333: the model data file holds it in 6 columns with 2 decimals; give a "
+       "value that fits them exactly"},
+      {"base_temperature_c", 1e6,
+       "base_temperature_c = 1000000: the model data file holds it in 7 columns with 1 decimal; "
+       "give a value that fits them exactly"},
+      {"open_top", 0.5, "open_top = 0.5: must be a whole number of at most 3 columns"},
+  };
+  for (const Refused& r : refused) {
+    ModelHeader copy = header;
+    try {
+      set_header_parameter(copy, r.name, r.value);
+      ADD_FAILURE() << r.name << " was set";
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, std::string(r.message).size()), r.message);
+    }
+    EXPECT_EQ(copy, header) << r.name;
+  }
+}
+
 TEST(ExampleModels, SurviveReadWriteReadAndPassTheChecks) {
   const std::vector<std::pair<const char*, std::int32_t>> examples = {
       {"body.dat", 0}, {"fault.dat", 1}, {"raised_zone.dat", 2}, {"layered.dat", 3}};

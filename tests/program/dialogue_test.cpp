@@ -68,8 +68,7 @@ TEST_F(RunQuestions, SubStepAndIntervalDefaults) {
       {"10000.\n1\n0\n", 1, 58},  // 10000 / 170 with the fraction dropped
       {"1000.\n1\n0\n", 1, 20},   // 5 is raised to the minimum of 20
       {"1000.\n1\n7\n", 1, 20},    {"1000.\n0\n25\n", 1, 25},  // no intervals means one
-      {"1000.\n-2\n25\n", -2, 25},  // a negative count is kept: the run computes nothing
-      {"1000.\n5 \n25\n", 50, 25},  // the blank counts as a zero
+      {"1000.\n5 \n25\n", 50, 25},                             // the blank counts as a zero
   };
   for (const Case& c : cases) {
     model_ = ModelState{};
@@ -102,6 +101,40 @@ TEST_F(RunQuestions, ATotalTimeOfZeroIsRefusedBeforeTheOtherQuestions) {
             std::string::npos)
       << shown;
   EXPECT_EQ(model_.run.time_step, 394500000.0F);
+}
+
+TEST_F(RunQuestions, RunsBackwardsOrLongerThanTheResultsFileHoldsAreRefusedAtTheirPrompts) {
+  // Piped answers end the program at the first refusal, naming the question and the reason.
+  struct Case {
+    const char* answers;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"-20000.\n4\n20\n",
+       "answer to \"Enter total length of time (FP):\" refused: a total "
+       "time must be a positive number of years"},
+      {"1000.\n-5\n20\n",
+       "answer to \"Enter number of recorded intervals (INT):\" refused: a "
+       "run cannot record a negative number of intervals"},
+      // Ten million years would be written as asterisks in the block times' 9.1 fields.
+      {"10000000.\n2\n20\n",
+       "answer to \"Enter total length of time (FP):\" refused: the "
+       "results file writes each interval's time in 9 columns with 1 "
+       "decimal, which cannot hold 10000000.0 years; the longest run it can "
+       "record is 9999999.9 years"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ask(std::string(c.answers) + "0\n0\n0\nout.res\n");
+      ADD_FAILURE() << c.answers << " was accepted";
+    } catch (const KaldorError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refused);
+    }
+  }
+  // The longest total the file holds is still run.
+  model_ = ModelState{};
+  ask("9999999.\n2\n20\n0\n0\n0\nout.res\n");
+  EXPECT_EQ(model_.run.total_time, 9999999.0F);
 }
 
 TEST_F(RunQuestions, SurveyCountIsClampedToOneToTen) {

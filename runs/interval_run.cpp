@@ -1,0 +1,68 @@
+#include "runs/interval_run.h"
+
+#include "model/initial_fields.h"
+#include "model/run_plan.h"
+
+namespace kaldor {
+
+RunBrokeDown::RunBrokeDown(std::int32_t interval, const std::string& where)
+    : KaldorError("the run broke down in interval " + std::to_string(interval) + " (" + where +
+                  "): a temperature or stream-function value is no longer a finite number; " +
+                  "try more sub-steps or a smaller permeability"),
+      interval_(interval),
+      where_(where) {}
+
+IntervalRun::IntervalRun(ModelState& model, CoupledSolver& solver)
+    : model_(model), solver_(solver) {
+  const RunControl& run = model.run;
+  Survey& survey = model.survey;
+  // 1. The survey record must be able to hold the whole run.
+  if (survey.record_history) {
+    const std::string fault = history_length_fault(run);
+    if (!fault.empty()) throw KaldorError(fault);
+  }
+  // 2. Survey points: the grid node nearest to each typed position; the record holds the
+  //    initial sample and one per sub-step of the run.
+  if (survey.record_history) {
+    for (std::int32_t p = 1; p <= survey.survey_count; ++p) {
+      const GridNode node = survey_node(survey.survey_x(p), survey.survey_z(p), model.section);
+      survey.survey_column(p) = node.column;
+      survey.survey_row(p) = node.row;
+    }
+    survey.survey_record.resize(static_cast<std::int32_t>(history_samples(run)));
+  }
+  // 3. Initial fields.
+  build_initial_fields(model);
+  // 4. Sample 1: the initial temperature at each survey point.
+  if (survey.record_history) {
+    for (std::int32_t p = 1; p <= survey.survey_count; ++p) {
+      survey.survey_record(p, 1) =
+          model.fields.temperature(survey.survey_column(p), survey.survey_row(p));
+    }
+  }
+  // 5. The flow of the initial temperature field.
+  solver_.start(model);
+}
+
+std::int32_t IntervalRun::step() {
+  if (finished()) throw KaldorError("every interval of the run has been run");
+  const std::int32_t k = done_ + 1;
+  // The sub-steps and the flow solve that ends the interval.
+  const IntervalReport report = solver_.advance_interval(model_);
+  if (report.broken_substep != 0) {
+    throw RunBrokeDown(k, "sub-step " + std::to_string(report.broken_substep));
+  }
+  if (!report.end_solve_finite) throw RunBrokeDown(k, "flow solve at its end");
+  done_ = k;
+  return k;
+}
+
+float IntervalRun::block_time() const {
+  return done_ > 0 ? kaldor::block_time(model_.run, done_) : 0.0F;
+}
+
+float IntervalRun::plot_time() const {
+  return done_ > 0 ? kaldor::plot_time(model_.run, done_) : 0.0F;
+}
+
+}  // namespace kaldor

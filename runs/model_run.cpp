@@ -1,0 +1,33 @@
+#include "runs/model_run.h"
+
+#include "model/run_plan.h"
+
+namespace kaldor {
+
+ModelRun::ModelRun(const ModelHeader& header, const RunRequest& request, const std::string& source)
+    : header_(header), model_(prepare_run(header, request, source)), intervals_(model_, solver_) {
+  kept_.reserve(static_cast<std::size_t>(model_.run.interval_count));
+}
+
+std::int32_t ModelRun::step() {
+  const std::int32_t k = intervals_.step();
+  kept_.push_back(IntervalBlock{intervals_.block_time(), model_.fields});
+  return k;
+}
+
+void ModelRun::run_to_end() {
+  while (!finished()) step();
+}
+
+float ModelRun::plot_time(std::int32_t k) const {
+  return kaldor::plot_time(model_.run, k);
+}
+
+void ModelRun::write_results(std::ostream& out) const {
+  write_model_header(out, header_);
+  write_interval_count(out, static_cast<std::int32_t>(kept_.size()));
+  for (const IntervalBlock& block : kept_)
+    write_interval_block(out, block.time_years, block.fields);
+}
+
+}  // namespace kaldor

@@ -1,0 +1,67 @@
+// A whole run driven from code (a script, a study, a web page): the model data file's header
+// and a request in, the recorded intervals out, kept in memory, with the results file the
+// console program writes for the same model and answers. It owns everything it works in, so
+// runs on different threads share nothing.
+//
+//   ModelRun run(header, {20000.0, 4, 50, {}}, "body.dat");
+//   while (!run.finished()) run.step();
+//   run.write_results(out);
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "formats/model_header.h"
+#include "formats/results_file.h"
+#include "model/model_state.h"
+#include "runs/interval_run.h"
+#include "runs/run_request.h"
+#include "solver/coupled_solver.h"
+
+namespace kaldor {
+
+class ModelRun {
+ public:
+  // Sets the run up to the initial flow. Throws KaldorError for a model that cannot be
+  // represented and RunRefused for a request that cannot be run.
+  ModelRun(const ModelHeader& header, const RunRequest& request,
+           const std::string& source = "<model>");
+  ModelRun(const ModelRun&) = delete;
+  ModelRun& operator=(const ModelRun&) = delete;
+
+  // Runs the next recorded interval and keeps its fields; returns its number (1 for the
+  // first). Throws RunBrokeDown when the fields stop being finite (the intervals before it stay
+  // kept) and KaldorError when every interval has been run.
+  std::int32_t step();
+  // Runs every interval that is left.
+  void run_to_end();
+
+  bool finished() const { return intervals_.finished(); }
+  std::int32_t interval_count() const { return intervals_.interval_count(); }
+  std::int32_t intervals_done() const { return intervals_.intervals_done(); }
+
+  const ModelHeader& header() const { return header_; }
+  // The model now: its fields are those of the last interval run (or the initial ones), its
+  // survey record the temperature history so far.
+  const ModelState& model() const { return model_; }
+  // Each interval run: the time written with it in the results file and its fields.
+  const std::vector<IntervalBlock>& intervals() const { return kept_; }
+  // The time the plots of interval k (1-based) are titled with.
+  float plot_time(std::int32_t k) const;
+  std::int64_t flow_solves() const { return solver_.flow_solves(); }
+
+  // The results file of the intervals run so far: byte for byte the file the console program
+  // writes for the same model and answers once every interval has run.
+  void write_results(std::ostream& out) const;
+
+ private:
+  ModelHeader header_;
+  ModelState model_;
+  CoupledSolver solver_;
+  IntervalRun intervals_;
+  std::vector<IntervalBlock> kept_;
+};
+
+}  // namespace kaldor

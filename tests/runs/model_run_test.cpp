@@ -1,0 +1,130 @@
+// Runs driven from code: the request refused as the console refuses its answers, the
+// intervals kept as they run, a breakdown that keeps the intervals before it, and runs that
+// share nothing.
+#include "runs/model_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "formats/model_loading.h"
+
+namespace kaldor {
+namespace {
+
+std::string example_text(const std::string& name) {
+  std::ifstream in(std::string(KALDOR_SOURCE_DIR) + "/examples/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ModelHeader example_header(const std::string& name) {
+  ModelState model;
+  return load_model_text(example_text(name), name, model);
+}
+
+std::string results_text(const ModelRun& run) {
+  std::ostringstream out;
+  run.write_results(out);
+  return out.str();
+}
+
+TEST(RunRequestChecks, WhatTheConsoleRefusesIsRefusedWithItsReason) {
+  const ModelHeader body = example_header("body.dat");
+  struct Case {
+    RunRequest request;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{0.0, 4, 50, {}}, "a total time of 0 years leaves nothing to run"},
+      {{-20000.0, 4, 50, {}}, "a total time must be a positive number of years"},
+      {{1e7, 2, 20, {}}, "the results file writes each interval's time in 9 columns"},
+      {{20000.0, -5, 50, {}}, "a run cannot record a negative number of intervals"},
+      {{20000.0, 1000, 50, {}}, "a run records at most 999 intervals"},
+      {{20000.0, 4, -1, {}}, "the sub-steps per interval must lie within 0..99999"},
+      {{20000.0, 4, 50, {{31.0F, 5.0F}}}, "the point (31, 5) km lies outside the section"},
+      {{20000.0, 4, 50, std::vector<SurveyPoint>(11, SurveyPoint{1.0F, 1.0F})},
+       "a run surveys at most 10 points"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ModelRun run(body, c.request, "body.dat");
+      ADD_FAILURE() << c.reason << ": the request was accepted";
+    } catch (const RunRefused& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0U) << e.what();
+    }
+  }
+}
+
+TEST(ModelRunSteps, KeepsEachIntervalAndWritesTheFileOfWhatHasRun) {
+  ModelRun run(example_header("body.dat"), {20000.0, 4, 50, {{15.0F, 5.0F}, {5.0F, 5.0F}}},
+               "body.dat");
+  EXPECT_EQ(run.interval_count(), 4);
+  EXPECT_EQ(run.step(), 1);
+  EXPECT_EQ(run.step(), 2);
+  ASSERT_EQ(run.intervals().size(), 2U);
+  EXPECT_EQ(run.intervals()[1].time_years, 10000.0F);
+  EXPECT_EQ(run.intervals()[1].fields.temperature, run.model().fields.temperature);
+  // One survey sample per sub-step after the initial one.
+  EXPECT_EQ(run.model().survey.sample_count, 1 + 2 * 50);
+
+  // Half a run writes a file that says it holds two intervals.
+  const std::string half = results_text(run);
+  EXPECT_NE(half.find("\n  2\n"), std::string::npos);
+  run.run_to_end();
+  EXPECT_TRUE(run.finished());
+  EXPECT_THROW(run.step(), KaldorError);
+  // The whole run's file holds the same first two blocks, then two more.
+  const std::string whole = results_text(run);
+  const std::size_t half_blocks = half.find("\n  2\n") + 5;
+  const std::size_t whole_blocks = whole.find("\n  4\n") + 5;
+  ASSERT_EQ(half_blocks, whole_blocks);
+  EXPECT_EQ(whole.compare(whole_blocks, half.size() - half_blocks, half, half_blocks), 0);
+  EXPECT_EQ(whole.size() - whole_blocks, 2 * (half.size() - half_blocks));
+}
+
+TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
+  // A body without heat capacity divides by zero in its first sub-step: the run reports where
+  // and keeps nothing of the interval.
+  ModelHeader header = example_header("body.dat");
+  header.body_capacity_a = 0.0F;
+  ModelRun run(header, {1000.0, 2, 20, {}}, "body.dat");
+  try {
+    run.step();
+    FAIL() << "an interval with infinite temperatures was run";
+  } catch (const RunBrokeDown& broken) {
+    EXPECT_EQ(broken.interval(), 1);
+    EXPECT_EQ(broken.where(), "sub-step 1");
+  }
+  EXPECT_TRUE(run.intervals().empty());
+  EXPECT_EQ(run.intervals_done(), 0);
+}
+
+TEST(ModelRunSteps, RunsStepInTurnAsTheyRunAlone) {
+  // Two runs made in turn, interval by interval, give what each gives alone: nothing of one
+  // run lives outside its object.
+  const ModelHeader body = example_header("body.dat");
+  const ModelHeader zone = example_header("raised_zone.dat");
+  ModelRun body_alone(body, {20000.0, 3, 40, {}}, "body.dat");
+  body_alone.run_to_end();
+  ModelRun zone_alone(zone, {10000.0, 3, 40, {}}, "raised_zone.dat");
+  zone_alone.run_to_end();
+
+  ModelRun body_run(body, {20000.0, 3, 40, {}}, "body.dat");
+  ModelRun zone_run(zone, {10000.0, 3, 40, {}}, "raised_zone.dat");
+  while (!body_run.finished()) {
+    body_run.step();
+    zone_run.step();
+  }
+  EXPECT_EQ(results_text(body_run), results_text(body_alone));
+  EXPECT_EQ(results_text(zone_run), results_text(zone_alone));
+  EXPECT_EQ(body_run.flow_solves(), body_alone.flow_solves());
+}
+
+}  // namespace
+}  // namespace kaldor
