@@ -11,8 +11,8 @@
 
 namespace kaldor {
 
-// The file name the program loads the library by (found beside the program in the build
-// folder, and in <prefix>/lib/kaldor when installed, through the program's run path).
+// The file name of the library: beside the program in the build folder, in <libdir>/kaldor
+// when installed.
 constexpr const char* WINDOW_LIBRARY = "libkaldor-window.so";
 // The library's one entry point, a WindowConnector.
 constexpr const char* WINDOW_CONNECTOR = "kaldor_connect_window";
