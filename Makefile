@@ -55,6 +55,7 @@ install: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 	@python3 bench/demo_page_ratio.py $(BUILD)/kaldor
+	@python3 bench/process_ratios.py $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

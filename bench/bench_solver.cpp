@@ -1,14 +1,17 @@
-// Speed of the heat and flow solver on the demo model (examples/body.dat): one relaxation
-// sweep of the flow solve, one sub-step of the interval integration without a flow solve,
-// and a whole convecting run of one interval, alone and against the plain version of
-// the solver.
+// Speed of the heat and flow solver: on the demo model (examples/body.dat) one relaxation
+// sweep of the flow solve, the work of a flow solve around its sweeps, one sub-step of the
+// interval integration without a flow solve and a convecting run of one interval; and the
+// long run that bench/process_ratios.py times as a whole process (examples/cell.dat, one
+// interval of 30,000 sub-steps of 0.667 years), alone and against the plain version of the
+// solver.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "bench_support.h"
+#include "model/run_plan.h"
 #include "reference/plain_solver.h"
 #include "solver/coupled_solver.h"
 
@@ -16,6 +19,7 @@ namespace {
 
 using kaldor::CoupledSolver;
 using kaldor::Field;
+using kaldor::Fields;
 using kaldor::ModelState;
 using kaldor::bench::example_model;
 
@@ -47,6 +51,59 @@ void BM_FlowSweep(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FlowSweep)->Arg(0)->Arg(1)->ArgName("open_top");
+
+// The work around a flow solve's sweeps, as the coupled solver makes it between sub-steps:
+// the source formed, the stream function delivered, the heat sub-step's coefficients that
+// follow the flow, and the check that the flow is finite. The solves start from an iterate
+// that already holds their answer, so each makes one sweep; the counter "around_us" takes
+// off the time of one sweep, measured in the same benchmark from solves of a flow so strong
+// that they run all MAX_SWEEPS sweeps (the fastest of 20). Times are the thread's processor
+// time.
+void BM_FlowSolveAroundSweeps(benchmark::State& state) {
+  // 1. One sweep's time.
+  auto strong = example_model("cell.dat");
+  strong->section.permeability = 1.0e2F;
+  kaldor::FlowSolver strong_flow;
+  double sweep_seconds = 0.0;
+  for (std::int32_t k = 0; k < 20; ++k) {
+    strong_flow.start_from(strong->fields.stream_function);
+    Fields fields = strong->fields;
+    const double start = kaldor::bench::thread_cpu_seconds();
+    const std::int32_t sweeps = strong_flow.solve(fields, strong->section, strong->fluid);
+    const double seconds = kaldor::bench::thread_cpu_seconds() - start;
+    if (sweeps != kaldor::MAX_SWEEPS) {
+      state.SkipWithError("the strong flow converged before MAX_SWEEPS");
+      return;
+    }
+    sweep_seconds = k == 0 ? seconds / sweeps : std::min(sweep_seconds, seconds / sweeps);
+  }
+  // 2. Solves of a settled flow, each followed by what the coupled solver does with it.
+  auto model = example_model("cell.dat");
+  kaldor::FlowSolver flow;
+  kaldor::HeatStep heat;
+  heat.set_up(model->properties, model->section, model->fluid, model->anomaly.anomaly_kind,
+              model->run.time_step);
+  flow.start_from(model->fields.stream_function);
+  for (std::int32_t k = 0; k < 200 && flow.solve(model->fields, model->section, model->fluid) != 1;
+       ++k) {
+  }
+  if (flow.solve(model->fields, model->section, model->fluid) != 1) {
+    state.SkipWithError("the flow solve does not settle to a single sweep");
+    return;
+  }
+  const double start = kaldor::bench::thread_cpu_seconds();
+  for (auto _ : state) {
+    flow.solve(model->fields, model->section, model->fluid);
+    heat.follow_flow(model->fields.stream_function);
+    benchmark::DoNotOptimize(kaldor::all_finite(model->fields.stream_function));
+  }
+  const double call =
+      (kaldor::bench::thread_cpu_seconds() - start) / static_cast<double>(state.iterations());
+  state.counters["call_us"] = call * 1e6;
+  state.counters["sweep_us"] = sweep_seconds * 1e6;
+  state.counters["around_us"] = (call - sweep_seconds) * 1e6;
+}
+BENCHMARK(BM_FlowSolveAroundSweeps);
 
 // Sub-steps that make no flow solve: an impermeable section whose stream function (left from
 // a permeable solve) still carries heat. Arg: sub-steps per call, so that 1 shows the whole
@@ -92,14 +149,16 @@ void BM_ConvectingRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvectingRun)->Unit(benchmark::kMillisecond);
 
-// A long run, one interval of 30,000 sub-steps, by the solver and by the plain
-// version the tests hold it against (reference/plain_solver.h), timed in turn within
-// each iteration so that a machine that speeds up or slows down affects both alike. The
-// counters give each one's time of a run and the solver's time as a fraction of the
-// plain version's.
+// The long run of bench/process_ratios.py, one interval of 30,000 sub-steps of 0.667 years
+// (20,000 years), by the solver and by the plain version the tests hold it against
+// (reference/plain_solver.h), timed in turn within each iteration (processor time of the thread) so
+// that a machine that speeds up or slows down affects both alike. Arg 0: examples/cell.dat, the
+// whole-process run (a vigorous cell); arg 1: examples/body.dat at the same sub-step. The counters
+// give each one's time of a run, the solver's time as a fraction of the plain version's, and the
+// flow solves and sweeps the solver made in a run.
 void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
-  const auto prototype = example_model("body.dat");
-  prototype->run.substep_count = 30000;
+  const auto prototype = example_model(state.range(0) == 0 ? "cell.dat" : "body.dat");
+  prototype->run = kaldor::plan_run(20000.0F, 1, 30000);
   auto model = std::make_unique<ModelState>();
   const auto plain_flow_solve = [](ModelState& m) {
     return kaldor::reference::solve_flow(m.fields.stream_function, m.fields.temperature,
@@ -107,43 +166,51 @@ void BM_ConvectingRunAgainstPlainSolver(benchmark::State& state) {
                                          m.section.dz, m.section.open_top);
   };
   CoupledSolver solver;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration solver_time{};
-  Clock::duration plain_time{};
+  double solver_time = 0.0;
+  double plain_time = 0.0;
+  std::int64_t solves = 0;
+  std::int64_t sweeps = 0;
   for (auto _ : state) {
     // 1. The solver's run.
     *model = *prototype;
-    const Clock::time_point start = Clock::now();
+    const double start = kaldor::bench::thread_cpu_seconds();
+    const std::int64_t solves_before = solver.flow_solves();
+    const std::int64_t sweeps_before = solver.flow_sweeps();
     solver.start(*model);
     const std::int32_t breakdown = solver.advance_interval(*model).broken_substep;
     benchmark::DoNotOptimize(model->fields.temperature);
-    const Clock::time_point solver_end = Clock::now();
+    const double solver_end = kaldor::bench::thread_cpu_seconds();
+    solves = solver.flow_solves() - solves_before;
+    sweeps = solver.flow_sweeps() - sweeps_before;
     if (breakdown != 0) {
       state.SkipWithError("a sub-step left a non-finite value");
       break;
     }
     // 2. The plain version's run of the same model.
     *model = *prototype;
-    const Clock::time_point plain_start = Clock::now();
+    const double plain_start = kaldor::bench::thread_cpu_seconds();
     plain_flow_solve(*model);
     kaldor::reference::advance_interval(*model);
     plain_flow_solve(*model);
     benchmark::DoNotOptimize(model->fields.temperature);
-    const Clock::time_point plain_end = Clock::now();
+    const double plain_end = kaldor::bench::thread_cpu_seconds();
     solver_time += solver_end - start;
     plain_time += plain_end - plain_start;
   }
-  const auto milliseconds = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() /
-           static_cast<double>(state.iterations());
+  const auto milliseconds = [&](double total) {
+    return total * 1e3 / static_cast<double>(state.iterations());
   };
   state.counters["solver_ms"] = milliseconds(solver_time);
   state.counters["plain_ms"] = milliseconds(plain_time);
-  state.counters["solver_over_plain"] =
-      plain_time.count() > 0
-          ? static_cast<double>(solver_time.count()) / static_cast<double>(plain_time.count())
-          : 0.0;
+  state.counters["solver_over_plain"] = plain_time > 0.0 ? solver_time / plain_time : 0.0;
+  state.counters["flow_solves"] = static_cast<double>(solves);
+  state.counters["sweeps"] = static_cast<double>(sweeps);
 }
-BENCHMARK(BM_ConvectingRunAgainstPlainSolver)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvectingRunAgainstPlainSolver)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("body")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // shipped example models loaded and set up as a run sets them up.
 #pragma once
 
+#include <time.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,14 @@ class SilentConsole : public PageConsole {
   void wait(std::string_view /*prompt*/) override {}
   void note(std::string_view /*text*/) override {}
 };
+
+// The calling thread's processor time, seconds: on a shared machine it counts what the
+// thread did, not how long it waited for a processor.
+inline double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // examples/<name> read, converted and checked, its initial fields built, with the sub-step
 // of the shipped demo: 20000 years in 4 intervals of 50 sub-steps.

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/text_lines.h"
+#include "formats/fixed_decimal.h"
 
 namespace kaldor {
 
@@ -27,11 +28,48 @@ std::string without_blanks(std::string_view chars) {
   return packed;
 }
 
+// The field as the writers write it: blanks, then [sign] digits with a decimal point and at
+// least one digit, then nothing but blanks. Converts it straight from the field's
+// characters, which name the same decimal value as the canonical text parse_real builds
+// (from_chars rounds either once to the nearest float); false for anything else, and for a
+// value beyond a float's range, which parse_real then judges.
+bool parse_written_decimal(std::string_view chars, float& value) {
+  std::size_t first = 0;
+  std::size_t last = chars.size();
+  while (first < last && chars[first] == ' ') ++first;
+  while (last > first && chars[last - 1] == ' ') --last;
+  if (first == last) return false;
+  // from_chars takes a minus sign but no plus sign.
+  if (chars[first] == '+') ++first;
+  const std::size_t start = first;
+  if (chars[first] == '-') ++first;
+  bool point = false;
+  bool digit = false;
+  for (std::size_t k = first; k < last; ++k) {
+    const char c = chars[k];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!point || !digit) return false;
+  float result = 0.0F;
+  const char* end = chars.data() + last;
+  const auto [ptr, ec] = std::from_chars(chars.data() + start, end, result);
+  if (ec != std::errc() || ptr != end) return false;
+  value = result;
+  return true;
+}
+
 // Parses a real field into value. The field's characters, blanks dropped, must be
 // [sign] digits [. digits] [(E|D) [sign] digits] with at least one mantissa digit.
 // Without a decimal point the last `decimals` mantissa digits are the fraction; an
 // exponent scales the value after that.
 FieldStatus parse_real(std::string_view chars, std::int32_t decimals, float& value) {
+  if (parse_written_decimal(chars, value)) return FieldStatus::kNumber;
   const std::string packed = without_blanks(chars);
   if (packed.empty()) {
     value = 0.0F;
@@ -182,25 +220,33 @@ std::string right_justified(const std::string& text, std::int32_t width) {
 }  // namespace
 
 const std::string& LineReader::next_line(std::string_view what) {
+  if (!read_next_line()) throw_read_error(what);
+  return line_;
+}
+
+bool LineReader::read_next_line() {
   const LineRead read = read_capped_line(in_, line_);
-  if (read == LineRead::too_long) {
+  too_long_ = read == LineRead::too_long;
+  if (read != LineRead::line) return false;
+  ++line_number_;
+  // A file written with CR LF line ends reads the same as one with LF.
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  return true;
+}
+
+void LineReader::throw_read_error(std::string_view what) const {
+  if (too_long_) {
     throw KaldorError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
                       std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
                       std::string(what));
   }
-  if (read == LineRead::end) {
-    const std::string place = file_name_ + ": ";
-    if (in_.bad()) {
-      throw KaldorError(place + "cannot read line " + std::to_string(line_number_ + 1) +
-                        "; expected " + std::string(what));
-    }
-    throw KaldorError(place + "ends before line " + std::to_string(line_number_ + 1) +
+  const std::string place = file_name_ + ": ";
+  if (in_.bad()) {
+    throw KaldorError(place + "cannot read line " + std::to_string(line_number_ + 1) +
                       "; expected " + std::string(what));
   }
-  ++line_number_;
-  // A file written with CR LF line ends reads the same as one with LF.
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  return line_;
+  throw KaldorError(place + "ends before line " + std::to_string(line_number_ + 1) + "; expected " +
+                    std::string(what));
 }
 
 bool LineReader::at_end() {
@@ -218,10 +264,17 @@ float LineReader::real_field(std::int32_t first_column, std::int32_t width, std:
   return value;
 }
 
+bool LineReader::read_written_real(std::int32_t first_column, std::int32_t width,
+                                   std::int32_t decimals, float& value) const {
+  return parse_real(field_chars(line_, first_column, width), decimals, value) ==
+             FieldStatus::kNumber &&
+         fixed_real_fits(value, width, decimals);
+}
+
 float LineReader::written_real_field(std::int32_t first_column, std::int32_t width,
                                      std::int32_t decimals, std::string_view what) const {
   const float value = real_field(first_column, width, decimals, what);
-  if (format_fixed_real(value, width, decimals).find('*') != std::string::npos) {
+  if (!fixed_real_fits(value, width, decimals)) {
     throw_field_error(*this, first_column, width, decimals, what,
                       field_chars(line_, first_column, width), FieldStatus::kUnwritable);
   }
@@ -283,30 +336,11 @@ std::string_view field_chars(std::string_view line, std::int32_t first_column, s
   return line.substr(start, static_cast<std::size_t>(width));
 }
 
-// Writes the float's own value rounded to `decimals` places. A 0 before the point is
-// dropped only when the field is too narrow for it (".50" in 3 columns). A value that
-// rounds to zero is written without a sign: -0.001 in 9.2 gives "     0.00", not "-0.00",
-// so that no field claims a negative value that it does not show.
+// As append_fixed_real (formats/fixed_decimal.h) writes it.
 std::string format_fixed_real(float value, std::int32_t width, std::int32_t decimals) {
-  if (width < 1) return {};
-  if (!std::isfinite(value) || decimals < 0)
-    return std::string(static_cast<std::size_t>(width), '*');
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(decimals),
-                                   static_cast<double>(value));
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
-    return std::string(static_cast<std::size_t>(width), '*');
-  }
-  std::string text(buffer, static_cast<std::size_t>(length));
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  if (text.size() > static_cast<std::size_t>(width)) {
-    if (text.rfind("0.", 0) == 0) {
-      text.erase(0, 1);
-    } else if (text.rfind("-0.", 0) == 0) {
-      text.erase(1, 1);
-    }
-  }
-  return right_justified(text, width);
+  std::string text;
+  append_fixed_real(text, value, width, decimals);
+  return text;
 }
 
 std::string format_fixed_integer(std::int32_t value, std::int32_t width) {

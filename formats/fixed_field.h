@@ -24,6 +24,13 @@ class LineReader {
   // The next line (without its line end). At end of file throws KaldorError naming the
   // file, the line number expected and `what` was being read.
   const std::string& next_line(std::string_view what);
+  // The same, with `what` worked out by describe() only when the error is reported (for a
+  // reader of many lines, whose descriptions would cost more than the reading).
+  template <typename Describe>
+  const std::string& next_line_described(const Describe& describe) {
+    if (!read_next_line()) throw_read_error(describe());
+    return line_;
+  }
   // True when no further line can be read.
   bool at_end();
 
@@ -46,12 +53,29 @@ class LineReader {
   // would be written as asterisks or rounded to another number.
   float kept_real_field(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
                         std::string_view what) const;
+  // The same, with `what` worked out by describe() only when the error is reported.
+  template <typename Describe>
+  float written_real_field_described(std::int32_t first_column, std::int32_t width,
+                                     std::int32_t decimals, const Describe& describe) const {
+    float value = 0.0F;
+    if (read_written_real(first_column, width, decimals, value)) return value;
+    return written_real_field(first_column, width, decimals, describe());
+  }
 
  private:
+  // Reads the next line as next_line does; false when next_line throws, which
+  // throw_read_error(what) then does.
+  bool read_next_line();
+  [[noreturn]] void throw_read_error(std::string_view what) const;
+  // The field as written_real_field reads it; false when written_real_field would throw.
+  bool read_written_real(std::int32_t first_column, std::int32_t width, std::int32_t decimals,
+                         float& value) const;
+
   std::istream& in_;
   std::string file_name_;
   std::string line_;
   std::int32_t line_number_ = 0;
+  bool too_long_ = false;  // the last line read failed by being too long
 };
 
 // Parses the characters of one field. Return false when they do not form a number.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "formats/fixed_decimal.h"
 #include "model/run_plan.h"
 
 namespace kaldor {
@@ -33,7 +34,7 @@ void write_field(std::ostream& out, const Field& field, std::int32_t decimals) {
   std::string line;
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
     for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-      line += format_fixed_real(field(i, j), 9, decimals);
+      append_fixed_real(line, field(i, j), 9, decimals);
       if (i % VALUES_PER_LINE == 0 || i == GRID_NODES) {
         line += '\n';
         out << line;
@@ -48,16 +49,18 @@ void read_field(LineReader& reader, const std::string& block_name, const char* q
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
     for (std::int32_t r = 1; r <= LINES_PER_ROW; ++r) {
       const std::int32_t first_i = VALUES_PER_LINE * (r - 1) + 1;
-      reader.next_line(block_name + ", " + quantity + " of row " + std::to_string(j) +
-                       ", columns " + std::to_string(first_i) + "-" +
-                       std::to_string(r == LINES_PER_ROW ? GRID_NODES : first_i + 5));
+      reader.next_line_described([&] {
+        return block_name + ", " + quantity + " of row " + std::to_string(j) + ", columns " +
+               std::to_string(first_i) + "-" +
+               std::to_string(r == LINES_PER_ROW ? GRID_NODES : first_i + 5);
+      });
       for (std::int32_t f = 1; f <= VALUES_PER_LINE; ++f) {
         const std::int32_t i = first_i + f - 1;
         if (i > GRID_NODES) break;
-        field(i, j) =
-            reader.written_real_field(9 * (f - 1) + 1, 9, decimals,
-                                      block_name + ", " + quantity + " at column " +
-                                          std::to_string(i) + ", row " + std::to_string(j));
+        field(i, j) = reader.written_real_field_described(9 * (f - 1) + 1, 9, decimals, [&] {
+          return block_name + ", " + quantity + " at column " + std::to_string(i) + ", row " +
+                 std::to_string(j);
+        });
       }
     }
   }

@@ -52,7 +52,10 @@ ScreenWindow* PageOutput::screen_window() {
   if (!options_.show_window) return nullptr;
   if (!window_tried_) {
     window_tried_ = true;
-    window_ = ScreenWindow::connect();
+    std::string trouble;
+    window_ = ScreenWindow::connect(&trouble);
+    // A display that answers but a window that cannot be drawn: the pages go on as files.
+    if (!trouble.empty()) note(trouble + "; the pages are written as files only");
   }
   return window_.get();
 }

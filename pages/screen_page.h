@@ -1,6 +1,5 @@
 // The screens' pages (and the plotters' previews): the device vectors as black lines on white
-// paper, drawn antialiased into a PNG image (line_coverage) and written as an SVG file; and
-// the same lines drawn by Cairo into the screen window, at the window's scale.
+// paper, drawn antialiased into a PNG image (line_coverage) and written as an SVG file.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +12,6 @@
 #include "plotting/page_record.h"
 #include "raster/line_coverage.h"
 #include "raster/png_writer.h"
-
-// Cairo's drawing context, declared as Cairo declares it, so that users of this header need
-// not see Cairo.
-typedef struct _cairo cairo_t;
 
 namespace kaldor {
 
@@ -63,11 +58,5 @@ class ScreenPageWriter {
   PngEncoder png_;
   std::string svg_text_;
 };
-
-// Draws the page's lines into cr as the PNG page shows them (the same width, round ends and
-// joins), at the given resolution, with the top-left corner of the drawable area at cr's
-// origin (the screen window's drawing).
-void draw_page_lines(cairo_t* cr, const std::vector<Stroke>& vectors, DrawableArea area,
-                     double pixels_per_inch);
 
 }  // namespace kaldor

@@ -1,353 +1,100 @@
-// The screens' live window through Xlib and Cairo's Xlib surface. The page is drawn once per
-// window size into an image kept on the client side, so that exposing the window only
-// copies the image.
+// The screen window's side in the program: the window library loaded when a window may
+// open, and the connection it makes.
 #include "pages/screen_window.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
+#include <dlfcn.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
-
-#include "pages/screen_page.h"
-
-// Sanitizer builds check for leaks at exit (GCC names AddressSanitizer by a macro, clang by a
-// feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define KALDOR_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALDOR_LEAK_CHECKED 1
-#endif
-#endif
-#ifndef KALDOR_LEAK_CHECKED
-#define KALDOR_LEAK_CHECKED 0
-#endif
-#if KALDOR_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace kaldor {
 
 namespace {
 
-// How long a display may take to accept the connection.
-constexpr auto CONNECT_TIMEOUT = std::chrono::seconds(1);
-// The window's colour around the page (the page itself is white paper).
-constexpr double MARGIN_GREY = 0.75;
-constexpr const char* WINDOW_TITLE = "KALDOR";
-
-// Opens the named display in a helper thread and waits for it at most `timeout`: a display
-// that is named but does not answer (a stopped server, a host that drops the connection)
-// would otherwise hold the program for minutes. A connection that arrives too late is closed
-// by the helper thread itself.
-Display* open_display_within(const std::string& name, std::chrono::milliseconds timeout) {
-  struct Attempt {
-    std::mutex mutex;
-    std::condition_variable done_signal;
-    bool done = false;
-    bool abandoned = false;
-    Display* display = nullptr;
-  };
-  auto attempt = std::make_shared<Attempt>();
-  try {
-    std::thread([attempt, name] {
-      Display* display = XOpenDisplay(name.c_str());
-      const std::lock_guard<std::mutex> lock(attempt->mutex);
-      if (attempt->abandoned) {
-        if (display != nullptr) XCloseDisplay(display);
-        return;
+// Loads the window library: from beside the program (the build folder), from the installed
+// library folder beside the program's folder, or else by name through the program's run path
+// (the other programs of the build, in folders of their own). The places beside the program
+// are tried by their full names first, as a sanitizer's interception of dlopen hides the
+// program's run path. Null, with the loader's reason, when none loads.
+void* load_window_library(std::string& reason) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path folder = program.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / WINDOW_LIBRARY, folder / KALDOR_WINDOW_LIBRARY_FROM_PROGRAM / WINDOW_LIBRARY}) {
+      if (!std::filesystem::exists(candidate, error)) continue;
+      void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (library == nullptr) {
+        const char* message = dlerror();
+        reason = message != nullptr ? message : candidate.string();
       }
-      attempt->display = display;
-      attempt->done = true;
-      attempt->done_signal.notify_one();
-    }).detach();
-  } catch (const std::system_error&) {
-    return nullptr;
-  }
-  std::unique_lock<std::mutex> lock(attempt->mutex);
-  if (!attempt->done_signal.wait_for(lock, timeout, [&] { return attempt->done; })) {
-    attempt->abandoned = true;
-    return nullptr;
-  }
-  return attempt->display;
-}
-
-// Protocol errors (a window the server already dropped) must not end the run; the window
-// simply shows nothing more.
-int ignore_protocol_error(Display*, XErrorEvent*) {
-  return 0;
-}
-
-// A lost connection (the display's server gone) must not end the run either: Xlib would exit
-// the process after these handlers; returning from the exit handler lets it go on, the
-// connection marked lost, and the window is given up.
-int ignore_lost_connection(Display*) {
-  return 0;
-}
-void mark_lost(Display*, void* lost) {
-  *static_cast<bool*>(lost) = true;
-}
-
-}  // namespace
-
-PixelSize first_window_size(DrawableArea area, PixelSize screen) {
-  double width = area.width * WINDOW_PIXELS_PER_INCH;
-  double height = area.height * WINDOW_PIXELS_PER_INCH;
-  const double fit = std::min({1.0, WINDOW_SCREEN_SHARE * screen.width / width,
-                               WINDOW_SCREEN_SHARE * screen.height / height});
-  width *= fit;
-  height *= fit;
-  return {std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(width))),
-          std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(height)))};
-}
-
-PagePlacement place_page(DrawableArea area, PixelSize window) {
-  PagePlacement placement;
-  if (area.width <= 0.0F || area.height <= 0.0F || window.width <= 0 || window.height <= 0) {
-    return placement;
-  }
-  placement.pixels_per_inch = std::min(window.width / static_cast<double>(area.width),
-                                       window.height / static_cast<double>(area.height));
-  placement.width = std::min<std::int32_t>(
-      window.width, static_cast<std::int32_t>(std::lround(area.width * placement.pixels_per_inch)));
-  placement.height = std::min<std::int32_t>(
-      window.height,
-      static_cast<std::int32_t>(std::lround(area.height * placement.pixels_per_inch)));
-  placement.x = (window.width - placement.width) / 2;
-  placement.y = (window.height - placement.height) / 2;
-  return placement;
-}
-
-namespace {
-
-// Memory that is left allocated on purpose at the end of its owner's life (the leak checker
-// of a sanitizer build then treats it, and what it points to, as in use).
-void leave_open(const void* memory) {
-#if KALDOR_LEAK_CHECKED
-  __lsan_ignore_object(memory);
-#else
-  (void)memory;
-#endif
-}
-
-}  // namespace
-
-struct ScreenWindow::Connection {
-  Display* display = nullptr;
-  Window window = 0;
-  Atom delete_window = 0;
-  cairo_surface_t* surface = nullptr;  // the window, as Cairo draws on it
-  cairo_surface_t* image = nullptr;    // the page drawn for the window's size
-  PixelSize size;
-  bool mapped_wanted = false;
-  bool lost = false;  // the server went away; nothing more is drawn
-
-  ~Connection() {
-    if (image != nullptr) cairo_surface_destroy(image);
-    if (lost) {
-      // After a lost connection Xlib keeps the display locked: any further call on it would
-      // wait for ever. The connection and the surface on it are left open on purpose, never
-      // used again; a leak checker is told so.
-      leave_open(display);
-      leave_open(surface);
-      return;
+      return library;
     }
-    if (surface != nullptr) cairo_surface_destroy(surface);
-    if (window != 0) XDestroyWindow(display, window);
-    if (display != nullptr) XCloseDisplay(display);
   }
-
-  // Creates the window for a page of this area and maps it.
-  void create_window(DrawableArea area) {
-    // 1. Size it to the page at the usual resolution, within the screen.
-    const int screen = DefaultScreen(display);
-    size = first_window_size(area, {DisplayWidth(display, screen), DisplayHeight(display, screen)});
-    // 2. A grey background, so that the server paints the window before the page is drawn.
-    XColor grey;
-    grey.red = grey.green = grey.blue = static_cast<unsigned short>(MARGIN_GREY * 65535.0);
-    grey.flags = DoRed | DoGreen | DoBlue;
-    XSetWindowAttributes attributes;
-    attributes.background_pixel = XAllocColor(display, DefaultColormap(display, screen), &grey)
-                                      ? grey.pixel
-                                      : WhitePixel(display, screen);
-    attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
-    window =
-        XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(size.width),
-                      static_cast<unsigned>(size.height), 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-    // 3. Title, class, keyboard input and the close button's message.
-    XStoreName(display, window, WINDOW_TITLE);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(WINDOW_TITLE),
-                    static_cast<int>(std::strlen(WINDOW_TITLE)));
-    char res_name[] = "kaldor";
-    char res_class[] = "Kaldor";
-    XClassHint class_hint{res_name, res_class};
-    XSetClassHint(display, window, &class_hint);
-    XWMHints wm_hints{};
-    wm_hints.flags = InputHint;
-    wm_hints.input = True;
-    XSetWMHints(display, window, &wm_hints);
-    delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &delete_window, 1);
-    // 4. Cairo's view of it.
-    surface = cairo_xlib_surface_create(display, window, DefaultVisual(display, screen), size.width,
-                                        size.height);
-    XMapWindow(display, window);
-    mapped_wanted = true;
+  void* library = dlopen(WINDOW_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* message = dlerror();
+    reason = message != nullptr ? message : WINDOW_LIBRARY;
   }
-};
+  return library;
+}
 
-std::unique_ptr<ScreenWindow> ScreenWindow::connect() {
+}  // namespace
+
+std::unique_ptr<ScreenWindow> ScreenWindow::connect(std::string* trouble) {
   const char* off = std::getenv("KALDOR_WINDOW");
   if (off != nullptr && std::strcmp(off, "0") == 0) return nullptr;
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return nullptr;
-  Display* display = open_display_within(name, CONNECT_TIMEOUT);
-  if (display == nullptr) return nullptr;
-  XSetErrorHandler(ignore_protocol_error);
-  XSetIOErrorHandler(ignore_lost_connection);
-  auto connection = std::make_unique<Connection>();
-  connection->display = display;
-  XSetIOErrorExitHandler(display, mark_lost, &connection->lost);
+  // The library stays loaded to the end of the process: the thread that opens a display
+  // may outlive the attempt, and the loader counts the loads of one library as one.
+  std::string reason;
+  void* library = load_window_library(reason);
+  void* entry = library != nullptr ? dlsym(library, WINDOW_CONNECTOR) : nullptr;
+  if (entry == nullptr) {
+    if (library != nullptr) {
+      const char* message = dlerror();
+      reason = message != nullptr ? message : WINDOW_CONNECTOR;
+    }
+    // The loader's message names the library.
+    if (trouble != nullptr) *trouble = "no window: " + reason;
+    return nullptr;
+  }
+  const auto connector = reinterpret_cast<WindowConnector>(entry);
+  std::unique_ptr<WindowConnection> connection(connector(name));
+  if (connection == nullptr) return nullptr;
   return std::unique_ptr<ScreenWindow>(new ScreenWindow(std::move(connection)));
 }
 
-ScreenWindow::ScreenWindow(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
+ScreenWindow::ScreenWindow(std::unique_ptr<WindowConnection> connection)
+    : x_(std::move(connection)) {}
 
+// Closes the window and the display connection.
 ScreenWindow::~ScreenWindow() = default;
 
 int ScreenWindow::descriptor() const {
-  // A lost connection's socket would wake every poll at once; it is watched no more.
-  return x_->lost ? -1 : ConnectionNumber(x_->display);
+  return x_->descriptor();
 }
 
 void ScreenWindow::show(const std::vector<Stroke>& vectors, DrawableArea area) {
-  if (x_->lost) return;
-  vectors_.assign(vectors.begin(), vectors.end());
-  area_ = area;
-  page_shown_ = true;
-  if (x_->window == 0) {
-    x_->create_window(area);
-  } else if (!x_->mapped_wanted) {
-    XMapWindow(x_->display, x_->window);
-    x_->mapped_wanted = true;
-  }
-  render();
-  paint();
-  // The page is on the screen before the run goes on.
-  XSync(x_->display, False);
+  x_->show(vectors, area);
 }
 
 void ScreenWindow::clear() {
-  page_shown_ = false;
-  if (x_->lost) return;
-  if (x_->image != nullptr) {
-    cairo_surface_destroy(x_->image);
-    x_->image = nullptr;
-  }
-  if (x_->window != 0) XClearWindow(x_->display, x_->window);
-  XFlush(x_->display);
+  x_->clear();
 }
 
 void ScreenWindow::forget_keys() {
-  (void)handle_events();
+  (void)x_->handle_events();
 }
 
 bool ScreenWindow::answered() {
-  return handle_events();
-}
-
-bool ScreenWindow::handle_events() {
-  bool key = false;
-  bool repaint = false;
-  while (!x_->lost && XPending(x_->display) > 0) {
-    XEvent event;
-    XNextEvent(x_->display, &event);
-    switch (event.type) {
-      case Expose:
-        if (event.xexpose.count == 0) repaint = true;
-        break;
-      case ConfigureNotify: {
-        const PixelSize size{event.xconfigure.width, event.xconfigure.height};
-        if (size.width != x_->size.width || size.height != x_->size.height) {
-          x_->size = size;
-          cairo_xlib_surface_set_size(x_->surface, size.width, size.height);
-          if (page_shown_) render();
-          repaint = true;
-        }
-        break;
-      }
-      case KeyPress: {
-        const KeySym symbol = XLookupKeysym(&event.xkey, 0);
-        if (symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_space) key = true;
-        break;
-      }
-      case ClientMessage:
-        // The close button hides the window until the next page.
-        if (static_cast<Atom>(event.xclient.data.l[0]) == x_->delete_window) {
-          XUnmapWindow(x_->display, x_->window);
-          x_->mapped_wanted = false;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  if (repaint) paint();
-  return key && !x_->lost;
-}
-
-void ScreenWindow::render() {
-  // 1. An image of the window's size, grey around the page.
-  const PixelSize size = x_->size;
-  if (x_->image == nullptr || cairo_image_surface_get_width(x_->image) != size.width ||
-      cairo_image_surface_get_height(x_->image) != size.height) {
-    if (x_->image != nullptr) cairo_surface_destroy(x_->image);
-    x_->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
-  }
-  cairo_t* cr = cairo_create(x_->image);
-  cairo_set_source_rgb(cr, MARGIN_GREY, MARGIN_GREY, MARGIN_GREY);
-  cairo_paint(cr);
-  // 2. White paper where the page goes, and its lines as the PNG page draws them.
-  const PagePlacement place = place_page(area_, size);
-  cairo_rectangle(cr, place.x, place.y, place.width, place.height);
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-  cairo_paint(cr);
-  cairo_translate(cr, place.x, place.y);
-  draw_page_lines(cr, vectors_, area_, place.pixels_per_inch);
-  cairo_destroy(cr);
-  cairo_surface_flush(x_->image);
-}
-
-void ScreenWindow::paint() {
-  if (x_->window == 0 || !x_->mapped_wanted || x_->lost) return;
-  if (page_shown_ && x_->image != nullptr) {
-    cairo_t* cr = cairo_create(x_->surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, x_->image, 0.0, 0.0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(x_->surface);
-  }
-  XFlush(x_->display);
+  return x_->handle_events();
 }
 
 }  // namespace kaldor

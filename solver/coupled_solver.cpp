@@ -47,7 +47,9 @@ std::int32_t CoupledSolver::advance_substeps(ModelState& model) {
 
 std::int32_t CoupledSolver::solve_flow(ModelState& model) {
   ++flow_solves_;
-  return flow_.solve(model.fields, model.section, model.fluid);
+  const std::int32_t sweeps = flow_.solve(model.fields, model.section, model.fluid);
+  flow_sweeps_ += sweeps;
+  return sweeps;
 }
 
 // The sub-steps of an interval, from the flow solver's iterate as it stands.

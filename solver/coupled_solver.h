@@ -54,6 +54,8 @@ class CoupledSolver {
 
   // Flow solves made so far, counting those of an impermeable section that change nothing.
   std::int64_t flow_solves() const { return flow_solves_; }
+  // Relaxation sweeps those solves made.
+  std::int64_t flow_sweeps() const { return flow_sweeps_; }
 
  private:
   std::int32_t run_substeps(ModelState& model);
@@ -62,6 +64,7 @@ class CoupledSolver {
   FlowSolver flow_;
   HeatStep heat_;
   std::int64_t flow_solves_ = 0;
+  std::int64_t flow_sweeps_ = 0;
 };
 
 }  // namespace kaldor

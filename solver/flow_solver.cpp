@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "model/physical_constants.h"
-#include "solver/differences.h"
 #include "solver/vector_width.h"
 
 namespace kaldor {
@@ -70,6 +69,22 @@ void unskew(SkewedGrid& grid, Field& field) {
   for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
     for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
       field(i, j) = grid.at(i, j);
+    }
+  }
+}
+
+// The source S dx dx of every interior node, into the skewed source grid (see solve).
+SOLVER_WIDE_VECTORS void form_source(const Field& temperature, float dx, float drive,
+                                     SkewedGrid& source) {
+  float row[GRID_NODES + 1];
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    const float* t = &temperature(1, j);  // t[i - 1] = T(i, j)
+    for (std::int32_t i = 2; i <= LAST; ++i) {
+      const float gradient = (t[i] - t[i - 2]) / dx / 2.0F;
+      row[i] = -(gradient * drive) * dx * dx;
+    }
+    for (std::int32_t i = 2; i <= LAST; ++i) {
+      source.at(i, j) = row[i];
     }
   }
 }
@@ -171,19 +186,30 @@ struct HalfLine {
   return result;
 }
 
-// Sweeps of over-relaxation on the skewed iterate q (source: S dx dx, skewed alike) until the
-// largest change of a sweep is within tolerance, at most MAX_SWEEPS. Returns the sweeps made.
-SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, Relaxation r) {
-  // The lanes of rows with a node of column 2..30 on each diagonal: rows r with
-  // 0 <= r <= 28 and s - 28 <= r <= s.
-  alignas(64) std::int32_t on_diagonal[LAST_DIAGONAL + 1][SKEW_LANES];
+// The lanes of rows with a node of column 2..30 on each diagonal s: all ones in the lanes of
+// rows r with 0 <= r <= 28 and s - 28 <= r <= s, zero in the others. Built once, at compile
+// time.
+struct DiagonalLanes {
+  alignas(64) std::int32_t lanes[LAST_DIAGONAL + 1][SKEW_LANES];
+};
+
+constexpr DiagonalLanes diagonal_lanes() {
+  DiagonalLanes table{};
   for (std::int32_t s = 0; s <= LAST_DIAGONAL; ++s) {
     for (std::int32_t lane = 0; lane < SKEW_LANES; ++lane) {
       const std::int32_t row = lane - 1;
       const bool on = row >= 0 && row <= LAST - 2 && row >= s - (LAST - 2) && row <= s;
-      on_diagonal[s][lane] = on ? -1 : 0;
+      table.lanes[s][lane] = on ? -1 : 0;
     }
   }
+  return table;
+}
+
+constexpr DiagonalLanes DIAGONAL_LANES = diagonal_lanes();
+
+// Sweeps of over-relaxation on the skewed iterate q (source: S dx dx, skewed alike) until the
+// largest change of a sweep is within tolerance, at most MAX_SWEEPS. Returns the sweeps made.
+SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, Relaxation r) {
   const Lanes zero = Lanes{};
   const float keep = 1.0F - RELAX_FACTOR;
 
@@ -201,9 +227,9 @@ SOLVER_WIDE_VECTORS std::int32_t relax(SkewedGrid& q, const SkewedGrid& source, 
       // The south neighbours: one lane down in the diagonal just relaxed.
       const Lanes south_lo = one_lane_down_lo(prev_lo);
       const Lanes south_hi = one_lane_down_hi(prev_lo, prev_hi);
-      const HalfLine lo{line, next, src, load_ints(on_diagonal[s])};
+      const HalfLine lo{line, next, src, load_ints(DIAGONAL_LANES.lanes[s])};
       const HalfLine hi{line + HALF_LANES, next + HALF_LANES, src + HALF_LANES,
-                        load_ints(on_diagonal[s] + HALF_LANES)};
+                        load_ints(DIAGONAL_LANES.lanes[s] + HALF_LANES)};
       Lanes change_lo;
       Lanes change_hi;
       prev_lo = relax_half(lo, prev_lo, south_lo, r, later_lo, change_lo);
@@ -270,21 +296,12 @@ std::int32_t FlowSolver::solve(Fields& fields, const Section& section, const Flu
   const float beta2 = beta * beta;
   const float divisor = (beta2 + 1.0F) * 2.0F;
 
-  // 3. dT/dx at the interior nodes.
-  Field temp_gradient_x;
-  difference_across(fields.temperature, temp_gradient_x, dx);
-
-  // 4. S(i, j) = -(dT/dx (permeability GRAVITY BUOYANCY_COEFF / viscosity)). The sweeps use
-  //    S dx dx, which does not change between sweeps, so it is formed here once per node,
-  //    row by row as the nodes lie in memory.
+  // 3. S(i, j) = -(dT/dx (permeability GRAVITY BUOYANCY_COEFF / viscosity)), with dT/dx the
+  //    centred difference (T(i+1, j) - T(i-1, j)) / dx / 2. The sweeps use S dx dx, which
+  //    does not change between sweeps, so it is formed here once per node, a row at a time
+  //    (vector arithmetic across the row), and stored skewed as the sweeps read it.
   const float drive = section.permeability * GRAVITY * BUOYANCY_COEFF / fluid.viscosity;
-  Field source_term;
-  for (std::int32_t j = 2; j <= LAST; ++j) {
-    for (std::int32_t i = 2; i <= LAST; ++i) {
-      const float flow_source = -(temp_gradient_x(i, j) * drive);
-      source_term(i, j) = flow_source * dx * dx;
-    }
-  }
+  form_source(fields.temperature, dx, drive, grids_->source);
 
   // Constants of the top-row rule (open top only).
   const float dx2 = dx * dx;
@@ -296,7 +313,6 @@ std::int32_t FlowSolver::solve(Fields& fields, const Section& section, const Flu
   //    skewed as the source is); when no sweep comes within it in MAX_SWEEPS, the last
   //    iterate stands. The grid then holds exactly the stream function delivered, so the
   //    next solve may start from it.
-  skew(source_term, grids_->source);
   const std::int32_t sweeps =
       relax(grids_->iterate, grids_->source,
             Relaxation{beta2, divisor, section.open_top, dx2, dz2, top_divisor});

@@ -7,13 +7,11 @@
 // never used: the loops then have a fixed trip count of 32 and need no special ends.
 #include "solver/heat_step.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "solver/differences.h"
 #include "solver/vector_width.h"
 
 namespace kaldor {
@@ -29,17 +27,7 @@ constexpr std::size_t INTERIOR_BYTES = sizeof(float) * (GRID_NODES - 2);
 
 using Row = std::array<float, WIDTH>;
 using Plane = std::array<Row, GRID_NODES + 1>;  // line j = grid row j (line 0 unused)
-
-// A node of an interior column whose row starts a new material, with the property values
-// of the interface rule that stay fixed from one set_up to the next.
-struct InterfaceNode {
-  std::int32_t i = 0;
-  std::int32_t j = 0;
-  float upper_k_over_dz = 0.0F;  // K(i, j-1) / dz
-  float k_over_dz = 0.0F;        // K(i, j) / dz
-  float horizontal_k = 0.0F;     // (K(i-1, j) + K(i+1, j)) / 2 + K(i, j-1)
-  float capacity_sum = 0.0F;     // H(i, j) + H(i, j-1)
-};
+using IntPlane = std::array<std::array<std::int32_t, WIDTH>, GRID_NODES + 1>;
 
 // The working arrays, zeroed once. Every set_up, flow and sub-step writes the same lanes of
 // them afresh, and the lanes none of them writes keep their zero, so the arrays serve
@@ -51,13 +39,17 @@ struct Arrays {
   Plane k_over_h{};   // K / capacity_b / capacity_a
   Plane k_over_dz{};  // K / dz
   Plane coef_diag{};
-  std::array<InterfaceNode, (GRID_NODES - 2) * (GRID_NODES - 2)> interfaces{};
-  std::int32_t interface_count = 0;
-  // interfaces[row_interfaces_start[j] .. row_interfaces_end[j] - 1] lie on row j.
-  std::array<std::int32_t, GRID_NODES + 1> row_interfaces_start{};
-  std::array<std::int32_t, GRID_NODES + 1> row_interfaces_end{};
+  // The interface rule: the nodes of interior columns whose row starts a new material
+  // (all ones in their lanes of `interface`, zero elsewhere), and the property values it
+  // takes there. row_has_interface[j]: row j has such a node.
+  IntPlane interface {};
+  Plane upper_k_over_dz{};  // K(i, j-1) / dz
+  Plane horizontal_k{};     // (K(i-1, j) + K(i+1, j)) / 2 + K(i, j-1)
+  Plane capacity_sum{};     // H(i, j) + H(i, j-1)
+  std::array<bool, GRID_NODES + 1> row_has_interface{};
 
   // Renewed with the flow.
+  Plane velocity_down{};
   Plane velocity_across{};
   Plane coef_lower{};
   Plane coef_upper{};
@@ -113,7 +105,8 @@ SOLVER_WIDE_VECTORS void set_up_properties(Arrays& ws, const NodeProperties& pro
   // Interface rows: each column's list is walked once with one pointer, as it is ascending.
   // Only rows 2..30 enter a column's system. Their fixed parts:
   //   coef_diag = (1/dz^2 + 1/dx^2) (K(i,j-1) + K(i,j)) + (H(i,j) + H(i,j-1)) / 2 / dt
-  ws.interface_count = 0;
+  for (auto& line : ws.interface) line.fill(0);
+  ws.row_has_interface.fill(false);
   for (std::int32_t i = 2; i <= LAST; ++i) {
     std::int32_t l = 1;
     for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
@@ -126,29 +119,15 @@ SOLVER_WIDE_VECTORS void set_up_properties(Arrays& ws, const NodeProperties& pro
       }
       const float h_here = capacity_a(i, j) * capacity_b(i, j);
       const float h_above = capacity_a(i, j - 1) * capacity_b(i, j - 1);
-      InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(ws.interface_count++)];
-      node.i = i;
-      node.j = j;
-      node.upper_k_over_dz = conductivity(i, j - 1) / dz;
-      node.k_over_dz = conductivity(i, j) / dz;
-      node.horizontal_k =
+      ws.interface[j][i] = -1;
+      ws.row_has_interface[j] = true;
+      ws.upper_k_over_dz[j][i] = conductivity(i, j - 1) / dz;
+      ws.horizontal_k[j][i] =
           (conductivity(i - 1, j) + conductivity(i + 1, j)) / 2.0F + conductivity(i, j - 1);
-      node.capacity_sum = h_here + h_above;
+      ws.capacity_sum[j][i] = h_here + h_above;
       ws.coef_diag[j][i] = inverse_spacing_sum * (conductivity(i, j - 1) + conductivity(i, j)) +
                            (h_here + h_above) / 2.0F / time_step;
     }
-  }
-
-  // The sub-steps take the interface nodes row by row: they are ordered by row (each node
-  // is computed on its own, so the order changes no result), and each row's run is noted.
-  std::stable_sort(ws.interfaces.begin(), ws.interfaces.begin() + ws.interface_count,
-                   [](const InterfaceNode& a, const InterfaceNode& b) { return a.j < b.j; });
-  ws.row_interfaces_start.fill(0);
-  ws.row_interfaces_end.fill(0);
-  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
-    const auto j = static_cast<std::size_t>(ws.interfaces[static_cast<std::size_t>(n)].j);
-    if (ws.row_interfaces_end[j] == 0) ws.row_interfaces_start[j] = n;
-    ws.row_interfaces_end[j] = n + 1;
   }
 }
 
@@ -156,32 +135,43 @@ SOLVER_WIDE_VECTORS void set_up_properties(Arrays& ws, const NodeProperties& pro
 //   w = (psi(i+1,j) - psi(i-1,j)) / dx / 2,  u = (psi(i,j-1) - psi(i,j+1)) / 2 / dz.
 SOLVER_WIDE_VECTORS void set_flow_coefficients(Arrays& ws, const Field& stream_function,
                                                float fluid_capacity, float dx, float dz) {
-  Field velocity_down;
-  Field velocity_across;
-  difference_across(stream_function, velocity_down, dx);
-  difference_upward(stream_function, velocity_across, dz);
-
   // Standard rule:
   //   coef_lower = -((K/dz + w F / 2) / H) / dz,  coef_upper = ((w F / 2 - K/dz) / H) / dz
+  // The velocities are formed a row at a time, in the interior lanes 2..30; the edge lanes
+  // keep the zero they were given.
   Row w{};
   for (std::int32_t j = 2; j <= LAST; ++j) {
-    load_row(velocity_down, j, w);
-    load_row(velocity_across, j, ws.velocity_across[j]);
+    const float* above = &stream_function(1, j - 1);  // above[i - 1] = psi(i, j - 1)
+    const float* here = &stream_function(1, j);
+    const float* below = &stream_function(1, j + 1);
+    Row& u = ws.velocity_across[j];
+    for (std::int32_t i = 2; i <= LAST; ++i) {
+      w[i] = (here[i] - here[i - 2]) / dx / 2.0F;
+      u[i] = (above[i - 1] - below[i - 1]) / 2.0F / dz;
+    }
     for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
       const float transport = w[i] * fluid_capacity / 2.0F;
       ws.coef_lower[j][i] =
           -((ws.k_over_dz[j][i] + transport) / ws.cap_b[j][i] / ws.cap_a[j][i]) / dz;
       ws.coef_upper[j][i] = (transport - ws.k_over_dz[j][i]) / ws.cap_b[j][i] / ws.cap_a[j][i] / dz;
     }
+    ws.velocity_down[j] = w;
   }
 
-  // Interface rule, not divided by a heat capacity:
+  // Interface rule, not divided by a heat capacity, in the interface lanes of the rows that
+  // have them:
   //   coef_lower = -(K(i,j-1)/dz + w F / 2) / dz,  coef_upper = (w F / 2 - K(i,j)/dz) / dz
-  for (std::int32_t n = 0; n < ws.interface_count; ++n) {
-    const InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(n)];
-    const float transport = velocity_down(node.i, node.j) * fluid_capacity / 2.0F;
-    ws.coef_lower[node.j][node.i] = -(node.upper_k_over_dz + transport) / dz;
-    ws.coef_upper[node.j][node.i] = (transport - node.k_over_dz) / dz;
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    if (!ws.row_has_interface[static_cast<std::size_t>(j)]) continue;
+    const Row& w = ws.velocity_down[j];
+    for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+      const float transport = w[i] * fluid_capacity / 2.0F;
+      const float lower = -(ws.upper_k_over_dz[j][i] + transport) / dz;
+      const float upper = (transport - ws.k_over_dz[j][i]) / dz;
+      const bool here = ws.interface[j][i] != 0;
+      ws.coef_lower[j][i] = here ? lower : ws.coef_lower[j][i];
+      ws.coef_upper[j][i] = here ? upper : ws.coef_upper[j][i];
+    }
   }
 }
 
@@ -214,19 +204,18 @@ struct SubstepConstants {
                         ws.temp_old[j][i] / c.time_step;
   }
 
-  // Interface rule:
+  // Interface rule, in the interface lanes of a row that has them:
   //   coef_rhs = (T0(i-1) - T0(i+1)) u F / 2 / dx
   //              + (T0(i+1) + T0(i-1)) ((K(i-1) + K(i+1)) / 2 + K(i,j-1)) / 2 / dx^2
   //              + T0 (H(i,j) + H(i,j-1)) / 2 / dt
-  const std::int32_t end = ws.row_interfaces_end[static_cast<std::size_t>(j)];
-  for (std::int32_t n = ws.row_interfaces_start[static_cast<std::size_t>(j)]; n < end; ++n) {
-    const InterfaceNode& node = ws.interfaces[static_cast<std::size_t>(n)];
-    const std::int32_t i = node.i;
-    const Row& t = ws.temp_old[j];
-    ws.coef_rhs[j][i] =
-        (t[i - 1] - t[i + 1]) * ws.velocity_across[j][i] * c.fluid_capacity / 2.0F / c.dx +
-        (t[i + 1] + t[i - 1]) * node.horizontal_k / 2.0F / c.dx2 +
-        t[i] * node.capacity_sum / 2.0F / c.time_step;
+  if (!ws.row_has_interface[static_cast<std::size_t>(j)]) return;
+  for (std::int32_t i = FIRST_LANE; i < END_LANE; ++i) {
+    const float rule =
+        (ws.temp_old[j][i - 1] - ws.temp_old[j][i + 1]) * ws.velocity_across[j][i] *
+            c.fluid_capacity / 2.0F / c.dx +
+        (ws.temp_old[j][i + 1] + ws.temp_old[j][i - 1]) * ws.horizontal_k[j][i] / 2.0F / c.dx2 +
+        ws.temp_old[j][i] * ws.capacity_sum[j][i] / 2.0F / c.time_step;
+    ws.coef_rhs[j][i] = ws.interface[j][i] != 0 ? rule : ws.coef_rhs[j][i];
   }
 }
 

@@ -1,6 +1,10 @@
 # Installs the build into a fresh prefix, as `make install PREFIX=...` does, and checks that
-# both programs and both manual pages land there and that the installed programs run.
-# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
+# both programs, the window library and both manual pages land there, that the installed
+# programs run, and that the installed kaldor loads the installed window library when a
+# display is named (one that does not answer: the run then goes on without a window and says
+# nothing of it, while a library that cannot be loaded is named on standard error).
+# Usage: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DINSTALL_LIBDIR=lib -DPREFIX=... -P
+#        check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -8,7 +12,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 include(GNUInstallDirs)
-foreach(file bin/kaldor bin/kaldor-export ${CMAKE_INSTALL_MANDIR}/man1/kaldor.1
+foreach(file bin/kaldor bin/kaldor-export ${INSTALL_LIBDIR}/kaldor/libkaldor-window.so
+             ${CMAKE_INSTALL_MANDIR}/man1/kaldor.1
              ${CMAKE_INSTALL_MANDIR}/man1/kaldor-export.1)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "${PREFIX}/${file} was not installed")
@@ -21,4 +26,19 @@ foreach(program kaldor kaldor-export)
     message(FATAL_ERROR "installed ${program} --version: status ${status}, \"${shown}\"")
   endif()
 endforeach()
+set(run_folder ${PREFIX}/run)
+file(MAKE_DIRECTORY ${run_folder})
+file(COPY ${SOURCE_DIR}/examples/cell.dat DESTINATION ${run_folder})
+file(WRITE ${run_folder}/answers.txt "99\n0\n\ncell.dat\n200.\n1\n20\n0\n0\n0\ncell.res\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=KALDOR_WINDOW DISPLAY=:4093
+                        ${PREFIX}/bin/kaldor
+                INPUT_FILE ${run_folder}/answers.txt WORKING_DIRECTORY ${run_folder}
+                OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
+  message(FATAL_ERROR "installed kaldor on a screen with DISPLAY set: status ${status}, "
+                      "standard error \"${errors}\"")
+endif()
+if(NOT EXISTS ${run_folder}/cell_001_temperatures.png)
+  message(FATAL_ERROR "installed kaldor on a screen wrote no page")
+endif()
 file(REMOVE_RECURSE ${PREFIX})
