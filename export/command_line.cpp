@@ -130,7 +130,9 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
       status = 1;
       continue;
     }
-    ExportRequest request{file, out_dir, formats, {}, part_files};
+    ExportRequest request(file, out_dir);
+    request.formats = formats;
+    request.part_files = part_files;
     for (const std::string& other : files) {
       if (&other != &file) request.other_inputs.push_back(other);
     }

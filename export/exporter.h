@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/part_files.h"
@@ -21,8 +22,11 @@ struct ExportFormats {
 };
 
 struct ExportRequest {
+  explicit ExportRequest(std::string results, std::string dir = ".")
+      : results_file(std::move(results)), out_dir(std::move(dir)) {}
+
   std::string results_file;
-  std::string out_dir = ".";
+  std::string out_dir;
   ExportFormats formats;
   // The other results files named with this one: no output may replace any of them.
   std::vector<std::string> other_inputs;

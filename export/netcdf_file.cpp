@@ -134,7 +134,7 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   describe(kDepth, {"depth", "depth below the surface", kLengthUnits, "depth"});
   text(kDepth, "positive", "down");
   text(kDepth, "axis", "Z");
-  describe(kX, {"x", "distance across the section from its left edge", kLengthUnits, ""});
+  describe(kX, {"x", "distance from the left edge", kLengthUnits, ""});
   text(kX, "axis", "X");
   describe(kInterval, {"interval", "number of the recorded interval", "1", ""});
   for (std::size_t n = 0; n < kFieldVariables.size(); ++n) {
