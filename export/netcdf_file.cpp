@@ -1,10 +1,12 @@
 #include "export/netcdf_file.h"
 
 #include <netcdf.h>
-#include <unistd.h>
+#include <netcdf_mem.h>
 
 #include <array>
-#include <system_error>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "core/errors.h"
 #include "export/output_file.h"
@@ -71,9 +73,7 @@ enum VariableId : int {
 
 NetcdfFile::NetcdfFile(std::filesystem::path path, const Section& section, const NetcdfRunText& run,
                        PartFileList* part_files)
-    : path_(std::move(path)),
-      temporary_(temporary_path(path_)),
-      listed_(part_files, temporary_.string()) {
+    : path_(std::move(path)), part_files_(part_files) {
   try {
     define(section, run);
   } catch (...) {
@@ -83,22 +83,23 @@ NetcdfFile::NetcdfFile(std::filesystem::path path, const Section& section, const
 }
 
 NetcdfFile::~NetcdfFile() {
-  if (!committed_) discard();
+  discard();
 }
 
 void NetcdfFile::discard() {
   if (ncid_ >= 0) nc_abort(ncid_);
   ncid_ = -1;
-  ::unlink(temporary_.c_str());
 }
 
 void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
+  // The dataset is built in memory and written out whole by commit(), through a temporary
+  // name like every other file of the export: a write that fails then names its reason,
+  // and the library never meets a failed write (it cannot release a dataset after one).
+  // (Its memory starts at a page and grows as records come. Fill values stay on, so that
+  // every byte of it is written before the file is.)
   int ncid = -1;
-  check(nc_create(temporary_.c_str(), NC_CLOBBER, &ncid));
+  check(nc_create_mem(path_.c_str(), NC_CLOBBER, 0, &ncid));
   ncid_ = ncid;
-  // Every record is written whole, so no fill values first.
-  int old_fill = 0;
-  check(nc_set_fill(ncid_, NC_NOFILL, &old_fill));
 
   // 1. Dimensions and variables.
   int time_dim = 0;
@@ -186,14 +187,14 @@ void NetcdfFile::add_interval(const Fields& fields, const NodeVelocities& veloci
 }
 
 void NetcdfFile::commit() {
+  NC_memio memory{};
   const int ncid = ncid_;
   ncid_ = -1;
-  check(nc_close(ncid));
-  std::error_code ec;
-  std::filesystem::rename(temporary_, path_, ec);
-  if (ec) throw KaldorError("cannot write " + path_.string() + ": " + ec.message());
-  committed_ = true;
-  listed_.release();
+  check(nc_close_memio(ncid, &memory));
+  // The library hands over the memory with the bytes.
+  const std::unique_ptr<void, decltype(&std::free)> bytes(memory.memory, &std::free);
+  write_whole_file(path_, std::string_view(static_cast<const char*>(memory.memory), memory.size),
+                   part_files_);
 }
 
 void NetcdfFile::check(int status) const {

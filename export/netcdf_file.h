@@ -2,9 +2,10 @@
 // (one record per interval), depth and x; the coordinates in years and km; the fields
 // temperature, stream_function, velocity_x and velocity_up on (time, depth, x); the run
 // summary's quantities on time; the model data and its Rayleigh number as global
-// attributes. Written under a temporary name and renamed when complete.
+// attributes. Built in memory, then written under a temporary name and renamed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,34 +26,33 @@ struct NetcdfRunText {
 
 class NetcdfFile {
  public:
-  // Creates the temporary file beside `path` and defines its dimensions, coordinates,
-  // variables and attributes (the coordinates written at once). Throws KaldorError naming
-  // `path` and the library's reason when any step fails.
+  // Builds the dataset in memory: its dimensions, coordinates, variables and attributes
+  // (the coordinates written at once). Throws KaldorError naming `path` and the library's
+  // reason when any step fails.
   NetcdfFile(std::filesystem::path path, const Section& section, const NetcdfRunText& run,
              PartFileList* part_files = nullptr);
-  // Removes the temporary file unless commit() has renamed it.
+  // Drops the dataset unless commit() has written it.
   ~NetcdfFile();
   NetcdfFile(const NetcdfFile&) = delete;
   NetcdfFile& operator=(const NetcdfFile&) = delete;
 
-  // Writes the next record: the interval's fields, velocities and summary row.
+  // Adds the next record: the interval's fields, velocities and summary row.
   void add_interval(const Fields& fields, const NodeVelocities& velocities,
                     const IntervalSummary& summary);
-  // Closes the file and renames it to its own name; throws KaldorError when either fails.
+  // Writes the file under a temporary name (listed in part_files) and renames it to its
+  // own name; throws KaldorError naming it and the reason when that fails.
   void commit();
 
  private:
   void define(const Section& section, const NetcdfRunText& run);
-  // Closes (if open) and removes the temporary file.
+  // Releases the dataset if it is still open.
   void discard();
   void check(int status) const;
 
   std::filesystem::path path_;
-  std::filesystem::path temporary_;
-  PartFileEntry listed_;
+  PartFileList* part_files_;
   int ncid_ = -1;
   std::size_t records_ = 0;
-  bool committed_ = false;
 };
 
 }  // namespace kaldor

@@ -158,8 +158,8 @@ TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {
 }
 
 // A file that breaks off in the middle of interval 3 of 4: intervals 1 and 2 are exported
-// whole and listed, the early end is reported with exit 1, and nothing of interval 3 or of
-// a temporary file is left.
+// whole and listed (in every format), the early end is reported with exit 1, and nothing
+// of interval 3 or of a temporary file is left.
 TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTheEnd) {
   const fs::path whole = folder / "whole.res";
   const auto model = converted(kModel);
@@ -171,14 +171,17 @@ TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTh
   for (std::size_t n = 0; n < cut_at; ++n) cut << lines[n] << '\n';
   cut.close();
 
-  EXPECT_EQ(run({"--out", (folder / "out").string(), (folder / "cut.res").string()}), 1);
+  EXPECT_EQ(run({"--format", "all", "--out", (folder / "out").string(),
+                 (folder / "cut.res").string()}),
+            1);
   EXPECT_NE(
       err.str().find("kaldor-export: " + (folder / "cut.res").string() + ": ends before line " +
                      std::to_string(cut_at + 1) + "; expected interval block 3"),
       std::string::npos)
       << err.str();
-  EXPECT_EQ(files_in(folder / "out"), (std::vector<std::string>{"cut.csv", "cut.pvd", "cut_001.vts",
-                                                                "cut_002.vts", "cut_summary.csv"}));
+  EXPECT_EQ(files_in(folder / "out"),
+            (std::vector<std::string>{"cut.csv", "cut.nc", "cut.pvd", "cut_001.vts", "cut_002.vts",
+                                      "cut_summary.csv"}));
   EXPECT_EQ(lines_of(read_text(folder / "out" / "cut.csv")).size(), 1U + 2U * 961U);
   EXPECT_EQ(lines_of(read_text(folder / "out" / "cut_summary.csv")).size(), 3U);
   EXPECT_EQ(lines_of(out.str()).size(), 3U);

@@ -144,8 +144,8 @@ Outcome run_export_under(const std::function<bool()>& set_up, const std::vector<
 }
 
 // SIGINT or SIGTERM while the export waits for the rest of its results file (a FIFO the
-// test holds open): the temporary files of the long table and the NetCDF file are removed,
-// and the signal still ends the program.
+// test holds open): the long table's temporary file is removed, nothing else of the export
+// is left (the NetCDF file is still in memory), and the signal still ends the program.
 TEST(ExportProcess, SigintAndSigtermRemoveTheTemporaryFiles) {
   for (const int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGTERM");
@@ -173,7 +173,7 @@ TEST(ExportProcess, SigintAndSigtermRemoveTheTemporaryFiles) {
     for (int line = 0; line < 5; ++line) head = whole.find('\n', head) + 1;
     ASSERT_EQ(::write(fd, whole.data(), head), static_cast<ssize_t>(head));
 
-    // 2. Once both temporary files exist, the signal.
+    // 2. Once the long table's temporary file exists, the signal.
     auto temporaries = [&] {
       std::vector<std::string> found;
       if (fs::exists(out_dir)) {
@@ -183,10 +183,10 @@ TEST(ExportProcess, SigintAndSigtermRemoveTheTemporaryFiles) {
       }
       return found;
     };
-    while (temporaries().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    while (temporaries().empty() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(5ms);
     }
-    ASSERT_EQ(temporaries().size(), 2U) << "the export did not start its files";
+    ASSERT_EQ(temporaries().size(), 1U) << "the export did not start its table";
     ASSERT_EQ(::kill(pid, signal_number), 0);
     const int status = wait_for(pid);
     ::close(fd);
