@@ -50,14 +50,36 @@ std::string read_text(const fs::path& path) {
   return text.str();
 }
 
+// The names in a folder, sorted; none when it does not exist. Throws nothing (a forked
+// child calls it, which must never go back into the test program).
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
+  std::error_code ec;
+  for (fs::directory_iterator entry(dir, ec), end; !ec && entry != end; entry.increment(ec)) {
+    names.push_back(entry->path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// Ends a child that is still running when the test leaves early (a failed assertion).
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ~ChildGuard() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  // The child has been waited for.
+  void reaped() { pid_ = -1; }
+
+ private:
+  pid_t pid_;
+};
 
 // In a forked child: the signals the export handles back at their defaults, standard
 // output to /dev/null, standard error to err_file; then kaldor-export with args.
@@ -159,6 +181,7 @@ TEST(ExportProcess, SigintAndSigtermRemoveTheTemporaryFiles) {
       exec_export({"--format", "all", "--out", out_dir.string(), fifo.string()},
                   folder / "stderr.txt");
     }
+    ChildGuard guard(pid);
 
     // 1. The header and the interval count, then nothing: the export waits for block 1.
     int fd = -1;
@@ -189,6 +212,7 @@ TEST(ExportProcess, SigintAndSigtermRemoveTheTemporaryFiles) {
     ASSERT_EQ(temporaries().size(), 1U) << "the export did not start its table";
     ASSERT_EQ(::kill(pid, signal_number), 0);
     const int status = wait_for(pid);
+    guard.reaped();
     ::close(fd);
 
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
