@@ -1,5 +1,8 @@
 #include "export/command_line.h"
 
+#include <map>
+#include <sstream>
+
 #include "core/errors.h"
 #include "export/exporter.h"
 
@@ -7,33 +10,61 @@ namespace kaldor {
 
 namespace {
 
-constexpr const char* kUsage = "Usage: kaldor-export [--out DIR] RESULTS_FILE\n";
+constexpr const char* kUsage = "Usage: kaldor-export [--out DIR] [--format LIST] RESULTS_FILE...\n";
 
 constexpr const char* kHelp =
-    "Turns a results file written by kaldor into files other tools open:\n"
+    "Turns results files written by kaldor into files other tools open:\n"
     "  STEM.pvd          ParaView collection, one dataset per interval\n"
     "  STEM_NNN.vts      VTK structured grid of interval NNN: temperature,\n"
     "                    stream_function, velocity (km; y up, cm/yr)\n"
     "  STEM.csv          one row per node and interval\n"
     "  STEM_summary.csv  one row per interval, with the Nusselt and Rayleigh\n"
     "                    numbers; also printed on standard output\n"
-    "STEM is the results file's name without its extension.\n"
-    "  --out DIR   write into DIR (created if missing; default: the current folder)\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+    "  STEM.nc           NetCDF (CF-1.8): the fields on time, depth and x,\n"
+    "                    the summary on time (--format netcdf or all)\n"
+    "STEM is the results file's name without its extension; each results file\n"
+    "is exported into its own names, and one that fails does not stop the others.\n"
+    "  --out DIR      write into DIR (created if missing; default: the current folder)\n"
+    "  --format LIST  the files to write, comma-separated: vtk (.pvd and .vts),\n"
+    "                 csv (the two tables), netcdf (.nc), all (default: vtk,csv)\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 int usage_error(std::ostream& err, const std::string& what) {
   err << "kaldor-export: " << what << "\n" << kUsage << "(try kaldor-export --help)\n";
   return 2;
 }
 
+// Adds the formats of a --format list to `formats`; false for a name it does not know (in
+// `unknown`).
+bool add_formats(const std::string& list, ExportFormats& formats, std::string& unknown) {
+  std::istringstream names(list);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (name == "vtk") {
+      formats.vtk = true;
+    } else if (name == "csv") {
+      formats.csv = true;
+    } else if (name == "netcdf") {
+      formats.netcdf = true;
+    } else if (name == "all") {
+      formats = {true, true, true};
+    } else {
+      unknown = name;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int run_export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       const std::string& version) {
-  // 1. The arguments: options anywhere, "--" ending them, exactly one results file.
-  ExportRequest request;
-  bool have_file = false;
+                       const std::string& version, PartFileList* part_files) {
+  // 1. The arguments: options anywhere, "--" ending them, one or more results files.
+  std::string out_dir = ".";
+  std::vector<std::string> files;
+  ExportFormats formats{false, false, false};
+  bool formats_given = false;
   bool options_done = false;
   for (std::size_t n = 0; n < args.size(); ++n) {
     const std::string& arg = args[n];
@@ -50,31 +81,72 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     } else if (!options_done && (arg == "--out" || arg.starts_with("--out="))) {
       if (arg == "--out") {
         if (n + 1 == args.size()) return usage_error(err, "--out needs a folder");
-        request.out_dir = args[++n];
+        out_dir = args[++n];
       } else {
-        request.out_dir = arg.substr(6);
+        out_dir = arg.substr(6);
       }
-      if (request.out_dir.empty()) return usage_error(err, "--out needs a folder");
+      if (out_dir.empty()) return usage_error(err, "--out needs a folder");
+    } else if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {
+      std::string list;
+      if (arg == "--format") {
+        if (n + 1 == args.size()) return usage_error(err, "--format needs a list of formats");
+        list = args[++n];
+      } else {
+        list = arg.substr(9);
+      }
+      std::string unknown;
+      if (list.empty() || !add_formats(list, formats, unknown)) {
+        return usage_error(err, "unknown format \"" + unknown + "\" (vtk, csv, netcdf or all)");
+      }
+      formats_given = true;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return usage_error(err, "unknown option " + arg);
-    } else if (have_file) {
-      return usage_error(err, "one results file at a time (" + arg + " is a second)");
     } else {
-      request.results_file = arg;
-      have_file = true;
+      files.push_back(arg);
     }
   }
-  if (!have_file) return usage_error(err, "no results file named");
+  if (files.empty()) return usage_error(err, "no results file named");
+  if (!formats_given) formats = ExportFormats{};
 
-  // 2. The export; every failure names its file.
-  try {
-    export_results(request, out);
-    return 0;
-  } catch (const KaldorError& e) {
+  // 2. Each export in turn, each into its own names; every failure names its file and the
+  //    next file is exported all the same. With several files, each summary table is
+  //    headed by its file's name and set apart by an empty line.
+  int status = 0;
+  bool printed = false;
+  auto print_table = [&](const std::string& file, const std::string& table) {
+    if (table.empty()) return;
+    if (files.size() > 1) out << (printed ? "\n" : "") << file << ":\n";
+    out << table;
     out.flush();
-    err << "kaldor-export: " << e.what() << '\n';
-    return 1;
+    printed = true;
+  };
+  std::map<std::string, std::string> stems;  // stem -> the results file exported under it
+  for (const std::string& file : files) {
+    const std::string stem = export_stem(file);
+    const auto [earlier, fresh] = stems.emplace(stem, file);
+    if (!fresh) {
+      err << "kaldor-export: " << file << ": its files would take the names of those of "
+          << earlier->second << " (" << stem << ".*); export it on its own with another --out\n";
+      status = 1;
+      continue;
+    }
+    ExportRequest request(file, out_dir);
+    request.formats = formats;
+    request.part_files = part_files;
+    for (const std::string& other : files) {
+      if (&other != &file) request.other_inputs.push_back(other);
+    }
+    std::ostringstream table;
+    try {
+      export_results(request, table);
+      print_table(file, table.str());
+    } catch (const KaldorError& e) {
+      print_table(file, table.str());
+      err << "kaldor-export: " << e.what() << '\n';
+      status = 1;
+    }
   }
+  return status;
 }
 
 }  // namespace kaldor

@@ -1,17 +1,18 @@
 #include "export/exporter.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "core/errors.h"
 #include "export/csv_tables.h"
 #include "export/interval_quantities.h"
+#include "export/netcdf_file.h"
 #include "export/output_file.h"
-#include "export/vtk_files.h"
+#include "export/vtk_series.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 
@@ -21,19 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The name of the dataset of interval k: STEM_001.vts, STEM_002.vts, ...
-std::string dataset_name(const std::string& stem, std::int32_t k) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d", static_cast<int>(k));
-  return stem + "_" + number + ".vts";
-}
-
-// Refuses an output that would replace the results file (a file.csv exported into its own
-// folder would otherwise be overwritten by its own table).
-void refuse_replacing_input(const fs::path& output, const std::string& results_file) {
-  if (same_file(output.string(), results_file)) {
-    throw KaldorError("the output " + output.string() + " would replace the results file " +
-                      results_file + "; choose another folder with --out");
+// Refuses an output that would replace an input (a file.csv exported into its own folder
+// would otherwise be overwritten by its own table), and one whose name a folder holds.
+void check_output_name(const fs::path& output, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (same_file(output.string(), input)) {
+      throw KaldorError("the output " + output.string() + " would replace the results file " +
+                        input + "; choose another folder with --out");
+    }
+  }
+  std::error_code ec;
+  if (fs::is_directory(output, ec)) {
+    throw KaldorError("cannot write " + output.string() + ": a folder of that name is in the way");
   }
 }
 
@@ -46,42 +46,73 @@ void make_output_folder(const std::string& dir) {
   }
 }
 
+// The model data records as the results file's header holds them.
+std::string model_data_text(const ModelHeader& header) {
+  std::ostringstream text;
+  write_model_header(text, header);
+  return text.str();
+}
+
 }  // namespace
+
+std::string export_stem(const std::string& results_file) {
+  const std::string stem = fs::path(results_file).stem().string();
+  return stem.empty() ? "kaldor" : stem;
+}
 
 void export_results(const ExportRequest& request, std::ostream& out) {
   // 1. The model header and the interval count, read and checked as plot mode does.
   std::ifstream in = open_input_file(request.results_file, "results file");
   LineReader reader(in, request.results_file);
   auto model = std::make_unique<ModelState>();
+  ModelHeader header;
   std::int32_t count = 0;
   try {
-    load_model_header(reader, *model);
+    header = load_model_header(reader, *model);
     count = read_interval_count(reader);
   } catch (const KaldorError& e) {
     throw KaldorError(std::string(e.what()) + " (is it a results file written by kaldor?)");
   }
 
-  // 2. The output names, none of which may be the results file.
-  std::string stem = fs::path(request.results_file).stem().string();
-  if (stem.empty()) stem = "kaldor";
+  // 2. The output names, none of which may be an input or a folder.
+  const std::string stem = export_stem(request.results_file);
   const fs::path dir(request.out_dir);
-  const fs::path pvd_path = dir / (stem + ".pvd");
+  const ExportFormats& formats = request.formats;
   const fs::path table_path = dir / (stem + ".csv");
   const fs::path summary_path = dir / (stem + "_summary.csv");
-  for (const fs::path& path : {pvd_path, table_path, summary_path}) {
-    refuse_replacing_input(path, request.results_file);
+  const fs::path netcdf_path = dir / (stem + ".nc");
+  std::vector<fs::path> outputs;
+  if (formats.vtk) {
+    outputs.push_back(dir / (stem + ".pvd"));
+    for (std::int32_t k = 1; k <= count; ++k) outputs.push_back(dir / dataset_name(stem, k));
   }
-  for (std::int32_t k = 1; k <= count; ++k) {
-    refuse_replacing_input(dir / dataset_name(stem, k), request.results_file);
-  }
+  if (formats.csv) outputs.insert(outputs.end(), {table_path, summary_path});
+  if (formats.netcdf) outputs.push_back(netcdf_path);
+  std::vector<std::string> inputs = {request.results_file};
+  inputs.insert(inputs.end(), request.other_inputs.begin(), request.other_inputs.end());
+  for (const fs::path& path : outputs) check_output_name(path, inputs);
   make_output_folder(request.out_dir);
 
-  // 3. Every complete interval: its dataset, its rows of the long table, its summary row.
-  //    A block that cannot be read ends the loop; what came before it is still exported.
+  // 3. The files that grow interval by interval.
   const SummaryReference reference = summary_reference(*model);
-  OutputFile table(table_path);
-  table.write(node_table_header());
-  std::vector<SeriesEntry> series;
+  std::optional<VtkSeries> series;
+  if (formats.vtk) series.emplace(dir, stem, request.part_files);
+  std::optional<OutputFile> table;
+  if (formats.csv) {
+    table.emplace(table_path, request.part_files);
+    table->write(node_table_header());
+  }
+  std::optional<NetcdfFile> netcdf;
+  if (formats.netcdf) {
+    netcdf.emplace(netcdf_path, model->section,
+                   NetcdfRunText{fs::path(request.results_file).filename().string(),
+                                 model_data_text(header), reference.rayleigh},
+                   request.part_files);
+  }
+
+  // 4. Every complete interval: its dataset, its rows of the long table, its NetCDF record,
+  //    its summary row. A block that cannot be read ends the loop; what came before it is
+  //    still exported.
   std::vector<IntervalSummary> summary;
   std::optional<KaldorError> read_failure;
   for (std::int32_t k = 1; k <= count; ++k) {
@@ -93,19 +124,22 @@ void export_results(const ExportRequest& request, std::ostream& out) {
       break;
     }
     const NodeVelocities velocities = node_velocities(block.fields.stream_function, model->section);
-    const std::string name = dataset_name(stem, k);
-    write_whole_file(dir / name,
-                     structured_grid_document(model->section, block.fields, velocities));
-    table.write(node_table_rows(k, block.time_years, model->section, block.fields, velocities));
-    series.push_back({name, block.time_years});
     summary.push_back(
         summarize_interval(k, block.time_years, block.fields, model->section, reference));
+    if (series) series->add_dataset(k, block.time_years, model->section, block.fields, velocities);
+    if (table) {
+      table->write(node_table_rows(k, block.time_years, model->section, block.fields, velocities));
+    }
+    if (netcdf) netcdf->add_interval(block.fields, velocities, summary.back());
   }
 
-  // 4. The collection, the tables and the summary on the console.
-  write_whole_file(pvd_path, collection_document(series));
-  table.commit();
-  write_whole_file(summary_path, summary_csv(summary));
+  // 5. The collection, the tables, the NetCDF file and the summary on the console.
+  if (series) series->commit();
+  if (table) {
+    table->commit();
+    write_whole_file(summary_path, summary_csv(summary), request.part_files);
+  }
+  if (netcdf) netcdf->commit();
   print_summary_table(out, summary);
   out.flush();
   if (read_failure) throw *read_failure;

@@ -3,37 +3,53 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <string_view>
+
+#include "export/part_files.h"
 
 namespace kaldor {
 
+// The temporary name of `path`: hidden beside it, with the process id so that two exports
+// into one folder do not share it (".body.csv.1234.part").
+std::filesystem::path temporary_path(const std::filesystem::path& path);
+
+// The text of the system's error number `error` ("No space left on device").
+std::string system_reason(int error);
+
 class OutputFile {
  public:
-  // Creates the temporary file beside `path`; throws KaldorError naming `path` when it
-  // cannot be created.
-  explicit OutputFile(std::filesystem::path path);
+  // Creates the temporary file beside `path`, listed in `part_files` (when given) while it
+  // exists; throws KaldorError naming `path` when it cannot be created.
+  explicit OutputFile(std::filesystem::path path, PartFileList* part_files = nullptr);
   // Removes the temporary file unless commit() has renamed it.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  std::ostream& stream() { return out_; }
-  void write(std::string_view text) { out_ << text; }
-  // Flushes, closes and renames the file to its own name; throws KaldorError naming it when
-  // any write failed or the rename does.
+  // Adds text to the file; throws KaldorError naming the file and the system's reason as
+  // soon as a write fails (a full disk, a file-size limit).
+  void write(std::string_view text);
+  // Writes what is left, closes and renames the file to its own name; throws KaldorError
+  // naming it and the reason when a write, the close or the rename fails.
   void commit();
 
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  void write_out(std::string_view bytes);
+  [[noreturn]] void fail(int error);
+
   std::filesystem::path path_;
   std::filesystem::path temporary_;
-  std::ofstream out_;
+  PartFileEntry listed_;
+  int fd_ = -1;
+  std::string pending_;
   bool committed_ = false;
 };
 
 // Writes `text` as the whole of the file at `path`, through a temporary name.
-void write_whole_file(const std::filesystem::path& path, std::string_view text);
+void write_whole_file(const std::filesystem::path& path, std::string_view text,
+                      PartFileList* part_files = nullptr);
 
 }  // namespace kaldor

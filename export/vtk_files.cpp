@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "export/quantity_units.h"
+
 namespace kaldor {
 
 namespace {
@@ -55,16 +57,24 @@ void for_each_point(PerNode per_node) {
   }
 }
 
-// An inline binary DataArray: a UInt32 count of the data's bytes, then the data.
+// The units of an array, as VTK's own writers record them (the array's UNITS_LABEL
+// information key), indented to stand inside the DataArray.
+std::string units_key(const std::string& indent, const char* units) {
+  return indent + "<InformationKey name=\"UNITS_LABEL\" location=\"vtkDataArray\">" + units +
+         "</InformationKey>\n";
+}
+
+// An inline binary DataArray: a UInt32 count of the data's bytes, then the data; then its
+// units.
 template <typename PerNode>
-std::string data_array(const std::string& attributes, std::uint32_t components,
+std::string data_array(const std::string& attributes, std::uint32_t components, const char* units,
                        PerNode add_values) {
   Base64 encoded;
   encoded.add_uint32(static_cast<std::uint32_t>(Field::kCount) * components * 4U);
   for_each_point([&](std::int32_t i, std::int32_t j) { add_values(encoded, i, j); });
   return "        <DataArray type=\"Float32\" " + attributes + " NumberOfComponents=\"" +
          std::to_string(components) + "\" format=\"binary\">\n          " + encoded.finish() +
-         "\n        </DataArray>\n";
+         "\n" + units_key("          ", units) + "        </DataArray>\n";
 }
 
 // Text for an XML attribute value between double quotes.
@@ -99,35 +109,45 @@ std::string shortest_text(float value) {
   return std::string(text, result.ptr);
 }
 
-std::string structured_grid_document(const Section& section, const Fields& fields,
+std::string structured_grid_document(float time_years, const Section& section, const Fields& fields,
                                      const NodeVelocities& velocities) {
   std::string doc =
       "<?xml version=\"1.0\"?>\n"
       "<VTKFile type=\"StructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" "
       "header_type=\"UInt32\">\n"
       "  <StructuredGrid WholeExtent=\"0 30 0 30 0 0\">\n"
+      "    <FieldData>\n"
+      "      <DataArray type=\"Float32\" Name=\"TimeValue\" NumberOfTuples=\"1\" "
+      "format=\"ascii\">\n"
+      "        " +
+      shortest_text(time_years) + "\n" + units_key("        ", kYearsUnits) +
+      "      </DataArray>\n"
+      "    </FieldData>\n"
       "    <Piece Extent=\"0 30 0 30 0 0\">\n"
       "      <PointData Scalars=\"temperature\" Vectors=\"velocity\">\n";
-  doc += data_array("Name=\"temperature\"", 1, [&](Base64& out, std::int32_t i, std::int32_t j) {
-    out.add_float(fields.temperature(i, j));
-  });
-  doc +=
-      data_array("Name=\"stream_function\"", 1, [&](Base64& out, std::int32_t i, std::int32_t j) {
-        out.add_float(fields.stream_function(i, j));
-      });
-  doc += data_array("Name=\"velocity\"", 3, [&](Base64& out, std::int32_t i, std::int32_t j) {
-    out.add_float(velocities.across(i, j));
-    out.add_float(velocities.up(i, j));
-    out.add_float(0.0F);
-  });
+  doc += data_array("Name=\"temperature\"", 1, kTemperatureUnits,
+                    [&](Base64& out, std::int32_t i, std::int32_t j) {
+                      out.add_float(fields.temperature(i, j));
+                    });
+  doc += data_array("Name=\"stream_function\"", 1, kStreamFunctionUnits,
+                    [&](Base64& out, std::int32_t i, std::int32_t j) {
+                      out.add_float(fields.stream_function(i, j));
+                    });
+  doc += data_array("Name=\"velocity\"", 3, kVelocityUnits,
+                    [&](Base64& out, std::int32_t i, std::int32_t j) {
+                      out.add_float(velocities.across(i, j));
+                      out.add_float(velocities.up(i, j));
+                      out.add_float(0.0F);
+                    });
   doc +=
       "      </PointData>\n"
       "      <Points>\n";
-  doc += data_array("Name=\"Points\"", 3, [&](Base64& out, std::int32_t i, std::int32_t j) {
-    out.add_float(node_x_km(section, i));
-    out.add_float(0.0F - node_depth_km(section, j));
-    out.add_float(0.0F);
-  });
+  doc += data_array("Name=\"Points\"", 3, kLengthUnits,
+                    [&](Base64& out, std::int32_t i, std::int32_t j) {
+                      out.add_float(node_x_km(section, i));
+                      out.add_float(0.0F - node_depth_km(section, j));
+                      out.add_float(0.0F);
+                    });
   doc +=
       "      </Points>\n"
       "    </Piece>\n"

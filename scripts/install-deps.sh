@@ -9,6 +9,7 @@ packages=(
   hp2xx librsvg2-bin
   clang libclang-rt-dev
   python3-vtk9
+  libnetcdf-dev netcdf-bin python3-netcdf4 python3-xarray
   python3-numpy python3-matplotlib
   xvfb x11-apps
 )

@@ -4,6 +4,7 @@
 // nothing half-written under a final name, never the results file replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "export/command_line.h"
+#include "export/output_file.h"
 #include "export_fixtures.h"
 #include "test_folder.h"
 
@@ -82,6 +84,26 @@ TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
   EXPECT_NE(pvd.find("timestep=\"3000\" group=\"\" part=\"0\" file=\"cond_003.vts\""),
             std::string::npos);
 
+  // Each dataset carries its time and the units of its arrays as VTK's own writers do.
+  const std::string dataset = read_text(folder / "out" / "cond_002.vts");
+  EXPECT_NE(dataset.find("  <StructuredGrid WholeExtent=\"0 30 0 30 0 0\">\n"
+                         "    <FieldData>\n"
+                         "      <DataArray type=\"Float32\" Name=\"TimeValue\" "
+                         "NumberOfTuples=\"1\" format=\"ascii\">\n"
+                         "        2000\n"
+                         "        <InformationKey name=\"UNITS_LABEL\" "
+                         "location=\"vtkDataArray\">years</InformationKey>\n"
+                         "      </DataArray>\n"
+                         "    </FieldData>\n"
+                         "    <Piece Extent"),
+            std::string::npos)
+      << dataset.substr(0, 600);
+  for (const char* units : {"degC", "cm2 s-1", "cm year-1", "km"}) {
+    EXPECT_NE(dataset.find(std::string("=\"vtkDataArray\">") + units + "</InformationKey>\n"),
+              std::string::npos)
+        << units;
+  }
+
   // The long table: a header, then 961 rows per interval, surface row first, i fastest.
   const std::vector<std::string> table = lines_of(read_text(folder / "out" / "cond.csv"));
   ASSERT_EQ(table.size(), 1U + 3U * 961U);
@@ -111,16 +133,22 @@ TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
 
 TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_NE(out.str().find("Usage: kaldor-export [--out DIR] RESULTS_FILE"), std::string::npos);
+  EXPECT_NE(out.str().find("Usage: kaldor-export [--out DIR] [--format LIST] RESULTS_FILE...\n"),
+            std::string::npos);
   out.str("");
   EXPECT_EQ(run({"--version"}), 0);
   EXPECT_EQ(out.str(), "kaldor-export 9.9.9\n");
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> usage_errors = {
       {{}, "kaldor-export: no results file named"},
-      {{"a.res", "b.res"}, "kaldor-export: one results file at a time (b.res is a second)"},
+      {{"--format", "all"}, "kaldor-export: no results file named"},
       {{"--out"}, "kaldor-export: --out needs a folder"},
       {{"--colour", "a.res"}, "kaldor-export: unknown option --colour"},
+      {{"--format", "a.res"}, "kaldor-export: unknown format \"a.res\" (vtk, csv, netcdf or all)"},
+      {{"--format=vtk,hdf", "a.res"},
+       "kaldor-export: unknown format \"hdf\" (vtk, csv, netcdf or all)"},
+      {{"--format="}, "kaldor-export: unknown format \"\" (vtk, csv, netcdf or all)"},
+      {{"a.res", "--format"}, "kaldor-export: --format needs a list of formats"},
   };
   for (const auto& [args, message] : usage_errors) {
     err.str("");
@@ -130,8 +158,8 @@ TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {
 }
 
 // A file that breaks off in the middle of interval 3 of 4: intervals 1 and 2 are exported
-// whole and listed, the early end is reported with exit 1, and nothing of interval 3 or of
-// a temporary file is left.
+// whole and listed (in every format), the early end is reported with exit 1, and nothing
+// of interval 3 or of a temporary file is left.
 TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTheEnd) {
   const fs::path whole = folder / "whole.res";
   const auto model = converted(kModel);
@@ -143,14 +171,17 @@ TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTh
   for (std::size_t n = 0; n < cut_at; ++n) cut << lines[n] << '\n';
   cut.close();
 
-  EXPECT_EQ(run({"--out", (folder / "out").string(), (folder / "cut.res").string()}), 1);
+  EXPECT_EQ(run({"--format", "all", "--out", (folder / "out").string(),
+                 (folder / "cut.res").string()}),
+            1);
   EXPECT_NE(
       err.str().find("kaldor-export: " + (folder / "cut.res").string() + ": ends before line " +
                      std::to_string(cut_at + 1) + "; expected interval block 3"),
       std::string::npos)
       << err.str();
-  EXPECT_EQ(files_in(folder / "out"), (std::vector<std::string>{"cut.csv", "cut.pvd", "cut_001.vts",
-                                                                "cut_002.vts", "cut_summary.csv"}));
+  EXPECT_EQ(files_in(folder / "out"),
+            (std::vector<std::string>{"cut.csv", "cut.nc", "cut.pvd", "cut_001.vts", "cut_002.vts",
+                                      "cut_summary.csv"}));
   EXPECT_EQ(lines_of(read_text(folder / "out" / "cut.csv")).size(), 1U + 2U * 961U);
   EXPECT_EQ(lines_of(read_text(folder / "out" / "cut_summary.csv")).size(), 3U);
   EXPECT_EQ(lines_of(out.str()).size(), 3U);
@@ -218,6 +249,148 @@ TEST_F(ExportCommandTest, RefusesAnOutputThatWouldReplaceTheResultsFile) {
       << err.str();
   EXPECT_EQ(read_text(results), before);
   EXPECT_EQ(files_in(folder.path()), std::vector<std::string>{"cond.csv"});
+}
+
+// Several results files in one call: each is exported into its own names exactly as it
+// would be alone, a bad one in between is reported and stops none of the others, and the
+// status at the end is 1. Each printed summary is headed by its file.
+TEST_F(ExportCommandTest, SeveralResultsFilesEachIntoTheirOwnNamesAndABadOneStopsNone) {
+  const fs::path cond = conduction_results();
+  const fs::path second = folder / "second.res";
+  {
+    const auto model = converted(kOneLayerModel);
+    write_results_file(second, kOneLayerModel, 2, 500.0F,
+                       [&](std::int32_t) { return conduction_fields(*model); });
+  }
+  std::ofstream(folder / "model.dat") << kModel;
+  const std::string missing = (folder / "none.res").string();
+
+  const fs::path all = folder / "all";
+  EXPECT_EQ(run({"--out", all.string(), cond.string(), (folder / "model.dat").string(),
+                 second.string(), missing}),
+            1);
+  const std::vector<std::string> errors = lines_of(err.str());
+  ASSERT_EQ(errors.size(), 2U) << err.str();
+  EXPECT_TRUE(errors[0].starts_with("kaldor-export: " + (folder / "model.dat").string() +
+                                    ": ends before line 5"))
+      << errors[0];
+  EXPECT_TRUE(errors[1].starts_with("kaldor-export: cannot open the results file " + missing))
+      << errors[1];
+  EXPECT_EQ(files_in(all), (std::vector<std::string>{
+                               "cond.csv", "cond.pvd", "cond_001.vts", "cond_002.vts",
+                               "cond_003.vts", "cond_summary.csv", "second.csv", "second.pvd",
+                               "second_001.vts", "second_002.vts", "second_summary.csv"}));
+
+  // The same files and tables as two exports of one file each.
+  const std::string printed = out.str();
+  std::string printed_alone;
+  for (const fs::path& results : {cond, second}) {
+    out.str("");
+    ASSERT_EQ(run({"--out", (folder / "alone").string(), results.string()}), 0);
+    printed_alone += (printed_alone.empty() ? "" : "\n") + results.string() + ":\n" + out.str();
+  }
+  EXPECT_EQ(printed, printed_alone);
+  for (const std::string& name : files_in(all)) {
+    EXPECT_EQ(read_text(all / name), read_text(folder / "alone" / name)) << name;
+  }
+}
+
+// Outputs of one file that would take another's names, or replace another file named in
+// the same call, are refused; that file's export is reported and the others go on.
+TEST_F(ExportCommandTest, NamesThatWouldCollideOrReplaceAnotherInputAreRefused) {
+  fs::create_directories(folder / "a");
+  fs::create_directories(folder / "b");
+  const fs::path a = conduction_results("a/r.res");
+  const fs::path b = conduction_results("b/r.res");
+  EXPECT_EQ(run({"--out", (folder / "out").string(), a.string(), b.string()}), 1);
+  EXPECT_EQ(err.str(), "kaldor-export: " + b.string() + ": its files would take the names of " +
+                           "those of " + a.string() +
+                           " (r.*); export it on its own with another --out\n");
+  EXPECT_EQ(files_in(folder / "out").size(), 6U);  // r.pvd, three datasets, two tables
+
+  // cond.res's summary table would be the second file named; that one's own table would
+  // be itself: neither is written, and the second file is left as it was.
+  err.str("");
+  const fs::path cond = conduction_results();
+  fs::create_directories(folder / "into");
+  const fs::path in_the_way = conduction_results("into/cond_summary.csv");
+  const std::string before = read_text(in_the_way);
+  EXPECT_EQ(run({"--out", (folder / "into").string(), cond.string(), in_the_way.string()}), 1);
+  EXPECT_NE(err.str().find("the output " + in_the_way.string() +
+                           " would replace the results file " + in_the_way.string()),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(lines_of(err.str()).size(), 2U) << err.str();
+  EXPECT_EQ(read_text(in_the_way), before);
+  EXPECT_EQ(files_in(folder / "into"), std::vector<std::string>{"cond_summary.csv"});
+}
+
+// --format chooses the files; the files of a format are the same whichever others are
+// written with them.
+TEST_F(ExportCommandTest, FormatsChooseTheFiles) {
+  const fs::path results = conduction_results();
+  const std::vector<std::string> series = {"cond.pvd", "cond_001.vts", "cond_002.vts",
+                                           "cond_003.vts"};
+  const std::vector<std::string> tables = {"cond.csv", "cond_summary.csv"};
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto joined = [&](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> names;
+    for (const auto& part : parts) names.insert(names.end(), part.begin(), part.end());
+    return sorted(names);
+  };
+  const std::vector<std::string> netcdf = {"cond.nc"};
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{"--format", "all"}, joined({series, tables, netcdf})},
+      {{}, joined({series, tables})},
+      {{"--format", "vtk"}, series},
+      {{"--format=csv"}, tables},
+      {{"--format", "netcdf"}, netcdf},
+      {{"--format", "csv,netcdf"}, joined({tables, netcdf})},
+      {{"--format", "vtk", "--format", "netcdf"}, joined({series, netcdf})},
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const fs::path dir = folder / ("out" + std::to_string(n));
+    std::vector<std::string> args = cases[n].first;
+    args.insert(args.end(), {"--out", dir.string(), results.string()});
+    out.str("");
+    ASSERT_EQ(run(args), 0) << err.str();
+    EXPECT_EQ(files_in(dir), cases[n].second) << n;
+    for (const std::string& name : files_in(dir)) {
+      EXPECT_EQ(read_text(dir / name), read_text(folder / "out0" / name)) << n << " " << name;
+    }
+    EXPECT_EQ(lines_of(out.str()).size(), 4U) << n;  // the summary, whatever is written
+  }
+}
+
+// A folder where an output belongs is found before anything is written.
+TEST_F(ExportCommandTest, AFolderWhereAnOutputBelongsStopsTheExportBeforeItStarts) {
+  const fs::path results = conduction_results();
+  for (const char* name : {"cond.pvd", "cond_002.vts", "cond_summary.csv", "cond.nc"}) {
+    const fs::path dir = folder / (std::string("out_") + name);
+    fs::create_directories(dir / name);
+    err.str("");
+    EXPECT_EQ(run({"--format", "all", "--out", dir.string(), results.string()}), 1) << name;
+    EXPECT_EQ(err.str(), "kaldor-export: cannot write " + (dir / name).string() +
+                             ": a folder of that name is in the way\n");
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{name});
+  }
+}
+
+// A disk that fills up (here /dev/full at the long table's temporary name) is reported with
+// the system's reason, and the export leaves no temporary file and no dataset without its
+// collection.
+TEST_F(ExportCommandTest, AFullDiskIsReportedWithItsReason) {
+  const fs::path results = conduction_results();
+  const fs::path dir = folder / "out";
+  fs::create_directories(dir);
+  fs::create_symlink("/dev/full", temporary_path(dir / "cond.csv"));
+  EXPECT_EQ(run({"--out", dir.string(), results.string()}), 1);
+  EXPECT_EQ(err.str(), "kaldor-export: cannot write " + (dir / "cond.csv").string() +
+                           ": No space left on device\n");
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,94 +5,53 @@ Two real runs of kaldor (a warm body that drives convection, and a conducting se
 each exported by kaldor-export; then VTK's own XML reader loads every dataset the .pvd
 lists (the .pvd parsed by Python's XML parser) and Python's csv module reads the tables.
 The values are checked against the results file, read here by its columns:
-times, fields, coordinates, the velocity's orientation (the fluid in and above the warm body
-rises), the CSV rows against the datasets, Nusselt = 1 for conduction and the Rayleigh
-number of the body model worked out by hand.
+times (the collection's and each dataset's own TimeValue, which VTK takes as its time),
+the units of every array, fields, coordinates, the velocity's orientation (the fluid in
+and above the warm body rises), the CSV rows against the datasets, Nusselt = 1 for
+conduction and the Rayleigh number of the body model worked out by hand. README's lines
+that load the series run on the body's export.
 
 Usage: read_back_by_vtk.py KALDOR KALDOR_EXPORT SOURCE_DIR
 """
-import csv
 import math
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-NODES = 31
-failures = []
+from exported_runs import (NODES, Checks, f32, read_csv, read_results, run_export,
+                           run_kaldor, run_readme_python)
 
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-
-
-def f32(value):
-    """value rounded to a 32-bit float, as the program holds it."""
-    return struct.unpack("<f", struct.pack("<f", value))[0]
-
-
-def fixed(line, first, width):
-    text = line[first - 1:first - 1 + width].replace(" ", "")
-    return float(text) if text else 0.0
-
-
-def read_results(path, header_lines):
-    """The results file by its columns: [(time, temperature[j][i], psi[j][i])], 0-based."""
-    with open(path) as f:
-        lines = f.read().split("\n")
-    count = int(lines[header_lines][0:3])
-    blocks = []
-    at = header_lines + 1
-    for _ in range(count):
-        time = fixed(lines[at], 1, 9)
-        at += 1
-        fields = []
-        for _quantity in range(2):
-            field = []
-            for _j in range(NODES):
-                row = []
-                for r in range(6):
-                    line = lines[at]
-                    at += 1
-                    for f in range(6 if r < 5 else 1):
-                        row.append(fixed(line, 9 * f + 1, 9))
-                field.append(row)
-            fields.append(field)
-        blocks.append((time, fields[0], fields[1]))
-    return blocks
-
-
-def run_kaldor(kaldor, folder, answers):
-    done = subprocess.run([kaldor], input=answers, cwd=folder, capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit("kaldor failed: %s" % done.stderr)
+checks = Checks("read_back_by_vtk")
+check = checks.check
 
 
 def export(kaldor_export, folder, results):
-    done = subprocess.run([kaldor_export, "--out", "exported", results], cwd=folder,
-                          capture_output=True, text=True)
-    check(done.returncode == 0, "kaldor-export %s: exit %d, %s" % (results, done.returncode,
-                                                                    done.stderr))
-    return done.stdout
+    status, printed, errors = run_export(kaldor_export, folder, ["--out", "exported", results])
+    check(status == 0, "kaldor-export %s: exit %d, %s" % (results, status, errors))
+    return printed
 
 
-def vtk_grid_reader():
-    """VTK's XML structured-grid reader class; without VTK the test stops, saying what to
-    install."""
+def vtk_modules():
+    """VTK's XML structured-grid reader class, its pipeline's time-steps key and its
+    data-array class; without VTK the test stops, saying what to install."""
     try:
+        from vtkmodules.vtkCommonCore import vtkDataArray
+        from vtkmodules.vtkCommonExecutionModel import vtkStreamingDemandDrivenPipeline
         from vtkmodules.vtkIOXML import vtkXMLStructuredGridReader
     except ImportError as error:
         sys.exit("read_back_by_vtk: VTK's Python module is missing (Debian python3-vtk9; "
                  "scripts/install-deps.sh installs it): %s" % error)
-    return vtkXMLStructuredGridReader
+    return (vtkXMLStructuredGridReader, vtkStreamingDemandDrivenPipeline.TIME_STEPS(),
+            vtkDataArray.UNITS_LABEL())
 
 
-def load_series(grid_reader, folder, stem):
-    """Every dataset the .pvd lists, loaded by VTK's grid_reader: [(timestep, grid)]."""
+def load_series(vtk, folder, stem):
+    """Every dataset the .pvd lists, loaded by VTK's reader: [(timestep, grid)]. Each
+    dataset's own time, which the reader announces before it reads the data, must be the
+    collection's."""
+    grid_reader, time_steps, _ = vtk
     pvd = os.path.join(folder, "exported", stem + ".pvd")
     root = ElementTree.parse(pvd).getroot()
     check(root.get("type") == "Collection", "%s is not a collection" % pvd)
@@ -100,22 +59,35 @@ def load_series(grid_reader, folder, stem):
     for dataset in root.iter("DataSet"):
         reader = grid_reader()
         reader.SetFileName(os.path.join(folder, "exported", dataset.get("file")))
+        reader.UpdateInformation()
+        timestep = float(dataset.get("timestep"))
+        announced = reader.GetOutputInformation(0).Get(time_steps)
+        check(announced == (timestep,), "%s: VTK reads its time as %r, the collection %r" %
+              (dataset.get("file"), announced, timestep))
         reader.Update()
         grid = reader.GetOutput()
         check(grid.GetDimensions() == (NODES, NODES, 1),
               "%s: dimensions %s" % (dataset.get("file"), grid.GetDimensions()))
-        series.append((float(dataset.get("timestep")), grid))
+        series.append((timestep, grid))
     return series
+
+
+def check_units(vtk, name, grid):
+    """The units each array carries, as VTK reads them."""
+    units_label = vtk[2]
+    arrays = [(grid.GetFieldData().GetArray("TimeValue"), "years"),
+              (grid.GetPointData().GetArray("temperature"), "degC"),
+              (grid.GetPointData().GetArray("stream_function"), "cm2 s-1"),
+              (grid.GetPointData().GetArray("velocity"), "cm year-1"),
+              (grid.GetPoints().GetData(), "km")]
+    for array, units in arrays:
+        found = array.GetInformation().Get(units_label)
+        check(found == units, "%s %s: units %r" % (name, array.GetName(), found))
 
 
 def point_of(i, j):
     """The grid's point number of node (i, j), 1-based: across fastest, from the bottom up."""
     return (i - 1) + NODES * (NODES - j)
-
-
-def read_csv(path):
-    with open(path, newline="") as f:
-        return list(csv.DictReader(f))
 
 
 def check_series_against_results(name, series, blocks, width_km, depth_km):
@@ -124,6 +96,9 @@ def check_series_against_results(name, series, blocks, width_km, depth_km):
     for k, ((timestep, grid), (time, temperature, psi)) in enumerate(zip(series, blocks), 1):
         check(timestep == f32(time), "%s interval %d: timestep %r, file %r" %
               (name, k, timestep, time))
+        time_value = grid.GetFieldData().GetArray("TimeValue")
+        check(time_value.GetNumberOfTuples() == 1 and time_value.GetValue(0) == f32(time),
+              "%s interval %d: TimeValue %r, file %r" % (name, k, time_value.GetValue(0), time))
         t_array = grid.GetPointData().GetArray("temperature")
         psi_array = grid.GetPointData().GetArray("stream_function")
         v_array = grid.GetPointData().GetArray("velocity")
@@ -164,7 +139,7 @@ def check_table_against_series(name, table, series):
 
 def main():
     kaldor, kaldor_export, source = sys.argv[1:4]
-    grid_reader = vtk_grid_reader()
+    vtk = vtk_modules()
     work = tempfile.mkdtemp(prefix="kaldor_export_read_back_")
     try:
         # 1. The body model (10 km deep, 30 km wide; a 500 C body 2-8 km deep around
@@ -173,10 +148,11 @@ def main():
         run_kaldor(kaldor, work, "1\n0\n0\n\nbody.dat\n4000.\n2\n20\n0\n0\n0\nbody.res\n")
         printed = export(kaldor_export, work, "body.res")
         blocks = read_results(os.path.join(work, "body.res"), 10)
-        series = load_series(grid_reader, work, "body")
+        series = load_series(vtk, work, "body")
         check_series_against_results("body", series, blocks, 30.0, 10.0)
         check([t for t, _ in series] == [2000.0, 4000.0], "body: timesteps %r" %
               [t for t, _ in series])
+        check_units(vtk, "body", series[0][1])
         table = read_csv(os.path.join(work, "exported", "body.csv"))
         check_table_against_series("body", table, series)
 
@@ -219,7 +195,7 @@ def main():
                     " 1.00 1.00 1.00\n")
         run_kaldor(kaldor, work, "1\n0\n0\n\ncond.dat\n1000.\n2\n20\n0\n0\n0\ncond.res\n")
         export(kaldor_export, work, "cond.res")
-        cond_series = load_series(grid_reader, work, "cond")
+        cond_series = load_series(vtk, work, "cond")
         check_series_against_results("cond", cond_series,
                                      read_results(os.path.join(work, "cond.res"), 4), 6.0, 3.0)
         for row in read_csv(os.path.join(work, "exported", "cond_summary.csv")):
@@ -227,14 +203,23 @@ def main():
             check(float(row["rayleigh"]) == 0.0, "cond: rayleigh %s" % row["rayleigh"])
             check(float(row["speed_max_cm_yr"]) == 0.0, "cond: speed %s" %
                   row["speed_max_cm_yr"])
+
+        # 5. README's lines that load the series, on the body's export where `make demo`
+        #    puts it: one line per interval with its time and temperature range.
+        os.makedirs(os.path.join(work, "out", "demo"))
+        shutil.copy(os.path.join(work, "body.res"), os.path.join(work, "out", "demo"))
+        run_export(kaldor_export, work, ["--out", "out/demo/export", "out/demo/body.res"])
+        status, printed, errors = run_readme_python(source, "vtkXMLStructuredGridReader", work)
+        check(status == 0, "README's series lines: exit %d, %s" % (status, errors))
+        wanted = ["%8.0f years: %.1f to %.1f degC" %
+                  (time, f32(min(min(r) for r in temperature)),
+                   f32(max(max(r) for r in temperature)))
+                  for time, temperature, _ in blocks]
+        check(printed.splitlines() == wanted, "README's series lines print %r, not %r" %
+              (printed, wanted))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-    for failure in failures[:20]:
-        print("FAILED:", failure)
-    if failures:
-        sys.exit("read_back_by_vtk: %d checks failed" % len(failures))
-    print("read_back_by_vtk: every check passed")
+    checks.finish()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,206 @@
+#include "export/netcdf_file.h"
+
+#include <netcdf.h>
+#include <netcdf_mem.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "core/errors.h"
+#include "export/output_file.h"
+#include "export/quantity_units.h"
+
+namespace kaldor {
+
+namespace {
+
+// The text attributes of one variable; an empty text is left out.
+struct VariableText {
+  const char* name;
+  const char* long_name;
+  const char* units;
+  const char* standard_name;
+};
+
+// The fields on (time, depth, x), in the order of their variable ids after the coordinates.
+constexpr std::array<VariableText, 4> kFieldVariables = {{
+    {"temperature", "temperature", kTemperatureUnits, "temperature_in_ground"},
+    {"stream_function", "stream function of the fluid's flow", kStreamFunctionUnits, ""},
+    {"velocity_x", "fluid velocity across the section, positive to the right", kVelocityUnits, ""},
+    {"velocity_up", "fluid velocity upwards", kVelocityUnits, ""},
+}};
+
+// The summary's quantities on time, with the member of IntervalSummary each holds.
+struct SummaryVariable {
+  VariableText text;
+  float IntervalSummary::*value;
+};
+
+const std::array<SummaryVariable, 6> kSummaryVariables = {{
+    {{"temperature_min", "lowest temperature of the section", kTemperatureUnits, ""},
+     &IntervalSummary::temperature_min},
+    {{"temperature_max", "highest temperature of the section", kTemperatureUnits, ""},
+     &IntervalSummary::temperature_max},
+    {{"stream_function_max_abs", "largest absolute value of the stream function",
+      kStreamFunctionUnits, ""},
+     &IntervalSummary::stream_function_max_abs},
+    {{"speed_max", "largest fluid speed over the nodes", kVelocityUnits, ""},
+     &IntervalSummary::speed_max},
+    {{"surface_heat_flow_mean", "surface heat flow, mean over the width (HFU)", kHeatFlowUnits,
+      "upward_geothermal_heat_flux_at_ground_level"},
+     &IntervalSummary::surface_heat_flow_mean},
+    {{"nusselt", "Nusselt number: mean surface heat flow over the conductive heat flow", "1", ""},
+     &IntervalSummary::nusselt},
+}};
+
+constexpr const char* kComment =
+    "Velocities and speeds in cm per year of 31,558,000 seconds. Heat flow in HFU "
+    "(1e-6 cal cm-2 s-1). The fields hold every digit of the results file's 32-bit values.";
+
+// Variable ids in the order they are defined.
+enum VariableId : int {
+  kTime = 0,
+  kDepth,
+  kX,
+  kInterval,
+  kFirstField,
+  kFirstSummary = kFirstField + static_cast<int>(kFieldVariables.size()),
+};
+
+}  // namespace
+
+NetcdfFile::NetcdfFile(std::filesystem::path path, const Section& section, const NetcdfRunText& run,
+                       PartFileList* part_files)
+    : path_(std::move(path)), part_files_(part_files) {
+  try {
+    define(section, run);
+  } catch (...) {
+    discard();
+    throw;
+  }
+}
+
+NetcdfFile::~NetcdfFile() {
+  discard();
+}
+
+void NetcdfFile::discard() {
+  if (ncid_ >= 0) nc_abort(ncid_);
+  ncid_ = -1;
+}
+
+void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
+  // The dataset is built in memory and written out whole by commit(), through a temporary
+  // name like every other file of the export: a write that fails then names its reason,
+  // and the library never meets a failed write (it cannot release a dataset after one).
+  // (Its memory starts at a page and grows as records come. Fill values stay on, so that
+  // every byte of it is written before the file is.)
+  int ncid = -1;
+  check(nc_create_mem(path_.c_str(), NC_CLOBBER, 0, &ncid));
+  ncid_ = ncid;
+
+  // 1. Dimensions and variables.
+  int time_dim = 0;
+  int depth_dim = 0;
+  int x_dim = 0;
+  check(nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim));
+  check(nc_def_dim(ncid_, "depth", GRID_NODES, &depth_dim));
+  check(nc_def_dim(ncid_, "x", GRID_NODES, &x_dim));
+  const int field_dims[3] = {time_dim, depth_dim, x_dim};
+  int id = 0;
+  check(nc_def_var(ncid_, "time", NC_FLOAT, 1, &time_dim, &id));
+  check(nc_def_var(ncid_, "depth", NC_FLOAT, 1, &depth_dim, &id));
+  check(nc_def_var(ncid_, "x", NC_FLOAT, 1, &x_dim, &id));
+  check(nc_def_var(ncid_, "interval", NC_INT, 1, &time_dim, &id));
+  for (const VariableText& field : kFieldVariables) {
+    check(nc_def_var(ncid_, field.name, NC_FLOAT, 3, field_dims, &id));
+  }
+  for (const SummaryVariable& quantity : kSummaryVariables) {
+    check(nc_def_var(ncid_, quantity.text.name, NC_FLOAT, 1, &time_dim, &id));
+  }
+
+  // 2. Attributes.
+  auto text = [&](int var, const char* name, const std::string& value) {
+    if (!value.empty()) check(nc_put_att_text(ncid_, var, name, value.size(), value.c_str()));
+  };
+  auto describe = [&](int var, const VariableText& t) {
+    text(var, "long_name", t.long_name);
+    text(var, "units", t.units);
+    text(var, "standard_name", t.standard_name);
+  };
+  describe(kTime, {"time", "time since the start of the run", kYearsUnits, ""});
+  text(kTime, "axis", "T");
+  describe(kDepth, {"depth", "depth below the surface", kLengthUnits, "depth"});
+  text(kDepth, "positive", "down");
+  text(kDepth, "axis", "Z");
+  describe(kX, {"x", "distance from the left edge", kLengthUnits, ""});
+  text(kX, "axis", "X");
+  describe(kInterval, {"interval", "number of the recorded interval", "1", ""});
+  for (std::size_t n = 0; n < kFieldVariables.size(); ++n) {
+    describe(kFirstField + static_cast<int>(n), kFieldVariables[n]);
+  }
+  for (std::size_t n = 0; n < kSummaryVariables.size(); ++n) {
+    describe(kFirstSummary + static_cast<int>(n), kSummaryVariables[n].text);
+  }
+  text(NC_GLOBAL, "Conventions", "CF-1.8");
+  text(NC_GLOBAL, "title", "KALDOR run of " + run.results_file);
+  text(NC_GLOBAL, "source", "KALDOR results file " + run.results_file + ", by kaldor-export");
+  text(NC_GLOBAL, "comment", kComment);
+  text(NC_GLOBAL, "model_data", run.model_data);
+  check(nc_put_att_float(ncid_, NC_GLOBAL, "rayleigh_number", NC_FLOAT, 1, &run.rayleigh));
+  check(nc_enddef(ncid_));
+
+  // 3. The coordinates of the nodes, as the other files of the export give them.
+  std::array<float, GRID_NODES> depth{};
+  std::array<float, GRID_NODES> x{};
+  for (std::int32_t n = 1; n <= GRID_NODES; ++n) {
+    depth[static_cast<std::size_t>(n - 1)] = node_depth_km(section, n);
+    x[static_cast<std::size_t>(n - 1)] = node_x_km(section, n);
+  }
+  check(nc_put_var_float(ncid_, kDepth, depth.data()));
+  check(nc_put_var_float(ncid_, kX, x.data()));
+}
+
+void NetcdfFile::add_interval(const Fields& fields, const NodeVelocities& velocities,
+                              const IntervalSummary& summary) {
+  // Field storage runs along a row of one depth, as (depth, x) does.
+  const std::size_t record[1] = {records_};
+  const std::size_t one[1] = {1};
+  const std::size_t start[3] = {records_, 0, 0};
+  const std::size_t count[3] = {1, GRID_NODES, GRID_NODES};
+  check(nc_put_vara_float(ncid_, kTime, record, one, &summary.time_years));
+  const int interval = summary.interval;
+  check(nc_put_vara_int(ncid_, kInterval, record, one, &interval));
+  const Field* field_values[4] = {&fields.temperature, &fields.stream_function, &velocities.across,
+                                  &velocities.up};
+  for (std::size_t n = 0; n < kFieldVariables.size(); ++n) {
+    check(nc_put_vara_float(ncid_, kFirstField + static_cast<int>(n), start, count,
+                            field_values[n]->data()));
+  }
+  for (std::size_t n = 0; n < kSummaryVariables.size(); ++n) {
+    const float value = summary.*kSummaryVariables[n].value;
+    check(nc_put_vara_float(ncid_, kFirstSummary + static_cast<int>(n), record, one, &value));
+  }
+  ++records_;
+}
+
+void NetcdfFile::commit() {
+  NC_memio memory{};
+  const int ncid = ncid_;
+  ncid_ = -1;
+  check(nc_close_memio(ncid, &memory));
+  // The library hands over the memory with the bytes.
+  const std::unique_ptr<void, decltype(&std::free)> bytes(memory.memory, &std::free);
+  write_whole_file(path_, std::string_view(static_cast<const char*>(memory.memory), memory.size),
+                   part_files_);
+}
+
+void NetcdfFile::check(int status) const {
+  if (status != NC_NOERR) {
+    throw KaldorError("cannot write " + path_.string() + ": " + nc_strerror(status));
+  }
+}
+
+}  // namespace kaldor
