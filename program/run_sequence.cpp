@@ -8,6 +8,7 @@
 #include "formats/results_file.h"
 #include "model/initial_fields.h"
 #include "model/run_plan.h"
+#include "model/run_warnings.h"
 #include "program/run_plots.h"
 
 namespace kaldor {
@@ -75,8 +76,9 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
     survey.survey_record.resize(static_cast<std::int32_t>(history_samples(run)));
   }
 
-  // 5. Initial fields.
+  // 5. Initial fields; a note when the sub-steps are long enough to slow transients.
   build_initial_fields(model);
+  if (auto note = substep_note(model)) console.note(*note);
 
   // 6. Sample 1: the initial temperature at each survey point.
   if (survey.record_history) {
@@ -96,12 +98,17 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   // 9. The recorded intervals: advance (the sub-steps and the flow solve that ends the
   //    interval), write the block, draw the plots.
   float model_time = 0.0F;
+  bool peclet_noted = false;  // the first interval whose flow is too strong for the grid
   for (std::int32_t k = 1; k <= run.interval_count; ++k) {
     const IntervalReport report = solver.advance_interval(model);
     if (report.broken_substep != 0) {
       unstable(k, "sub-step " + std::to_string(report.broken_substep), dialogue.results_name);
     }
     if (!report.end_solve_finite) unstable(k, "flow solve at its end", dialogue.results_name);
+    if (auto note = peclet_note(k, model); note && !peclet_noted) {
+      console.note(*note);
+      peclet_noted = true;
+    }
 
     // The block's time comes from the total time; the plots' time from the sub-steps.
     write_interval_block(results, block_time(run, k), fields);
