@@ -18,7 +18,8 @@ std::ifstream open_input_file(const std::string& name, const char* what);
 // represented. Throws KaldorError naming the file and the fault.
 ModelHeader load_model_header(LineReader& reader, ModelState& model);
 
-// The same for the model data file `name`, opened and closed here.
+// The same for the model data file `name`, opened and closed here; a run also needs its heat
+// capacities (formats/heat_capacity_check.h).
 ModelHeader load_model_file(const std::string& name, ModelState& model);
 
 // True when the two names lead to the same file (an existing file reached by two names, or
