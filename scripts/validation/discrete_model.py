@@ -47,8 +47,9 @@ class Grid:
         m = n - 1
         k = np.arange(1, m)
         self.sine = np.sqrt(2.0 / m) * np.sin(np.outer(k, k) * math.pi / m)
-        self.psi_denominator = (-4.0 / self.dz ** 2 * np.sin(k * math.pi / (2 * m)) ** 2)[:, None] + \
-            (-4.0 / self.dx ** 2 * np.sin(k * math.pi / (2 * m)) ** 2)[None, :]
+        sine_squared = np.sin(k * math.pi / (2 * m)) ** 2
+        self.psi_denominator = (-4.0 / self.dz ** 2 * sine_squared[:, None] -
+                                4.0 / self.dx ** 2 * sine_squared[None, :])
 
     # ------------------------------------------------------------ 1-D operators
 

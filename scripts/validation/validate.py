@@ -87,7 +87,8 @@ def header_of(out, text):
 
 
 def sweep_jobs(paths, text, prefix, rayleighs, years, intervals, substeps):
-    return [(f"{prefix}{r:05.1f}", with_permeability(text, rayleigh_permeability(paths.out, text, r)),
+    return [(f"{prefix}{r:05.1f}",
+             with_permeability(text, rayleigh_permeability(paths.out, text, r)),
              years, intervals, substeps) for r in rayleighs]
 
 
@@ -194,6 +195,8 @@ def write_page(paths, rows, numbers):
     with open(os.path.join(paths.root, "scripts", "validation", "validation_page.md")) as f:
         page = f.read()
     st, sf = numbers["stability_t"], numbers["stability_flow"]
+    onset_agreement = max(r["relative_error"] for r in rows
+                          if r["source"].startswith("linear stability of KALDOR"))
     (share_t, smallest_t), (share_f, smallest_f) = numbers["psi_onset"]
     values = {
         "table": markdown(rows),
@@ -205,8 +208,11 @@ def write_page(paths, rows, numbers):
         "eigen_flow_mode": sf["extrapolated"][31][1],
         "eigen_flow_insulated": f"{sf['insulated'][31][0]:.2f}",
         "zero_spacing": f"{st['extrapolated at zero spacing']:.1f}",
+        "insulated_series": " / ".join(f"{v[0]:.2f}"
+                                       for _, v in sorted(st["insulated"].items())),
         "zero_spacing_flow": f"{sf['extrapolated at zero spacing']:.1f}",
-        "onset_error": f"{(st['extrapolated'][31][0] / st['extrapolated at zero spacing'] - 1):.0%}",
+        "onset_error":
+            f"{(st['extrapolated'][31][0] / st['extrapolated at zero spacing'] - 1):.0%}",
         "onset_error_flow":
             f"{(sf['extrapolated'][31][0] / sf['extrapolated at zero spacing'] - 1):.0%}",
         "square_section": f"{numbers['square_section'][0]:.1f}",
@@ -220,7 +226,7 @@ def write_page(paths, rows, numbers):
         "contact_beside": f"{worst(rows, CONDUCTIVE, 'beside'):.0%}",
         "contact_centre": f"{worst(rows, CONDUCTIVE, 'centre of the body after 100000'):.0%}",
         "own_equations": f"{worst(rows, 'steady convection, own equations'):.2%}",
-        "onset_agreement": f"{max(r['relative_error'] for r in rows if r['source'].startswith('linear stability of KALDOR')):.1%}",
+        "onset_agreement": f"{onset_agreement:.1%}",
         "fine_vs_closed": f"{numbers['fine_vs_closed']:.2%}",
         "steady_drift": f"{numbers['steady_drift']:.4f}",
         "nu200": " / ".join(f"{numbers['solutions'][2][n][0]:.2f}"

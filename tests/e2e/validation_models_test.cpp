@@ -1,6 +1,7 @@
 // The fast benchmark models of examples/validation/ run through the real program: the
-// results file must hold the analytic answer, so that the shipped models, the set-up of a
-// fixed-temperature base and the file's numbers stay right together.
+// results file must hold the analytic answer, so that the shipped models, the set-up of the
+// base (held at a temperature, or taking a fixed heat flow) and of a body, and the file's
+// numbers stay right together.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
