@@ -62,7 +62,9 @@ float cell_peclet_number(const Field& stream_function, const Section& section, c
       const float down =
           std::fabs(stream_slope_across(stream_function, i, j, section.dx)) * section.dz;
       const float carried = std::fabs(capacity) * std::max(across, down);
-      if (carried > 0.0F) largest = std::max(largest, carried / conductivity(i, j));
+      if (carried > 0.0F && conductivity(i, j) > 0.0F) {
+        largest = std::max(largest, carried / conductivity(i, j));
+      }
     }
   }
   return largest;

@@ -41,7 +41,8 @@ std::optional<std::string> substep_note(float slowdown, const RunControl& run);
 // The largest cell Peclet number over the interior nodes, where the solver carries heat:
 // F max(|u| dx, |w| dz) / K, with the velocities of the stream function's central
 // differences (those the solver moves heat with), F the product of the fluid's two capacity
-// factors and K the node's conductivity. 0 without flow.
+// factors and K the node's conductivity (nodes without a positive one are left out). 0
+// without flow.
 float cell_peclet_number(const Field& stream_function, const Section& section, const Fluid& fluid,
                          const Field& conductivity);
 
