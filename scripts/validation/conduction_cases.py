@@ -230,9 +230,9 @@ def intrusion(rows, pictures, equal, conductive):
                             "node's neighbours across enter with their own conductivity over "
                             "heat capacity, so at a vertical contact the scheme conducts "
                             "kappa x T, not heat")
-                add_row(rows, "cooling intrusion" + ("" if name == "equal" else
-                                                     ", body twice as conductive"),
-                        f"temperature {where} after {years:.0f} years (°C)", kaldor,
+                body = "" if name == "equal" else ", body twice as conductive"
+                add_row(rows, "cooling intrusion",
+                        f"temperature {where} after {years:.0f} years{body} (°C)", kaldor,
                         reference[n, p], source, tolerance, note)
 
     fig, axes = plt.subplots(1, 2, figsize=(10, 4), sharey=True)

@@ -94,7 +94,6 @@ def sweep_jobs(paths, text, prefix, rayleighs, years, intervals, substeps):
 
 # ---------------------------------------------------------------- main
 
-CONDUCTIVE = "cooling intrusion, body twice as conductive"
 ONSET_RAYLEIGH = (16.0, 19.0, 22.0, 25.0, 28.0)
 ONSET_FIXED_FLOW_RAYLEIGH = (7.5, 8.5, 9.5, 10.5)
 CONVECTION_RAYLEIGH = (50.0, 100.0, 200.0)
@@ -185,10 +184,11 @@ def validate(paths):
           f"docs/validation.md ({time.time() - started:.0f} s)")
 
 
-def worst(rows, case, contains=""):
-    """The largest relative error of the rows of a case whose quantity contains a text."""
+def worst(rows, case, *contains):
+    """The largest relative error of the rows of a case whose quantity contains every text
+    given."""
     return max(r["relative_error"] for r in rows
-               if r["case"] == case and contains in r["quantity"])
+               if r["case"] == case and all(c in r["quantity"] for c in contains))
 
 
 def write_page(paths, rows, numbers):
@@ -223,8 +223,9 @@ def write_page(paths, rows, numbers):
         "psi_onset_t_share": f"{share_t:.0%}",
         "psi_onset_f": f"{smallest_f:.3f}",
         "psi_steady": f"{numbers['psi_steady']:.0f}",
-        "contact_beside": f"{worst(rows, CONDUCTIVE, 'beside'):.0%}",
-        "contact_centre": f"{worst(rows, CONDUCTIVE, 'centre of the body after 100000'):.0%}",
+        "contact_beside": f"{worst(rows, 'cooling intrusion', 'beside', 'twice'):.0%}",
+        "contact_centre":
+            f"{worst(rows, 'cooling intrusion', 'centre of the body after 100000', 'twice'):.0%}",
         "own_equations": f"{worst(rows, 'steady convection, own equations'):.2%}",
         "onset_agreement": f"{onset_agreement:.1%}",
         "fine_vs_closed": f"{numbers['fine_vs_closed']:.2%}",
