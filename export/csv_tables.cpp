@@ -10,15 +10,16 @@ namespace kaldor {
 
 namespace {
 
-constexpr std::array<const char*, 9> kSummaryColumns = {"interval",
-                                                        "time_yr",
-                                                        "t_min_C",
-                                                        "t_max_C",
-                                                        "psi_max_abs_cm2_s",
-                                                        "speed_max_cm_yr",
-                                                        "surface_heat_flow_mean_hfu",
-                                                        "nusselt",
-                                                        "rayleigh"};
+constexpr std::array<const char*, 10> kSummaryColumns = {"interval",
+                                                         "time_yr",
+                                                         "t_min_C",
+                                                         "t_max_C",
+                                                         "psi_max_abs_cm2_s",
+                                                         "speed_max_cm_yr",
+                                                         "surface_heat_flow_mean_hfu",
+                                                         "nusselt",
+                                                         "rayleigh",
+                                                         "peclet"};
 
 std::string printed(const char* format, double value) {
   char text[64];
@@ -63,7 +64,7 @@ std::string summary_csv(const std::vector<IntervalSummary>& rows) {
     text += std::to_string(row.interval);
     for (float value :
          {row.time_years, row.temperature_min, row.temperature_max, row.stream_function_max_abs,
-          row.speed_max, row.surface_heat_flow_mean, row.nusselt, row.rayleigh}) {
+          row.speed_max, row.surface_heat_flow_mean, row.nusselt, row.rayleigh, row.peclet}) {
       text += "," + shortest_text(value);
     }
     text += "\n";
@@ -75,14 +76,14 @@ void print_summary_table(std::ostream& out, const std::vector<IntervalSummary>& 
   // 1. Every cell as text: times to a tenth and temperatures to a hundredth, as the results
   //    file holds them; the stream function to its four decimals; the heat flow and the
   //    Nusselt number to four decimals; speed and Rayleigh number to 4 and 5 significant
-  //    digits, trailing zeros kept.
+  //    digits, trailing zeros kept; the Peclet number to two decimals.
   std::vector<std::array<std::string, kSummaryColumns.size()>> cells;
   for (const IntervalSummary& row : rows) {
     cells.push_back({std::to_string(row.interval), printed("%.1f", row.time_years),
                      printed("%.2f", row.temperature_min), printed("%.2f", row.temperature_max),
                      printed("%.4f", row.stream_function_max_abs), printed("%#.4g", row.speed_max),
                      printed("%.4f", row.surface_heat_flow_mean), printed("%.4f", row.nusselt),
-                     printed("%#.5g", row.rayleigh)});
+                     printed("%#.5g", row.rayleigh), printed("%.2f", row.peclet)});
   }
   // 2. Each column as wide as its name or its widest cell, two blanks between columns.
   std::array<std::size_t, kSummaryColumns.size()> width{};

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/units.h"
 #include "export/model_numbers.h"
 #include "model/flow_velocity.h"
+#include "model/initial_fields.h"
 #include "model/physical_constants.h"
+#include "model/run_warnings.h"
 #include "model/surface_heat_flow.h"
 
 namespace kaldor {
@@ -39,6 +42,11 @@ SummaryReference summary_reference(const ModelState& model) {
   reference.surface_conductivity = model.layers.layer_conductivity(1);
   reference.conductive_heat_flow = conductive_heat_flow(model.section, model.layers);
   reference.rayleigh = rayleigh_number(model.section, model.layers, model.fluid);
+  // The node conductivities of the run's set-up, for the Peclet number.
+  auto set_up = std::make_unique<ModelState>(model);
+  build_initial_fields(*set_up);
+  reference.fluid = model.fluid;
+  reference.conductivity = set_up->properties.conductivity;
   return reference;
 }
 
@@ -85,6 +93,8 @@ IntervalSummary summarize_interval(std::int32_t interval, float time_years, cons
       mean_surface_heat_flow(fields.temperature, section, reference.surface_conductivity);
   row.nusselt = row.surface_heat_flow_mean / reference.conductive_heat_flow;
   row.rayleigh = reference.rayleigh;
+  row.peclet =
+      cell_peclet_number(fields.stream_function, section, reference.fluid, reference.conductivity);
   return row;
 }
 

@@ -36,6 +36,7 @@ struct IntervalSummary {
   float surface_heat_flow_mean = 0.0F;   // HFU, trapezoid rule over the 31 columns
   float nusselt = 0.0F;                  // surface_heat_flow_mean / conductive heat flow
   float rayleigh = 0.0F;                 // the model's, the same on every row
+  float peclet = 0.0F;                   // the largest cell Peclet number (model/run_warnings.h)
 };
 
 // The numbers of a model that every row of its summary shares.
@@ -43,6 +44,8 @@ struct SummaryReference {
   float surface_conductivity = 0.0F;  // the top layer's, cal/(cm s C)
   float conductive_heat_flow = 0.0F;  // HFU
   float rayleigh = 0.0F;
+  Fluid fluid;
+  Field conductivity;  // of every node, as the run set it up
 };
 
 SummaryReference summary_reference(const ModelState& model);

@@ -38,7 +38,7 @@ struct SummaryVariable {
   float IntervalSummary::*value;
 };
 
-const std::array<SummaryVariable, 6> kSummaryVariables = {{
+const std::array<SummaryVariable, 7> kSummaryVariables = {{
     {{"temperature_min", "lowest temperature of the section", kTemperatureUnits, ""},
      &IntervalSummary::temperature_min},
     {{"temperature_max", "highest temperature of the section", kTemperatureUnits, ""},
@@ -53,6 +53,8 @@ const std::array<SummaryVariable, 6> kSummaryVariables = {{
      &IntervalSummary::surface_heat_flow_mean},
     {{"nusselt", "Nusselt number: mean surface heat flow over the conductive heat flow", "1", ""},
      &IntervalSummary::nusselt},
+    {{"peclet", "largest cell Peclet number over the interior nodes", "1", ""},
+     &IntervalSummary::peclet},
 }};
 
 constexpr const char* kComment =

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "formats/heat_capacity_check.h"
 #include "model/model_check.h"
 
 namespace kaldor {
@@ -54,7 +55,9 @@ std::string model_text(const ModelHeader& header) {
 ModelHeader load_model_file(const std::string& name, ModelState& model) {
   std::ifstream in = open_input_file(name, "model data file");
   LineReader reader(in, name);
-  return load_model_header(reader, model);
+  ModelHeader header = load_model_header(reader, model);
+  check_heat_capacities(header, name);
+  return header;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

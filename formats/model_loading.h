@@ -29,7 +29,8 @@ ModelHeader load_model_text(std::string_view text, const std::string& source, Mo
 // The text of a model data file that holds header: the records in their columns.
 std::string model_text(const ModelHeader& header);
 
-// The same for the model data file `name`, opened and closed here.
+// The same for the model data file `name`, opened and closed here; a run also needs its heat
+// capacities (formats/heat_capacity_check.h).
 ModelHeader load_model_file(const std::string& name, ModelState& model);
 
 // True when the two names lead to the same file (an existing file reached by two names, or

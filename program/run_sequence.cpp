@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "formats/results_file.h"
+#include "model/run_warnings.h"
 #include "program/run_plots.h"
 #include "runs/interval_run.h"
 
@@ -50,17 +51,26 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   // 3. An impermeable section has no flow to draw.
   if (model.section.permeability == 0.0F) dialogue.plots.flow_plots = FlowPlots::neither;
 
-  // 4. Interval count.
+  // 4. A note when the sub-steps are long enough to slow transients.
+  if (auto note = substep_note(model)) console.note(*note);
+
+  // 5. Interval count.
   write_interval_count(results, run.interval_count);
   check_written(results, dialogue.results_name);
 
-  // 5. The recorded intervals: advance (the sub-steps and the flow solve that ends the
+  // 6. The recorded intervals: advance (the sub-steps and the flow solve that ends the
   //    interval), write the block, draw the plots.
+  bool peclet_noted = false;  // the first interval whose flow is too strong for the grid
   while (!intervals.finished()) {
+    std::int32_t k = 0;
     try {
-      intervals.step();
+      k = intervals.step();
     } catch (const RunBrokeDown& broken) {
       unstable(broken, dialogue.results_name);
+    }
+    if (auto note = peclet_note(k, model); note && !peclet_noted) {
+      console.note(*note);
+      peclet_noted = true;
     }
     // The block's time comes from the total time; the plots' time from the sub-steps.
     write_interval_block(results, intervals.block_time(), fields);
@@ -69,10 +79,10 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   }
   const float model_time = intervals.plot_time();
 
-  // 6. The history of the survey points, titled with the time of the last interval.
+  // 7. The history of the survey points, titled with the time of the last interval.
   plot_after_run(session, dialogue.output, model, model_time);
 
-  // 7. Closing lines.
+  // 8. Closing lines.
   console.line();
   console.line();
   console.line(" Temperatures and stream function values are recorded");

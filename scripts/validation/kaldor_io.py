@@ -1,10 +1,14 @@
-"""Dialogue answers and results files of KALDOR, for the validation runs."""
+"""Dialogue answers and results files of KALDOR, for the validation runs, and the numbers
+kaldor-export derives from them."""
+import csv
 import os
 import subprocess
 
 import numpy as np
 
-from constants import NODES
+from constants import (BUOYANCY, CM_PER_KM, GRAVITY, HFU, MILLI, NODES, PERMEABILITY_UNIT)
+
+CELLS = NODES - 1
 
 
 def answers_text(model_name, total_years, intervals, substeps, results_name):
@@ -89,3 +93,56 @@ def read_results(path):
         psi, n = _field(lines, n, 9)
         blocks.append((time, temperature, psi))
     return header, blocks
+
+
+def export(kaldor_export, results, folder):
+    """kaldor-export's summary rows (one dict per interval) and node rows of a results
+    file."""
+    stem = os.path.splitext(os.path.basename(results))[0]
+    subprocess.run([kaldor_export, "--out", folder, results], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, stem + "_summary.csv")) as f:
+        summary = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
+    with open(os.path.join(folder, stem + ".csv")) as f:
+        nodes = [{k: float(v) for k, v in row.items()} for row in csv.DictReader(f)]
+    return summary, nodes
+
+
+def model_numbers(header):
+    """Conductive reference heat flow (HFU) and Rayleigh number of a model header, by the
+    definitions kaldor-export uses."""
+    depth = header["depth_km"] * CM_PER_KM
+    top = 0.0
+    resistance = 0.0
+    layers = header["layers"]
+    for k, (base_km, k_milli, _, _) in enumerate(layers):
+        base = depth if k == len(layers) - 1 else base_km * CM_PER_KM
+        resistance += (base - top) / (k_milli * MILLI)
+        top = base
+    reference = HFU * header["base_c"] / resistance
+    conductivity = depth / resistance  # thickness-weighted harmonic mean
+    fluid = header["fluid"]
+    rayleigh = (header["permeability_e11"] * PERMEABILITY_UNIT * GRAVITY * BUOYANCY *
+                header["base_c"] * depth * fluid[0] * fluid[1] /
+                (fluid[2] * MILLI * conductivity))
+    return reference, rayleigh
+
+
+def base_heat_flow(temperature, header):
+    """Heat flow through the base of every column (HFU), by the mirror image of the
+    surface formula: a third-order one-sided difference of the four bottom rows."""
+    dz = header["depth_km"] * CM_PER_KM / CELLS
+    k_base = header["layers"][-1][1] * MILLI
+    t = temperature
+    return HFU * k_base * (11 * t[30] - 18 * t[29] + 9 * t[28] - 2 * t[27]) / 6 / dz
+
+
+def trapezoid_mean(values):
+    return (np.sum(values) - 0.5 * (values[0] + values[-1])) / (len(values) - 1)
+
+
+def node_value(nodes, interval, i, j, key):
+    for row in nodes:
+        if int(row["interval"]) == interval and int(row["i"]) == i and int(row["j"]) == j:
+            return row[key]
+    raise KeyError((interval, i, j))

@@ -168,3 +168,149 @@ def square_cell_reference(rayleigh):
     coarse, _ = square_cell_nusselt(rayleigh, 20, t_end=1.5)
     fine, _ = square_cell_nusselt(rayleigh, 40, t_end=1.5)
     return (4.0 * fine - coarse) / 3.0, coarse, fine
+
+
+def box_excess(x, z, box, excess, diffusivity, time):
+    """Temperature above its surroundings of a rectangular body, initially `excess` warmer
+    inside box = (x1, x2, z1, z2) (cm, z downwards), in a uniform half-space whose surface
+    z = 0 is held at 0: the product of error functions across and down, less its image
+    mirrored at the surface. Conduction alone; diffusivity in cm2/s, time in s."""
+    s = 2.0 * math.sqrt(diffusivity * time)
+    x1, x2, z1, z2 = box
+    erf = np.vectorize(math.erf)
+
+    def span(a, b, c):
+        return erf((b - c) / s) - erf((a - c) / s)
+
+    x, z = np.asarray(x, dtype=float), np.asarray(z, dtype=float)
+    return excess / 4.0 * span(x1, x2, x) * (span(z1, z2, z) - span(-z2, -z1, z))
+
+
+def composite_conduction(width, depth, box, k_host, k_body, capacity, excess, times, points,
+                         refine=4, cells=(30, 30)):
+    """Conduction in a section of two rocks, a rectangular body of conductivity k_body in a
+    host of k_host (the same heat capacity per volume), by finite volumes on a grid `refine`
+    times finer than cells = (across, down): each face carries the flux of the harmonic mean
+    of its two cells' conductivities, so the heat that crosses a contact is conserved. The
+    body starts `excess` warmer; the surface is held at 0, the base and the sides are
+    insulated; explicit steps of a fifth of the stable limit. Returns the temperature at
+    each (x, z) of points (cm) at each time (s): an array [time, point]."""
+    nx, nz = cells[0] * refine, cells[1] * refine
+    hx, hz = width / nx, depth / nz
+    xc = (np.arange(nx) + 0.5) * hx
+    zc = (np.arange(nz) + 0.5) * hz
+    inside = ((zc[:, None] > box[2]) & (zc[:, None] < box[3]) &
+              (xc[None, :] > box[0]) & (xc[None, :] < box[1]))
+    k = np.where(inside, k_body, k_host)
+    t = np.where(inside, excess, 0.0)
+    kx = 2.0 * k[:, 1:] * k[:, :-1] / (k[:, 1:] + k[:, :-1])  # faces across
+    kz = 2.0 * k[1:, :] * k[:-1, :] / (k[1:, :] + k[:-1, :])  # faces down
+    step = 0.2 * capacity / (2.0 * k.max() * (1.0 / hx ** 2 + 1.0 / hz ** 2))
+    out, now = [], 0.0
+    for target in times:
+        count = max(1, int(math.ceil((target - now) / step)))
+        dt = (target - now) / count
+        for _ in range(count):
+            flow = np.zeros_like(t)
+            fx = kx * (t[:, 1:] - t[:, :-1]) / hx
+            fz = kz * (t[1:, :] - t[:-1, :]) / hz
+            flow[:, :-1] += fx / hx
+            flow[:, 1:] -= fx / hx
+            flow[:-1, :] += fz / hz
+            flow[1:, :] -= fz / hz
+            flow[0, :] -= k[0, :] * t[0, :] / (hz / 2.0) / hz  # to the surface at 0
+            t = t + dt / capacity * flow
+        now = target
+        out.append([_bilinear(xc, zc, t, px, pz) for px, pz in points])
+    return np.array(out)
+
+
+def _bilinear(xc, zc, t, x, z):
+    i = int(np.clip(np.searchsorted(xc, x) - 1, 0, len(xc) - 2))
+    j = int(np.clip(np.searchsorted(zc, z) - 1, 0, len(zc) - 2))
+    fx = (x - xc[i]) / (xc[i + 1] - xc[i])
+    fz = (z - zc[j]) / (zc[j + 1] - zc[j])
+    return ((1 - fx) * (1 - fz) * t[j, i] + fx * (1 - fz) * t[j, i + 1] +
+            (1 - fx) * fz * t[j + 1, i] + fx * fz * t[j + 1, i + 1])
+
+
+def node_conduction(width, depth, node_conductivity, capacity, initial, times):
+    """Conduction on KALDOR's 31 x 31 nodes with its boundary rows (0 at the surface, the
+    base row one row's gradient of 0 below the row above, side columns extrapolated from
+    the two nearest interior columns), but with every pair of neighbours exchanging the heat
+    of the harmonic mean of their conductivities, exactly in time (Crank-Nicolson steps of a
+    thousandth of the first time). For a uniform rock this is KALDOR's own difference
+    operator. node_conductivity, initial: arrays [row j, column i]. Returns the fields at the
+    times (s)."""
+    n = NODES
+    dx, dz = width / (n - 1), depth / (n - 1)
+    k = node_conductivity
+
+    def full(inner):
+        t = np.zeros((n, n))
+        t[1:n - 1, 1:n - 1] = inner
+        t[n - 1, 1:n - 1] = t[n - 2, 1:n - 1]
+        t[1:, 0] = 2.0 * t[1:, 1] - t[1:, 2]
+        t[1:, n - 1] = 2.0 * t[1:, n - 2] - t[1:, n - 3]
+        return t
+
+    def face(a, b):
+        return 2.0 * a * b / (a + b)
+
+    def rate(inner):
+        t = full(inner)
+        c = t[1:n - 1, 1:n - 1]
+        kc = k[1:n - 1, 1:n - 1]
+        flow = (face(kc, k[1:n - 1, 2:]) * (t[1:n - 1, 2:] - c) +
+                face(kc, k[1:n - 1, :-2]) * (t[1:n - 1, :-2] - c)) / dx ** 2
+        flow += (face(kc, k[2:, 1:n - 1]) * (t[2:, 1:n - 1] - c) +
+                 face(kc, k[:-2, 1:n - 1]) * (t[:-2, 1:n - 1] - c)) / dz ** 2
+        return flow / capacity
+
+    size = (n - 2) ** 2
+    a = np.zeros((size, size))
+    for m in range(size):
+        e = np.zeros(size)
+        e[m] = 1.0
+        a[:, m] = rate(e.reshape(n - 2, n - 2)).ravel()
+    dt = times[0] / 1000.0
+    identity = np.eye(size)
+    step = np.linalg.solve(identity - dt / 2 * a, identity + dt / 2 * a)
+    x = initial[1:n - 1, 1:n - 1].ravel()
+    out, now = [], 0.0
+    for target in times:
+        for _ in range(int(round((target - now) / dt))):
+            x = step @ x
+        now = target
+        out.append(full(x.reshape(n - 2, n - 2)))
+    return out
+
+
+def column_cooling(initial, depth, diffusivity, times, time_step=None, lag=0.0):
+    """A column uniform across, 0 at the surface and its initial base value held at the
+    base, on KALDOR's rows: exactly in time (time_step None), or by KALDOR's sub-steps:
+    implicit in depth, every change slowed by the factor 1 + lag by the neighbours across,
+    which enter a sub-step late. Returns the temperatures [time, row]."""
+    n = len(initial)
+    dz = depth / (n - 1)
+    d = (np.diag(-2.0 * np.ones(n - 2)) + np.diag(np.ones(n - 3), 1) +
+         np.diag(np.ones(n - 3), -1)) * diffusivity / dz ** 2
+    b = np.zeros(n - 2)
+    b[-1] = diffusivity * initial[-1] / dz ** 2
+    steady = np.linalg.solve(d, -b)
+    x0 = np.asarray(initial[1:n - 1], dtype=float)
+    out = []
+    if time_step is None:
+        values, vectors = np.linalg.eigh(d)
+        c = vectors.T @ (x0 - steady)
+        for t in times:
+            out.append(steady + vectors @ (np.exp(values * t) * c))
+    else:
+        m = np.linalg.inv((1.0 + lag) * np.eye(n - 2) - time_step * d)
+        x, now = x0.copy(), 0.0
+        for t in times:
+            for _ in range(int(round((t - now) / time_step))):
+                x = m @ ((1.0 + lag) * x + time_step * b)
+            now = t
+            out.append(x.copy())
+    return np.array([np.concatenate([[initial[0]], x, [initial[-1]]]) for x in out])

@@ -1,6 +1,7 @@
 // The fast benchmark models of examples/validation/ run through the real program: the
-// results file must hold the analytic answer, so that the shipped models, the set-up of a
-// fixed-temperature base and the file's numbers stay right together.
+// results file must hold the analytic answer, so that the shipped models, the set-up of the
+// base (held at a temperature, or taking a fixed heat flow) and of a body, and the file's
+// numbers stay right together.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,24 +32,30 @@ double field(const std::string& line, std::size_t first, std::size_t width) {
   return std::stod(line.substr(first, width));
 }
 
-// One field of the last interval block, node (i, j), as written: six values of 9 columns a
-// line, five full lines and one with the last value per grid row.
-struct LastBlock {
+// The interval blocks at the end of a results file, each a time line and two fields of six
+// values of 9 columns a line: five full lines and one with the last value per grid row.
+struct Blocks {
   std::vector<std::string> lines;
-  std::size_t start = 0;  // the block's time line
+  std::size_t first = 0;  // the first block's time line
+  std::size_t count = 0;
 
-  double value(bool stream_function, std::int32_t i, std::int32_t j) const {
-    const std::size_t group = start + 1 + (stream_function ? 186 : 0);
+  // Node (i, j) of interval k's temperature or stream function, as written.
+  double value(std::size_t k, bool stream_function, std::int32_t i, std::int32_t j) const {
+    const std::size_t group = first + (k - 1) * 373 + 1 + (stream_function ? 186 : 0);
     const std::size_t line =
         group + static_cast<std::size_t>(j - 1) * 6 + static_cast<std::size_t>((i - 1) / 6);
     return field(lines[line], static_cast<std::size_t>((i - 1) % 6) * 9, 9);
   }
+  // The same of the last interval.
+  double value(bool stream_function, std::int32_t i, std::int32_t j) const {
+    return value(count, stream_function, i, j);
+  }
 };
 
 // Runs kaldor on a shipped validation model (pen-plotter pages, no flow or history pages)
-// and returns the last block of its results file.
-LastBlock run_model(const kaldor::test::TestFolder& work, const std::string& model,
-                    const std::string& years, std::int32_t intervals, std::int32_t substeps) {
+// and returns the interval blocks of its results file.
+Blocks run_model(const kaldor::test::TestFolder& work, const std::string& model,
+                 const std::string& years, std::int32_t intervals, std::int32_t substeps) {
   fs::copy_file(kModels / model, work / model);
   {
     std::ofstream answers(work / "answers.txt");
@@ -62,12 +69,12 @@ LastBlock run_model(const kaldor::test::TestFolder& work, const std::string& mod
                               "' < answers.txt > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "kaldor failed on " << model;
-  LastBlock block;
-  block.lines = lines_of(work / "run.res");
-  const std::size_t blocks = static_cast<std::size_t>(intervals) * 373;
-  EXPECT_GT(block.lines.size(), blocks);
-  block.start = block.lines.size() - blocks + static_cast<std::size_t>(intervals - 1) * 373;
-  return block;
+  Blocks blocks;
+  blocks.lines = lines_of(work / "run.res");
+  blocks.count = static_cast<std::size_t>(intervals);
+  EXPECT_GT(blocks.lines.size(), blocks.count * 373);
+  blocks.first = blocks.lines.size() - blocks.count * 373;
+  return blocks;
 }
 
 // Three layers (conductivity 0.003, 0.006, 0.008 down to 2, 5 and 10 km), 500 C held at the
@@ -77,7 +84,7 @@ LastBlock run_model(const kaldor::test::TestFolder& work, const std::string& mod
 // degrees of a top-layer row: 0.08%. 0.5% leaves room for that and for nothing else.
 TEST(ValidationModels, LayeredConductionReachesTheAnalyticSurfaceHeatFlow) {
   const kaldor::test::TestFolder work("kaldor_validation_");
-  const LastBlock last = run_model(work, "layered_conduction.dat", "9000000.", 9, 400);
+  const Blocks last = run_model(work, "layered_conduction.dat", "9000000.", 9, 400);
   const double dz = 1.0e6 / 30.0;
   const double expected = 1.0e6 * 500.0 / (2.0e5 / 0.003 + 3.0e5 / 0.006 + 5.0e5 / 0.008);
   for (std::int32_t i = 1; i <= 31; ++i) {
@@ -89,6 +96,61 @@ TEST(ValidationModels, LayeredConductionReachesTheAnalyticSurfaceHeatFlow) {
   }
 }
 
+// The same three layers scaled to a section 5 km deep, the base taking a fixed heat flow
+// (no anomaly): 0.008 x 250 C / 5 km. At the steady state the surface gives it back, so the
+// surface heat flow of every column, by the heat-flow plot's formula, is that flow, and the
+// base warms to it times sum(thickness / conductivity) = 358.33 C. The file's two decimals
+// move the formula by 0.05% (22 C a top-layer row) and the run ends within 0.01 C of the
+// steady state; 0.5% is the tolerance.
+TEST(ValidationModels, LayeredConductionUnderAFixedHeatFlowGivesItBackAtTheSurface) {
+  const kaldor::test::TestFolder work("kaldor_validation_");
+  const Blocks last = run_model(work, "layered_fixed_flow.dat", "9000000.", 10, 50);
+  const double dz = 5.0e5 / 30.0;
+  const double base_flow = 0.008 * 250.0 / 5.0e5;  // cal/(cm2 s)
+  for (std::int32_t i = 1; i <= 31; ++i) {
+    const double flow = 0.003 *
+                        (18.0 * last.value(false, i, 2) - 9.0 * last.value(false, i, 3) +
+                         2.0 * last.value(false, i, 4)) /
+                        6.0 / dz;
+    EXPECT_NEAR(flow, base_flow, 0.005 * base_flow) << "column " << i;
+  }
+  const double base = base_flow * (1.0e5 / 0.003 + 1.5e5 / 0.006 + 2.5e5 / 0.008);
+  EXPECT_NEAR(last.value(false, 16, 31), base, 0.005 * base);
+}
+
+// A body 500 degrees warmer than its host of the same rock (host at 0 C, no flow), nodes
+// 13..19 across and 7..16 down of a section 20 km wide and 10 km deep: the cells of those
+// nodes, x 7.67..12.33 km and z 1.83..5.17 km. Its excess temperature is the product of
+// error functions across and down, less the mirror image above the surface at 0 C. On
+// KALDOR's grid the body's centre is within 1.3% of it and a point 1 km beside the body
+// within 0.5% after 100,000 years (after 25,000 years the front beside the body spans two
+// grid spacings; only the centre is held then); 2% is the tolerance.
+TEST(ValidationModels, IntrusionCoolsAsTheProductOfErrorFunctions) {
+  const kaldor::test::TestFolder work("kaldor_validation_");
+  const Blocks blocks = run_model(work, "intrusion.dat", "100000.", 4, 1000);
+  const double dx = 2.0e6 / 30.0, dz = 1.0e6 / 30.0;
+  const double x1 = 11.5 * dx, x2 = 18.5 * dx, z1 = 5.5 * dz, z2 = 15.5 * dz;
+  const double kappa = 0.005 / (0.22 * 2.6);
+  auto closed_form = [&](double x, double z, double years) {
+    const double s = 2.0 * std::sqrt(kappa * years * 31560000.0);
+    auto span = [&](double a, double b, double c) {
+      return std::erf((b - c) / s) - std::erf((a - c) / s);
+    };
+    return 500.0 / 4.0 * span(x1, x2, x) * (span(z1, z2, z) - span(-z2, -z1, z));
+  };
+  struct Point {
+    std::size_t interval;
+    double years;
+    std::int32_t i, j;
+  };
+  for (const Point& p :
+       {Point{1, 25000.0, 16, 11}, Point{4, 100000.0, 16, 11}, Point{4, 100000.0, 21, 11}}) {
+    const double expected = closed_form((p.i - 1) * dx, (p.j - 1) * dz, p.years);
+    EXPECT_NEAR(blocks.value(p.interval, false, p.i, p.j), expected, 0.02 * expected)
+        << "node " << p.i << "," << p.j << " after " << p.years << " years";
+  }
+}
+
 // A section 60 km deep and 10 km wide whose right half starts 100 degrees warmer, run for a
 // tenth of a year. At mid-depth Darcy's law gives the difference of the vertical velocities
 // of the sinking and the rising half: 1e-10 x 980 x 0.0008 x 100 / 0.001 cm/s, whatever the
@@ -96,7 +158,7 @@ TEST(ValidationModels, LayeredConductionReachesTheAnalyticSurfaceHeatFlow) {
 // per cell) it comes out within 0.2%; 0.5% is the tolerance.
 TEST(ValidationModels, TallSectionFlowFollowsDarcysLaw) {
   const kaldor::test::TestFolder work("kaldor_validation_");
-  const LastBlock last = run_model(work, "velocity.dat", ".1", 1, 20);
+  const Blocks last = run_model(work, "velocity.dat", ".1", 1, 20);
   const double dx = 1.0e6 / 30.0;
   auto w = [&](std::int32_t i) {  // downwards, cm/s
     return (last.value(true, i + 1, 16) - last.value(true, i - 1, 16)) / 2.0 / dx;

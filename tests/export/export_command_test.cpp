@@ -119,16 +119,16 @@ TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
   ASSERT_EQ(summary.size(), 4U);
   EXPECT_EQ(summary[0],
             "interval,time_yr,t_min_C,t_max_C,psi_max_abs_cm2_s,speed_max_cm_yr,"
-            "surface_heat_flow_mean_hfu,nusselt,rayleigh");
+            "surface_heat_flow_mean_hfu,nusselt,rayleigh,peclet");
   EXPECT_TRUE(summary[3].starts_with("3,3000,0,300,0,0,1.5,")) << summary[3];
   const std::vector<std::string> printed = lines_of(out.str());
   ASSERT_EQ(printed.size(), 4U) << out.str();
   EXPECT_EQ(printed[0],
             "interval  time_yr  t_min_C  t_max_C  psi_max_abs_cm2_s  speed_max_cm_yr  "
-            "surface_heat_flow_mean_hfu  nusselt  rayleigh");
+            "surface_heat_flow_mean_hfu  nusselt  rayleigh  peclet");
   EXPECT_EQ(printed[3],
             "       3   3000.0     0.00   300.00             0.0000            0.000  "
-            "                    1.5000   1.0000    141.12");
+            "                    1.5000   1.0000    141.12    0.00");
 }
 
 TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {

@@ -10,6 +10,8 @@
 #include "export/model_numbers.h"
 #include "export_fixtures.h"
 #include "model/flow_velocity.h"
+#include "model/initial_fields.h"
+#include "model/run_warnings.h"
 
 namespace kaldor::test {
 namespace {
@@ -56,6 +58,7 @@ TEST(IntervalSummary, AConductingModelHasNusseltNumberOne) {
   EXPECT_NEAR(row.surface_heat_flow_mean, 1.0, 1e-5);
   EXPECT_NEAR(row.nusselt, 1.0, 1e-5);
   EXPECT_NEAR(row.rayleigh, 94.08, 1e-3);
+  EXPECT_EQ(row.peclet, 0.0F);
 }
 
 TEST(IntervalSummary, RangesAndTheLargestSpeedTakeEveryNodeEdgesIncluded) {
@@ -81,6 +84,38 @@ TEST(IntervalSummary, RangesAndTheLargestSpeedTakeEveryNodeEdgesIncluded) {
   }
   EXPECT_NEAR(row.speed_max, fastest, 1e-5 * fastest);
   EXPECT_NEAR(row.speed_max, std::hypot(v.across(31, 31), v.up(31, 31)), 1e-5 * fastest);
+}
+
+// The Peclet number is the run's own (model/run_warnings.h), with the node conductivities
+// the run sets up: here a body of half the host's conductivity right where the fluid moves,
+// which doubles it.
+TEST(IntervalSummary, PecletNumberUsesTheConductivityOfEveryNodeAsTheRunSetsItUp) {
+  const char* const body_model =
+      " 10.000  30.000  200.0  0.30  0  0\n"
+      "   1\n"
+      " 10.000  5.0 0.22 2.60\n"
+      " 1.00 0.50 1.00\n"
+      "  15.000  6.000\n"
+      "  14.000  5.000\n"
+      "  15.000  4.000\n"
+      "  16.000  5.000\n"
+      "  200.0  2.5 0.22 2.60\n";
+  const auto model = converted(body_model);
+  Fields fields = conduction_fields(*model);
+  // Fluid moving across at 1e-6 cm/s everywhere: psi falls with depth.
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      fields.stream_function(i, j) = -1.0e-6F * model->section.row_depth(j);
+    }
+  }
+  const IntervalSummary row =
+      summarize_interval(1, 1.0F, fields, model->section, summary_reference(*model));
+  // F u dx / K = 0.5 x 1e-6 x 1e5 / 0.0025 = 20 in the body (10 in the host).
+  EXPECT_NEAR(row.peclet, 20.0, 1e-4);
+  ModelState set_up = *model;
+  build_initial_fields(set_up);
+  EXPECT_EQ(row.peclet, cell_peclet_number(fields.stream_function, model->section, model->fluid,
+                                           set_up.properties.conductivity));
 }
 
 // Heat flowing out of the first column only: the trapezoid rule weighs it by 1/2 over 30

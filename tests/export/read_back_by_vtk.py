@@ -184,8 +184,17 @@ def main():
                           for r in table if r["interval"] == row["interval"])
             check(abs(float(row["speed_max_cm_yr"]) - fastest) <= 1e-5 * fastest,
                   "body: speed_max %s, table %r" % (row["speed_max_cm_yr"], fastest))
+            # The cell Peclet number: fluid heat capacity 1 x the interior velocity times the
+            # spacing of its direction (1 km across, 1/3 km down), over the conductivity,
+            # which lies between the layers' 0.005 and 0.0065.
+            carried = max(max(abs(float(r["vx_cm_yr"])) * 1e5, abs(float(r["vz_cm_yr"])) * 1e6 / 30)
+                          for r in table if r["interval"] == row["interval"] and
+                          1 < int(r["i"]) < 31 and 1 < int(r["j"]) < 31) / 31558000.0
+            check(carried / 0.0065 * (1 - 1e-5) <= float(row["peclet"]) <=
+                  carried / 0.005 * (1 + 1e-5), "body: peclet %s, flow %r" %
+                  (row["peclet"], carried))
         printed_lines = printed.rstrip("\n").split("\n")
-        check(len(printed_lines) == 3 and printed_lines[0].split()[-1] == "rayleigh",
+        check(len(printed_lines) == 3 and printed_lines[0].split()[-1] == "peclet",
               "body: printed summary %r" % printed)
 
         # 4. A conducting section (3 km deep, 300 C at the base, no permeability): its
@@ -201,6 +210,7 @@ def main():
         for row in read_csv(os.path.join(work, "exported", "cond_summary.csv")):
             check(abs(float(row["nusselt"]) - 1.0) < 1e-5, "cond: nusselt %s" % row["nusselt"])
             check(float(row["rayleigh"]) == 0.0, "cond: rayleigh %s" % row["rayleigh"])
+            check(float(row["peclet"]) == 0.0, "cond: peclet %s" % row["peclet"])
             check(float(row["speed_max_cm_yr"]) == 0.0, "cond: speed %s" %
                   row["speed_max_cm_yr"])
 

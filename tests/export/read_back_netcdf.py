@@ -31,7 +31,7 @@ FIELDS = ("temperature", "stream_function", "velocity_x", "velocity_up")
 SUMMARY = (("temperature_min", "t_min_C"), ("temperature_max", "t_max_C"),
            ("stream_function_max_abs", "psi_max_abs_cm2_s"),
            ("speed_max", "speed_max_cm_yr"),
-           ("surface_heat_flow_mean", "surface_heat_flow_mean_hfu"), ("nusselt", "nusselt"))
+           ("surface_heat_flow_mean", "surface_heat_flow_mean_hfu"), ("nusselt", "nusselt"), ("peclet", "peclet"))
 
 
 def python_modules():

@@ -89,20 +89,23 @@ TEST(ModelRunSteps, KeepsEachIntervalAndWritesTheFileOfWhatHasRun) {
 }
 
 TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
-  // A body without heat capacity divides by zero in its first sub-step: the run reports where
-  // and keeps nothing of the interval.
+  // The body with a hundred times its permeability and 25-year sub-steps: the flow outruns
+  // the grid and the temperatures blow up in the fourth interval.
   ModelHeader header = example_header("body.dat");
-  header.body_capacity_a = 0.0F;
-  ModelRun run(header, {1000.0, 2, 20, {}}, "body.dat");
+  set_header_parameter(header, "permeability", 40.0);
+  ModelRun run(header, {3000.0, 6, 20, {}}, "body.dat");
   try {
-    run.step();
-    FAIL() << "an interval with infinite temperatures was run";
+    run.run_to_end();
+    FAIL() << "a run with infinite temperatures was reported as complete";
   } catch (const RunBrokeDown& broken) {
-    EXPECT_EQ(broken.interval(), 1);
-    EXPECT_EQ(broken.where(), "sub-step 1");
+    EXPECT_EQ(broken.interval(), 4);
+    EXPECT_EQ(broken.where(), "sub-step 13");
   }
-  EXPECT_TRUE(run.intervals().empty());
-  EXPECT_EQ(run.intervals_done(), 0);
+  EXPECT_EQ(run.intervals_done(), 3);
+  ASSERT_EQ(run.intervals().size(), 3U);
+  EXPECT_EQ(run.intervals()[2].time_years, 1500.0F);
+  // What was kept is a complete file of three intervals.
+  EXPECT_NE(results_text(run).find("\n  3\n"), std::string::npos);
 }
 
 TEST(ModelRunSteps, RunsStepInTurnAsTheyRunAlone) {

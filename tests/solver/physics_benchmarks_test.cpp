@@ -1,7 +1,8 @@
-// The solver against the physics it stands for: steady conduction through layers, the decay
-// of a temperature disturbance by conduction, and the buoyant flow of Darcy's law. These
-// are the fast cases of scripts/validate.sh, held to tolerances that follow from the
-// arithmetic, so that the physics cannot drift unnoticed.
+// The solver against the physics it stands for: steady conduction through layers under a
+// fixed base temperature and a fixed base heat flow, the decay of a temperature disturbance
+// by conduction, and the buoyant flow of Darcy's law. These are the fast cases of
+// scripts/validate.sh, held to tolerances that follow from the arithmetic, so that the
+// physics cannot drift unnoticed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,33 @@ TEST(PhysicsBenchmarks, SteadyLayeredConductionCarriesTheAnalyticHeatFlow) {
   const double q = 500.0 / resistance;
   EXPECT_NEAR(m->fields.temperature(16, 7), q * 2.0e5 / k1, 1.0e-2);
   EXPECT_NEAR(m->fields.temperature(16, 16), q * (2.0e5 / k1 + 3.0e5 / k2), 1.0e-2);
+}
+
+// The same three layers in a section 5 km deep (boundaries at 1 and 2.5 km: rows 7 and 16)
+// and 150 km wide, with no anomaly: the base row is kept base_temperature / 30 warmer than
+// the row above, a fixed heat flow K3 x 250 C / 5 km into the base. At the steady state
+// every column gives that heat flow back at the surface, and the base warms to it times
+// sum(thickness / conductivity). The section is wide so that the long sub-steps that reach
+// the steady state (18,000 years) slow nothing through the neighbours across; with them the
+// steady state is reached within 2e-5 of the heat flow (the last bits of 358-degree
+// temperatures); 1e-4 is the tolerance.
+TEST(PhysicsBenchmarks, SteadyLayersGiveBackAFixedBaseHeatFlowAtTheSurface) {
+  const float k1 = 0.003F;
+  const float k2 = 0.006F;
+  const float k3 = 0.008F;
+  auto m = layered_model(5.0F, 150.0F, 250.0F,
+                         {{1, k1, 0.22F, 2.6F}, {7, k2, 0.22F, 2.65F}, {16, k3, 0.2F, 2.7F}});
+  m->run.substep_count = 500;
+  m->run.time_step = 18000.0F * 31560000.0F;
+  ASSERT_EQ(advance_substeps_of(*m), 0);
+
+  const double base_flow = k3 * 250.0 / 5.0e5;  // cal/(cm2 s)
+  for (std::int32_t i = 2; i <= 30; ++i) {
+    EXPECT_NEAR(surface_heat_flow(*m, i), 1.0e6 * base_flow, 1.0e-4 * 1.0e6 * base_flow)
+        << "column " << i;
+  }
+  const double base = base_flow * (1.0e5 / k1 + 1.5e5 / k2 + 2.5e5 / k3);
+  EXPECT_NEAR(m->fields.temperature(16, 31), base, 1.0e-4 * base);
 }
 
 // A sine disturbance A sin(pi z / D) of one layer held at 0 C top and base decays, in the

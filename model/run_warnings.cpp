@@ -1,0 +1,92 @@
+#include "model/run_warnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/text_lines.h"
+#include "model/flow_velocity.h"
+#include "model/physical_constants.h"
+
+namespace kaldor {
+
+namespace {
+
+std::string fixed(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+float substep_slowdown(const NodeProperties& properties, const Section& section, float time_step) {
+  float kappa = 0.0F;
+  for (std::int32_t j = 2; j < GRID_NODES; ++j) {
+    for (std::int32_t i = 2; i < GRID_NODES; ++i) {
+      const float capacity = properties.capacity_a(i, j) * properties.capacity_b(i, j);
+      if (capacity > 0.0F) kappa = std::max(kappa, properties.conductivity(i, j) / capacity);
+    }
+  }
+  return 1.0F + 2.0F * kappa * time_step / (section.dx * section.dx);
+}
+
+std::optional<std::string> substep_note(float slowdown, const RunControl& run) {
+  if (!(slowdown > SLOWDOWN_LIMIT)) return std::nullopt;
+  std::string text = "sub-steps of " + shown_number(run.time_step / SECONDS_PER_YEAR_RUN) +
+                     " years slow every change in the section by a factor of up to " +
+                     fixed("%.2f", slowdown) +
+                     " (1 + 2 kappa dt / dx^2: a node's neighbours across enter each sub-step "
+                     "late); steady states are not affected, transients are.";
+  // The factor less 1 grows with the sub-step's length, so the count that brings it to the
+  // limit scales the present count.
+  const double needed = std::ceil(static_cast<double>(run.substep_count) * (slowdown - 1.0) /
+                                  (static_cast<double>(SLOWDOWN_LIMIT) - 1.0));
+  if (std::isfinite(needed)) {
+    text += " For transients, " + fixed("%.0f", needed) +
+            " or more sub-steps per interval keep it below " + fixed("%.1f", SLOWDOWN_LIMIT) + ".";
+  }
+  return text;
+}
+
+float cell_peclet_number(const Field& stream_function, const Section& section, const Fluid& fluid,
+                         const Field& conductivity) {
+  const float capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
+  float largest = 0.0F;
+  for (std::int32_t j = 2; j < GRID_NODES; ++j) {
+    for (std::int32_t i = 2; i < GRID_NODES; ++i) {
+      // Across at the slope upwards over a cell dx wide; downwards at the slope across over
+      // a cell dz high.
+      const float across =
+          std::fabs(stream_slope_up(stream_function, i, j, section.dz)) * section.dx;
+      const float down =
+          std::fabs(stream_slope_across(stream_function, i, j, section.dx)) * section.dz;
+      const float carried = std::fabs(capacity) * std::max(across, down);
+      if (carried > 0.0F && conductivity(i, j) > 0.0F) {
+        largest = std::max(largest, carried / conductivity(i, j));
+      }
+    }
+  }
+  return largest;
+}
+
+std::optional<std::string> peclet_note(std::int32_t interval, float peclet) {
+  if (!(peclet > PECLET_LIMIT)) return std::nullopt;
+  return "the cell Peclet number after interval " + std::to_string(interval) + " is " +
+         fixed("%.1f", peclet) + ", above " + fixed("%.0f", PECLET_LIMIT) +
+         ": the fluid carries heat across a grid cell faster than conduction smooths it out, "
+         "and the centred differences over- and undershoot. A smaller permeability lowers it "
+         "(or a smaller temperature contrast, a more viscous fluid); more sub-steps do not.";
+}
+
+std::optional<std::string> substep_note(const ModelState& model) {
+  return substep_note(substep_slowdown(model.properties, model.section, model.run.time_step),
+                      model.run);
+}
+
+std::optional<std::string> peclet_note(std::int32_t interval, const ModelState& model) {
+  return peclet_note(interval, cell_peclet_number(model.fields.stream_function, model.section,
+                                                  model.fluid, model.properties.conductivity));
+}
+
+}  // namespace kaldor

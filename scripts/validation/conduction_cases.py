@@ -1,0 +1,280 @@
+"""The conduction cases: steady conduction through layers under a fixed base temperature
+and under a fixed heat flow, the approach of a column to steady conduction, and a
+rectangular intrusion cooling in its host."""
+import math
+
+import matplotlib.pyplot as plt
+import numpy as np
+
+from constants import CM_PER_KM, HFU, MILLI, NODES, SECONDS_PER_YEAR_RUN
+from kaldor_io import CELLS, model_numbers, read_results
+import references
+from validation_table import add_row, save
+
+
+# ---------------------------------------------------------------- layered conduction
+
+
+def steady_layered_profile(header, z_km, base_flow):
+    """Temperatures at depths z_km of layers carrying base_flow (cal/(cm2 s)) from a surface
+    at 0 C."""
+    out = []
+    depth = header["depth_km"]
+    for zk in z_km:
+        top, temp = 0.0, 0.0
+        for k, (base_km, k_milli, _, _) in enumerate(header["layers"]):
+            base = depth if k == len(header["layers"]) - 1 else base_km
+            seg = min(max(zk - top, 0.0), base - top)
+            temp += base_flow * seg * CM_PER_KM / (k_milli * MILLI)
+            top = base
+        out.append(temp)
+    return np.array(out)
+
+
+def layered_conduction(rows, pictures, fixed_temperature, fixed_flow):
+    """fixed_temperature, fixed_flow: run results (name, results, summary, nodes) of the
+    layered model with its base held at 500 C, and of one whose base takes a fixed heat
+    flow."""
+    _, results, summary, _ = fixed_temperature
+    header, blocks = read_results(results)
+    reference, _ = model_numbers(header)
+    last = summary[-1]
+    # 0.5%: the results file's two decimals move the heat-flow formula by 0.08% at most.
+    add_row(rows, "layered conduction", "mean surface heat flow at the end (HFU)",
+            last["surface_heat_flow_mean_hfu"], reference,
+            "analytic: 1e6 x base temperature / sum(thickness / conductivity)", 0.005)
+    add_row(rows, "layered conduction", "Nusselt number at the end", last["nusselt"], 1.0,
+            "pure conduction between fixed temperatures", 0.005)
+
+    # The base takes the heat flow K_base x base temperature / depth; at the steady state the
+    # surface gives it all back, so Nu = K_base x sum(h / K) / depth, and the base warms to
+    # that heat flow times sum(h / K).
+    _, flow_results, flow_summary, _ = fixed_flow
+    flow_header, flow_blocks = read_results(flow_results)
+    depth = flow_header["depth_km"] * CM_PER_KM
+    k_base = flow_header["layers"][-1][1] * MILLI
+    base_flow = k_base * flow_header["base_c"] / depth
+    flow_reference, _ = model_numbers(flow_header)
+    nusselt = base_flow * HFU / flow_reference
+    drift = flow_summary[-1]["nusselt"] - flow_summary[-2]["nusselt"]
+    # 0.5%: the file's two decimals on the 22 C of a top-layer row, 0.05% at most; the run
+    # stops moving within 0.01 C.
+    add_row(rows, "layered conduction, fixed heat flow base", "Nusselt number at the end",
+            flow_summary[-1]["nusselt"], nusselt,
+            "analytic steady state: K_base x sum(thickness / conductivity) / depth", 0.005,
+            f"the last interval moved it by {drift:+.4f}")
+    final_t = flow_blocks[-1][1]
+    base_temperature = steady_layered_profile(flow_header, [flow_header["depth_km"]],
+                                              base_flow)[0]
+    add_row(rows, "layered conduction, fixed heat flow base", "base temperature at the end (°C)",
+            final_t[30, 15], base_temperature,
+            "analytic: base heat flow x sum(thickness / conductivity)", 0.005)
+
+    fig, axes = plt.subplots(1, 2, figsize=(9.5, 4.2), sharey=False)
+    for ax, hdr, t, flow, title in (
+            (axes[0], header, blocks[-1][1], reference / HFU, "base held at 500 °C"),
+            (axes[1], flow_header, final_t, base_flow,
+             f"fixed heat flow into the base (starts at {flow_header['base_c']:.0f} °C)")):
+        z = np.linspace(0, hdr["depth_km"], NODES)
+        ax.plot(steady_layered_profile(hdr, z, flow), z, "-", color="0.3", label="analytic")
+        ax.plot(t[:, 15], z, "o", ms=4, color="C3", label="KALDOR, centre column")
+        for base_km, _, _, _ in hdr["layers"][:-1]:
+            ax.axhline(base_km, color="0.8", lw=0.8)
+        ax.invert_yaxis()
+        ax.set_xlabel("temperature (°C)")
+        ax.set_ylabel("depth (km)")
+        ax.set_title(title, fontsize=10)
+        ax.legend(fontsize=8)
+    fig.suptitle("Steady conduction through three layers")
+    fig.tight_layout()
+    save(fig, pictures, "layered_conduction.png")
+    return {"nusselt": nusselt, "base": base_temperature}
+
+
+# ---------------------------------------------------------------- cooling
+
+
+def initial_zone_profile(header):
+    """The initial temperature of a zone that covers the whole width, row by row."""
+    raise_fraction = header["raise_fraction"]
+    top_row = int(math.floor((1.0 - raise_fraction) * CELLS + 0.5)) + 1
+    tb = header["base_c"]
+    return np.array([(j - 1) * tb / top_row if j < top_row else tb
+                     for j in range(1, NODES + 1)])
+
+
+def cooling(rows, pictures, fine, coarse):
+    """fine, coarse: (run result, sub-steps per interval)."""
+    header, _ = read_results(fine[0][1])
+    depth = header["depth_km"] * CM_PER_KM
+    kappa = header["layers"][0][1] * MILLI / (header["layers"][0][2] * header["layers"][0][3])
+    z = np.linspace(0.0, depth, NODES)
+    t0 = initial_zone_profile(header)
+    dx = header["width_km"] * CM_PER_KM / CELLS
+    series = {}
+    for result, substeps in (fine, coarse):
+        _, blocks = read_results(result[1])
+        times_yr = [b[0] for b in blocks]
+        seconds = [y * SECONDS_PER_YEAR_RUN for y in times_yr]
+        mid = references.slab_series(z, t0, depth, kappa, seconds, [depth / 2])[:, 0]
+        step = seconds[0] / substeps
+        lag = 2 * kappa * step / dx ** 2
+        # The error split: the same column on KALDOR's rows exactly in time (the grid's
+        # share), and by KALDOR's sub-steps (the rest).
+        grid = references.column_cooling(t0, depth, kappa, seconds)[:, 15]
+        stepped = references.column_cooling(t0, depth, kappa, seconds, step, lag)[:, 15]
+        label = f"{substeps} sub-steps per interval"
+        for n, (time, t, _) in enumerate(blocks):
+            split = (f"of the difference, the 31-row grid accounts for "
+                     f"{(grid[n] - mid[n]) / mid[n]:+.2%} and the sub-steps (1 + 2 K dt / "
+                     f"(H dx^2) = {1 + lag:.2f}) for {(stepped[n] - grid[n]) / mid[n]:+.2%}")
+            note = split
+            if 1 + lag > 1.1:
+                note = (f"time step {step / SECONDS_PER_YEAR_RUN:.0f} years, past the rule of "
+                        "thumb (the neighbours across enter a sub-step late); " + split)
+            # 1%: the grid and the sub-steps below, measured.
+            add_row(rows, f"cooling, {label}",
+                    f"mid-depth temperature at {time:.0f} years (°C)", t[15, 15], mid[n],
+                    "analytic series (sine modes of the slab)", 0.01, note)
+        series[substeps] = (times_yr, [b[1][15, 15] for b in blocks], step)
+    last = max(series[fine[1]][0])
+    dense = np.linspace(0, last, 200)
+    dense_mid = references.slab_series(z, t0, depth, kappa,
+                                       [y * SECONDS_PER_YEAR_RUN for y in dense],
+                                       [depth / 2], terms=200)[:, 0]
+    fig, ax = plt.subplots(figsize=(5.5, 4))
+    ax.plot(np.array(dense) / 1000, dense_mid, "-", color="0.3", label="analytic series")
+    for (_, substeps), marker, colour in ((fine, "o", "C0"), (coarse, "s", "C3")):
+        times_yr, values, step = series[substeps]
+        ax.plot(np.array(times_yr) / 1000, values, marker, color=colour,
+                label=f"KALDOR, {step / SECONDS_PER_YEAR_RUN:.0f}-year sub-steps")
+    ax.set_xlabel("time (thousand years)")
+    ax.set_ylabel("temperature at mid-depth (°C)")
+    ax.set_title("Approach to steady conduction")
+    ax.legend()
+    save(fig, pictures, "cooling.png")
+
+
+# ---------------------------------------------------------------- cooling intrusion
+
+# The nodes compared: the body's centre column at 3.3 km depth, and 1 km outside its right
+# contact at the same depth (column, row).
+INTRUSION_POINTS = (("centre of the body", 16, 11), ("1 km beside the body", 21, 11))
+
+
+def intrusion(rows, pictures, equal, conductive):
+    """equal, conductive: run results of a rectangular body in a host of the same rock,
+    and of one twice as conductive."""
+    curves = {}
+    for result, name in ((equal, "equal"), (conductive, "conductive")):
+        header, blocks = read_results(result[1])
+        width = header["width_km"] * CM_PER_KM
+        depth = header["depth_km"] * CM_PER_KM
+        dx, dz = width / CELLS, depth / CELLS
+        k_host = header["layers"][0][1] * MILLI
+        capacity = header["layers"][0][2] * header["layers"][0][3]
+        first_col, last_col, first_row, last_row, body_t, k_body = read_body(result[1], header)
+        # The body's nodes stand for cells half a spacing beyond them.
+        box = ((first_col - 1.5) * dx, (last_col - 0.5) * dx,
+               (first_row - 1.5) * dz, (last_row - 0.5) * dz)
+        seconds = [b[0] * SECONDS_PER_YEAR_RUN for b in blocks]
+        points = [((i - 1) * dx, (j - 1) * dz) for _, i, j in INTRUSION_POINTS]
+        conductivity = np.full((NODES, NODES), k_host)
+        conductivity[first_row - 1:last_row, first_col - 1:last_col] = k_body
+        initial = np.zeros((NODES, NODES))
+        initial[first_row - 1:last_row, first_col - 1:last_col] = body_t
+        on_nodes = references.node_conduction(width, depth, conductivity, capacity, initial,
+                                              seconds)
+        # The reference at the recorded times, and every 2,500 years for the picture.
+        dense = np.arange(1, 41) * 2500.0 * SECONDS_PER_YEAR_RUN
+        if name == "equal":
+            def reference_at(times):
+                return np.array([references.box_excess(
+                    [p[0] for p in points], [p[1] for p in points], box, body_t,
+                    k_host / capacity, s) for s in times])
+            source = ("closed form: product of error functions across and down, less its image "
+                      "above the 0 °C surface")
+        else:
+            def reference_at(times):
+                return references.composite_conduction(width, depth, box, k_host, k_body,
+                                                       capacity, body_t, times, points)
+            source = ("the same body by conserving finite volumes on a grid four times finer, "
+                      "exact at the contact")
+        dense_reference = reference_at(dense)
+        if name == "equal":
+            # The conserving finite volumes of the second case, held against the closed form.
+            fine = references.composite_conduction(width, depth, box, k_host, k_host, capacity,
+                                                   body_t, seconds, points)
+            closed = np.array([reference_at([s])[0] for s in seconds])
+            fine_vs_closed = float(np.abs(fine / closed - 1.0).max())
+        # The recorded times are whole multiples of 2,500 years.
+        reference = np.array([dense_reference[int(round(b[0] / 2500.0)) - 1] for b in blocks])
+        curves[name] = (np.array([b[0] for b in blocks]), blocks, on_nodes,
+                        dense / SECONDS_PER_YEAR_RUN, dense_reference)
+        for n in (0, len(blocks) - 1):
+            years, t, _ = blocks[n]
+            for p, (where, i, j) in enumerate(INTRUSION_POINTS):
+                kaldor = t[j - 1, i - 1]
+                grid = on_nodes[n][j - 1, i - 1]
+                grid_share = (grid - reference[n, p]) / reference[n, p]
+                rest = (kaldor - grid) / reference[n, p]
+                # 2%: the grid resolves the body with 7 x 10 nodes (about 1%, measured
+                # in the note), and 1000 sub-steps per interval slow it by 0.3%.
+                tolerance = 0.02
+                if name == "equal":
+                    note = (f"the same equations on KALDOR's nodes, exact in time, are "
+                            f"{grid_share:+.1%} off: the grid; the sub-steps add {rest:+.1%}")
+                else:
+                    note = (f"conserving the heat across the contact on KALDOR's nodes would be "
+                            f"{grid_share:+.1%} off; KALDOR's own rule adds {rest:+.1%}: a "
+                            "node's neighbours across enter with their own conductivity over "
+                            "heat capacity, so at a vertical contact the scheme conducts "
+                            "kappa x T, not heat")
+                body = "" if name == "equal" else ", body twice as conductive"
+                add_row(rows, "cooling intrusion",
+                        f"temperature {where} after {years:.0f} years{body} (°C)", kaldor,
+                        reference[n, p], source, tolerance, note)
+
+    fig, axes = plt.subplots(1, 2, figsize=(10, 4), sharey=True)
+    for ax, name, title in ((axes[0], "equal", "body of the host's rock"),
+                            (axes[1], "conductive", "body twice as conductive")):
+        years, blocks, on_nodes, dense_years, dense_reference = curves[name]
+        for p, (where, i, j) in enumerate(INTRUSION_POINTS):
+            colour = f"C{p}"
+            ax.plot(dense_years / 1000, dense_reference[:, p], "-", color=colour, lw=1,
+                    label=("closed form" if name == "equal" else "fine grid, conserving")
+                    + ", " + where)
+            ax.plot(years / 1000, [b[1][j - 1, i - 1] for b in blocks], "o", color=colour,
+                    label=f"KALDOR, {where}")
+            ax.plot(years / 1000, [g[j - 1, i - 1] for g in on_nodes], "x", color="k", ms=7,
+                    label="KALDOR's nodes, conserving, exact in time" if p == 0 else None)
+        ax.set_xlabel("time (thousand years)")
+        ax.set_title(title, fontsize=10)
+        ax.legend(fontsize=7)
+    axes[0].set_ylabel("temperature (°C)")
+    fig.suptitle("A rectangular intrusion cooling in its host")
+    fig.tight_layout()
+    save(fig, pictures, "intrusion.png")
+    return fine_vs_closed
+
+
+def read_body(results, header):
+    """The body of a results file's header whose corners make a rectangle: its first and
+    last column and row (1-based, as KALDOR places the nodes), its temperature and its
+    conductivity (cal/(cm s C))."""
+    with open(results) as f:
+        lines = f.read().split("\n")
+    start = 3 + len(header["layers"])
+    corners = [(float(lines[start + k][0:8]), float(lines[start + k][8:15])) for k in range(4)]
+    body = lines[start + 4]
+    dx = header["width_km"] / CELLS
+    dz = header["depth_km"] / CELLS
+
+    def nearest(v):
+        return int(math.floor(v + 0.5))
+
+    xs = [c[0] for c in corners]
+    zs = [c[1] for c in corners]
+    return (nearest(min(xs) / dx) + 1, nearest(max(xs) / dx) + 1,
+            nearest(min(zs) / dz) + 1, nearest(max(zs) / dz) + 1,
+            float(body[0:7]), float(body[7:12]) * MILLI)
