@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/text_lines.h"
 #include "formats/fixed_field.h"
+#include "program/answer_notes.h"
 
 namespace kaldor {
 
@@ -119,15 +120,21 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
   }
 }
 
-std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks) {
-  return ask<std::int32_t>(
-      prompt, [&](const std::string& answer) { return integer_answer(answer, width, blanks); });
+std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks,
+                                   NumberWords words) {
+  return ask<std::int32_t>(prompt, [&](const std::string& answer) {
+    const std::int32_t value = integer_answer(answer, width, blanks);
+    if (auto note = integer_reading_note(answer, width, blanks, value, words)) console_.note(*note);
+    return value;
+  });
 }
 
-float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check) {
+float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check,
+                         NumberWords words) {
   return ask<float>(prompt, [&](const std::string& answer) {
     const float value = real_answer(answer);
     if (check) check(value);
+    if (auto note = real_reading_note(answer, value, words)) console_.note(*note);
     return value;
   });
 }

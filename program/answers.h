@@ -10,6 +10,10 @@
 // An answer that cannot be read is refused: on a terminal the reason is shown and the
 // prompt asked again; with piped input a KaldorError ends the program, since a retry would
 // shift every later answer. End of input at an answer is always a KaldorError.
+//
+// An integer or real answer whose value, by its rule, differs from what its digits alone say
+// ("1000" as 100.0 years, "5 " as 50) is taken as the rule reads it, and a note on standard
+// error says how it was read and what to type instead (program/answer_notes.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,10 @@
 namespace kaldor {
 
 enum class Blanks { as_zeros, ignored };
+
+// How a note on an answer words a number of its question ("100.0 years", "port 9600",
+// "10, meaning no"), given the number as the note shows it. Null: the number alone.
+using NumberWords = std::string (*)(const std::string& number);
 
 // Thrown by an answer check to refuse an answer; what() says why.
 class AnswerRefused : public std::runtime_error {
@@ -43,9 +51,12 @@ class AnswerReader {
  public:
   explicit AnswerReader(Console& console) : console_(console) {}
 
-  std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks);
+  // words: how a note words the question's numbers.
+  std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks,
+                       NumberWords words = nullptr);
   // check may throw AnswerRefused to refuse the value read.
-  float real(std::string_view prompt, const std::function<void(float)>& check = {});
+  float real(std::string_view prompt, const std::function<void(float)>& check = {},
+             NumberWords words = nullptr);
   // check may throw AnswerRefused, or KaldorError, to refuse the name (a file that cannot be
   // used): on a terminal the name is asked again; with piped input the error ends the program.
   std::string name(std::string_view prompt,
