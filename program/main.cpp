@@ -36,5 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0);
+  // A long run shows its progress where standard error is a terminal, never in a pipe or file.
+  return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,
+                             isatty(STDERR_FILENO) != 0 ? STDERR_FILENO : -1);
 }

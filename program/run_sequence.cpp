@@ -38,13 +38,14 @@ void check_written(std::ofstream& out, const std::string& name) {
 }  // namespace
 
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model) {
+                  const ModelHeader& header, ModelState& model, RunProgress* progress) {
   CoupledSolver solver;
-  run_sequence(console, session, dialogue, header, model, solver);
+  run_sequence(console, session, dialogue, header, model, solver, progress);
 }
 
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model, CoupledSolver& solver) {
+                  const ModelHeader& header, ModelState& model, CoupledSolver& solver,
+                  RunProgress* progress) {
   const RunControl& run = model.run;
   Survey& survey = model.survey;
   Fields& fields = model.fields;
@@ -97,7 +98,9 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   //    interval), write the block, draw the plots.
   float model_time = 0.0F;
   for (std::int32_t k = 1; k <= run.interval_count; ++k) {
+    if (progress != nullptr) progress->computing(k, std::int64_t{k - 1} * run.substep_count);
     const IntervalReport report = solver.advance_interval(model);
+    if (progress != nullptr) progress->paused();
     if (report.broken_substep != 0) {
       unstable(k, "sub-step " + std::to_string(report.broken_substep), dialogue.results_name);
     }
