@@ -11,9 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "program/answers.h"
+#include "program/answer_rules.h"
 
 namespace kaldor {
+
+// How a note on an answer words a number of its question ("100.0 years", "port 9600",
+// "10, meaning no"), given the number as the note shows it. Null: the number alone.
+using NumberWords = std::string (*)(const std::string& number);
 
 // The number as it stands: the words of a question whose answer is a plain number.
 std::string plain_number(const std::string& number);

@@ -1,11 +1,4 @@
-// Reading the user's answers at the console, each by its rule:
-//  - integer in w columns: only the first w characters count; blanks in them are zeros
-//    (Blanks::as_zeros) or are skipped (Blanks::ignored); an empty answer is 0;
-//  - real in 9 columns with one implied decimal, blanks as zeros: without a decimal point
-//    the last digit typed is the tenths;
-//  - file name: the whole answer without leading and trailing blanks, never empty;
-//  - free form: numbers separated by blanks or commas, over as many lines as it takes
-//    (empty lines are skipped).
+// Reading the user's answers at the console, each by its rule (program/answer_rules.h).
 //
 // An answer that cannot be read is refused: on a terminal the reason is shown and the
 // prompt asked again; with piped input a KaldorError ends the program, since a retry would
@@ -19,33 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program/answer_notes.h"
+#include "program/answer_rules.h"
 #include "program/console.h"
 
 namespace kaldor {
-
-enum class Blanks { as_zeros, ignored };
-
-// How a note on an answer words a number of its question ("100.0 years", "port 9600",
-// "10, meaning no"), given the number as the note shows it. Null: the number alone.
-using NumberWords = std::string (*)(const std::string& number);
-
-// Thrown by an answer check to refuse an answer; what() says why.
-class AnswerRefused : public std::runtime_error {
- public:
-  explicit AnswerRefused(const std::string& why) : std::runtime_error(why) {}
-};
-
-// The rules on their own, for answers already read. Each throws AnswerRefused.
-std::int32_t integer_answer(std::string_view answer, std::int32_t width, Blanks blanks);
-float real_answer(std::string_view answer);
-std::string name_answer(std::string_view answer);
-// Parses the numbers of one free-form line into values (appending); throws AnswerRefused.
-void free_form_numbers(std::string_view line, std::vector<float>& values);
 
 class AnswerReader {
  public:

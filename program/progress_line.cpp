@@ -35,7 +35,7 @@ std::string progress_text(std::int32_t interval, std::int32_t interval_count,
   std::string text = "kaldor: interval " + std::to_string(interval) + " of " +
                      std::to_string(interval_count) + ", " + std::to_string(substeps_done) +
                      " of " + std::to_string(substep_total) + " sub-steps done, ";
-  if (left && *left < std::chrono::seconds(1)) return text + "less than a second left";
+  if (left && *left < std::chrono::seconds(1)) return text + "under 1 s left";
   if (left) return text + "about " + duration_text(*left) + " left";
   return text + duration_text(so_far) + " so far";
 }

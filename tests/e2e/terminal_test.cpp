@@ -305,7 +305,7 @@ TEST(AtATerminal, ALongRunShowsItsProgressAndClearsItBeforeThePages) {
   line.erase(line.find_last_not_of(' ') + 1);
   EXPECT_TRUE(std::regex_match(
       line, std::regex("kaldor: interval [0-9]+ of 40, [0-9]+ of 1200000 sub-steps done, "
-                       "(about [0-9].* left|less than a second left|[0-9]+ s so far)")))
+                       "(about [0-9].* left|under 1 s left|[0-9]+ s so far)")))
       << line;
   EXPECT_EQ(raw.substr(page - line.size() - 3, line.size() + 3),
             "\r\r" + std::string(line.size(), ' ') + "\r")

@@ -18,7 +18,7 @@ TEST(ProgressText, IntervalSubStepsAndTimeLeft) {
   EXPECT_EQ(progress_text(1, 1, 0, 30000, std::nullopt, 12s),
             "kaldor: interval 1 of 1, 0 of 30000 sub-steps done, 12 s so far");
   EXPECT_EQ(progress_text(4, 4, 300, 400, 0s, 9s),
-            "kaldor: interval 4 of 4, 300 of 400 sub-steps done, less than a second left");
+            "kaldor: interval 4 of 4, 300 of 400 sub-steps done, under 1 s left");
   EXPECT_EQ(duration_text(59s), "59 s");
   EXPECT_EQ(duration_text(3600s + 180s + 7s), "1 h 3 min");
   EXPECT_EQ(duration_text(-5s), "0 s");
@@ -44,7 +44,7 @@ TEST(ProgressLine, ShownWhileComputingAndClearedWhenItStops) {
   // over with blanks before anything else, and at the end.
   const std::string first = "kaldor: interval 1 of 4, 0 of 80 sub-steps done, 0 s so far";
   const std::string second =
-      "kaldor: interval 2 of 4, 20 of 80 sub-steps done, less than a second left";
+      "kaldor: interval 2 of 4, 20 of 80 sub-steps done, under 1 s left";
   EXPECT_EQ(shown, "\r" + first + "\r\r" + std::string(first.size(), ' ') + "\r\r" + second +
                        "\r\r" + std::string(second.size(), ' ') + "\r");
 }
