@@ -9,7 +9,7 @@ packages=(
   hp2xx librsvg2-bin
   clang libclang-rt-dev
   python3-vtk9
-  python3-numpy python3-matplotlib
+  python3-numpy python3-matplotlib python3-pandas
   xvfb x11-apps
 )
 missing=()
