@@ -228,6 +228,36 @@ void write_model_header(std::ostream& out, const ModelHeader& header) {
   }
 }
 
+std::vector<HeaderLineColumns> header_line_columns(const std::vector<std::string>& lines) {
+  std::vector<HeaderLineColumns> layout;
+  // The integers read so far (kind and count), which decide the records that follow.
+  ModelHeader shape;
+  for (const HeaderRecord& record : RECORDS) {
+    if (!is_present(record, shape)) continue;
+    if (record.repeat == Repeat::per_layer &&
+        (shape.layer_count < 1 || shape.layer_count > MAX_LAYERS)) {
+      return layout;
+    }
+    for (std::int32_t k = 1; k <= lines_of(record, shape); ++k) {
+      if (layout.size() == lines.size()) return layout;
+      const std::string& line = lines[layout.size()];
+      HeaderLineColumns columns{named(record.name, k), {}};
+      bool readable = true;
+      for (const HeaderField& f : record.fields) {
+        columns.fields.push_back(
+            {f.first_column, f.width, f.decimals, f.integer != nullptr, named(f.name, k)});
+        if (f.integer != nullptr &&
+            !parse_fixed_integer(field_chars(line, f.first_column, f.width), shape.*f.integer)) {
+          readable = false;
+        }
+      }
+      layout.push_back(std::move(columns));
+      if (!readable) return layout;
+    }
+  }
+  return layout;
+}
+
 void convert_model_units(const ModelHeader& header, ModelState& model) {
   Section& section = model.section;
   RockLayers& layers = model.layers;

@@ -100,6 +100,27 @@ std::vector<HeaderParameter> header_parameters(const ModelHeader& header);
 // number).
 void set_header_parameter(ModelHeader& header, std::string_view name, double value);
 
+// The columns of one field of a header line, as the reader takes them.
+struct HeaderFieldColumns {
+  std::int32_t first_column = 0;
+  std::int32_t width = 0;
+  std::int32_t decimals = 0;  // a real's decimals; 0 for an integer
+  bool integer = false;
+  std::string name;  // as error reports name it: "section depth", "layer 2 conductivity"
+};
+
+// One line of a header: the record it holds and its fields.
+struct HeaderLineColumns {
+  std::string record;  // as error reports name it: "layer 2 (record 3)"
+  std::vector<HeaderFieldColumns> fields;
+};
+
+// The header lines that `lines` (the first lines of a model data file) hold, in file order,
+// as read_model_header would take them: the anomaly kind and the layer count that decide the
+// later records are read from the lines themselves. The list ends with the lines, or where
+// the reader would stop (a kind or count that cannot be read, a count outside 1..31).
+std::vector<HeaderLineColumns> header_line_columns(const std::vector<std::string>& lines);
+
 // Copies the header into the model's section, layers, fluid and anomaly, in the model's
 // units, and sets the node spacings.
 void convert_model_units(const ModelHeader& header, ModelState& model);

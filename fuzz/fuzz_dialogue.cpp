@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.find('/') != std::string::npos) return 0;
   fuzz::RecordingSession pages;
   std::istringstream in(input);
-  std::ostream out(nullptr);  // the dialogue's text goes nowhere
-  Console console(in, out, false);
+  std::ostream out(nullptr);  // the dialogue's text, and its notes, go nowhere
+  Console console(in, out, false, out);
   AnswerReader answers(console);
   DialogueState dialogue;
   auto model = std::make_unique<ModelState>();

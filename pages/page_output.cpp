@@ -17,7 +17,8 @@ PageOutput::~PageOutput() = default;
 
 void PageOutput::configure(const PlotOutputOptions& options) {
   options_ = options;
-  port_.configure({options.port_devices, options.port_stall_timeout, options.errors});
+  port_.configure({options.port_devices, options.port_stall_timeout, options.port_pause_notice,
+                   options.errors});
 }
 
 void PageOutput::message(std::string_view text) {
@@ -101,7 +102,8 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
     }
     case DeviceKind::small_plotter:
     case DeviceKind::large_plotter: {
-      // The plotter draws the page, then asks for fresh paper.
+      // The plotter draws the page (its files are written and named, and it goes to the
+      // port's device, whose failures are told now), then asks for fresh paper.
       // The HP-GL is made once: the file and the port's device get the same bytes.
       const bool port = port_.has_device(device.named_port);
       const std::filesystem::path hpgl = page_file(page.kind, "hpgl");
@@ -110,11 +112,11 @@ void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors
       if (files) {
         write_page_file(stream, hpgl);
         screen_.write_svg(vectors, area, svg_group_id(page_count_, false), svg);
+        written(hpgl, svg);
       }
       if (port) port_.send_page(PortPage::plotter, device.named_port, stream, hpgl.string());
       message(" PLOT COMPLETE. MOUNT NEXT PAGE.");
       wait(" Press <return> to continue.");
-      if (files) written(hpgl, svg);
       break;
     }
     case DeviceKind::printer: {

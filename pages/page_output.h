@@ -40,6 +40,8 @@ struct PlotOutputOptions {
   PortDevices port_devices;
   // A page that makes no progress on its way to the port's device for this long gives up.
   std::chrono::milliseconds port_stall_timeout{60000};
+  // A page that has made no progress for this long says so in a note and goes on waiting.
+  std::chrono::milliseconds port_pause_notice{5000};
   // Where a port's failures are reported; null: standard error.
   std::ostream* errors = nullptr;
   // True: the screens' pages are also shown in a window when a display answers (see

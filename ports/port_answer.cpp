@@ -46,4 +46,28 @@ PortDevices port_devices_from_environment() {
   return devices;
 }
 
+std::optional<std::string> unused_port_devices_note(const PortAnswer& answer,
+                                                    const PortDevices& devices) {
+  if (devices.empty()) return std::nullopt;
+  if (answer.kind != PortKind::none && devices.contains(answer.name)) return std::nullopt;
+  // 1. The variables that are set, in the order the port list gives the ports.
+  std::string set;
+  std::size_t count = 0;
+  for (const char* name : {"PRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2"}) {
+    if (!devices.contains(name)) continue;
+    ++count;
+    if (count > 1) set += count == devices.size() ? " and " : ", ";
+    set += port_variable(name);
+  }
+  // 2. The port answered, and the variable it would take.
+  std::string port = "the port answered is " + std::to_string(answer.code);
+  if (answer.kind == PortKind::none) {
+    port += ", which names no port";
+  } else {
+    port += " (" + answer.name + ", named by " + port_variable(answer.name) + ", which is not set)";
+  }
+  return set + (count > 1 ? " name devices for other ports" : " names a device for another port") +
+         ", but " + port + ": the pages go to their files only";
+}
+
 }  // namespace kaldor

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kaldor {
@@ -41,5 +42,11 @@ std::string port_variable(const std::string& port_name);
 // The devices the environment names: KALDOR_PRN, KALDOR_LPT1 .. KALDOR_LPT3, KALDOR_COM1 and
 // KALDOR_COM2; a variable that is unset or empty names none.
 PortDevices port_devices_from_environment();
+
+// The note for devices named for other ports than the one a plotter or printer was answered
+// on: they are not used, and its pages go to their files only. Nothing when the answered
+// port's own variable names a device, or no variable names one.
+std::optional<std::string> unused_port_devices_note(const PortAnswer& answer,
+                                                    const PortDevices& devices);
 
 }  // namespace kaldor

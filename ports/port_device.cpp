@@ -68,13 +68,13 @@ class SigpipeHeld {
   sigset_t previous_{};
 };
 
-std::string seconds(std::chrono::milliseconds duration) {
+}  // namespace
+
+std::string seconds_text(std::chrono::milliseconds duration) {
   char text[32];
   std::snprintf(text, sizeof text, "%g s", static_cast<double>(duration.count()) / 1000.0);
   return text;
 }
-
-}  // namespace
 
 termios serial_line_termios(const termios& current, const SerialSettings& settings) {
   termios line = current;
@@ -159,9 +159,11 @@ int PortDevice::queued() const {
   return std::max(count, 0);
 }
 
-void PortDevice::send(std::string_view bytes, std::chrono::milliseconds stall_timeout) {
+void PortDevice::send(std::string_view bytes, std::chrono::milliseconds stall_timeout,
+                      std::chrono::milliseconds pause_notice, const std::function<void()>& paused) {
   using Clock = std::chrono::steady_clock;
   const SigpipeHeld sigpipe_held;
+  bool pause_told = !paused;
   Clock::time_point progress = Clock::now();
   std::size_t sent = 0;
   int in_queue = queued();
@@ -191,11 +193,16 @@ void PortDevice::send(std::string_view bytes, std::chrono::milliseconds stall_ti
       refused = true;
     }
     // 2. A device that takes nothing and sends nothing on for the stall timeout has stopped
-    // (paused for good, out of paper, switched off).
-    if (Clock::now() - progress >= stall_timeout) {
+    // (paused for good, out of paper, switched off). A while before that, the user is told.
+    const auto still = Clock::now() - progress;
+    if (still >= stall_timeout) {
       failed_ = true;
-      throw PortFailure("no progress for " + seconds(stall_timeout) +
+      throw PortFailure("no progress for " + seconds_text(stall_timeout) +
                         " (paused, out of paper or switched off?)");
+    }
+    if (!pause_told && still >= pause_notice) {
+      pause_told = true;
+      paused();
     }
     // 3. Wait a moment: for room when the device refused bytes (a few devices report room
     // they do not have, so never less than a millisecond), or for the queue to shrink.

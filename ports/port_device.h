@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class PortFailure : public std::runtime_error {
 // never sent on input, modem lines ignored.
 termios serial_line_termios(const termios& current, const SerialSettings& settings);
 
+// A duration as messages show it: "60 s", "0.3 s".
+std::string seconds_text(std::chrono::milliseconds duration);
+
 class PortDevice {
  public:
   // Opens path for the port the answer names; throws PortFailure.
@@ -43,8 +47,11 @@ class PortDevice {
 
   // Sends the bytes and waits until the device's output queue is empty. Throws PortFailure
   // when a write fails or when neither a byte is taken nor the queue shrinks for the stall
-  // timeout.
-  void send(std::string_view bytes, std::chrono::milliseconds stall_timeout);
+  // timeout. When that has lasted pause_notice (shorter than the timeout), paused is called,
+  // once per send, so that the user hears why nothing happens.
+  void send(std::string_view bytes, std::chrono::milliseconds stall_timeout,
+            std::chrono::milliseconds pause_notice = std::chrono::milliseconds::max(),
+            const std::function<void()>& paused = {});
 
   bool serial() const { return serial_; }
 

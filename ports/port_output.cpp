@@ -60,13 +60,25 @@ void PortOutput::send_page(PortPage page, const PortAnswer& answer, std::string_
       port_name_ = answer.name;
     }
     // 4. A plotter on a serial line is put into XON/XOFF handshake before every page (it may
-    // have been switched off and on between pages), then the page follows.
-    if (page == PortPage::plotter && device_->serial()) {
+    // have been switched off and on between pages), then the page follows. A device that
+    // holds the page back for long is told as a note, so that the wait is not silent.
+    const bool serial = device_->serial();
+    const char* who = page == PortPage::plotter ? "the plotter" : "the printer";
+    const auto paused = [&] {
+      errors() << "kaldor: note: "
+               << (serial ? std::string(who) + " has paused the line " + named + " with XOFF"
+                          : std::string(who) + " on " + named + " has taken nothing")
+               << " for " << seconds_text(options_.pause_notice) << "; KALDOR is waiting for it"
+               << (serial ? " to resume (XON)" : "") << " and gives up after "
+               << seconds_text(options_.stall_timeout) << " without progress\n"
+               << std::flush;
+    };
+    if (page == PortPage::plotter && serial) {
       std::string paced(PLOTTER_HANDSHAKE);
       paced += stream;
-      device_->send(paced, options_.stall_timeout);
+      device_->send(paced, options_.stall_timeout, options_.pause_notice, paused);
     } else {
-      device_->send(stream, options_.stall_timeout);
+      device_->send(stream, options_.stall_timeout, options_.pause_notice, paused);
     }
   } catch (const PortFailure& failure) {
     device_.reset();

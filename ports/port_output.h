@@ -4,7 +4,7 @@
 // that put the plotter into XON/XOFF handshake; everything else goes as its page file holds
 // it. A device that cannot be opened, set up or written is reported once, naming its path
 // and the reason; the run goes on with the page files alone and the pages not sent are
-// counted.
+// counted. A device that takes nothing for a few seconds is told as a note (the wait goes on).
 #pragma once
 
 #include <chrono>
@@ -32,6 +32,9 @@ struct PortOutputOptions {
   PortDevices devices;
   // A send that makes no progress for this long gives up.
   std::chrono::milliseconds stall_timeout{60000};
+  // A send that has made no progress for this long says so (once per page) and goes on
+  // waiting: a plotter that holds the line with XOFF for longer than it takes to draw.
+  std::chrono::milliseconds pause_notice{5000};
   // Where failures are reported; null: standard error.
   std::ostream* errors = nullptr;
 };

@@ -1,94 +1,25 @@
 #include "program/answers.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 
 #include "core/errors.h"
 #include "core/text_lines.h"
-#include "formats/fixed_field.h"
+#include "program/answer_notes.h"
 
 namespace kaldor {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-  return std::string(text.substr(first, last - first));
-}
-
-// The prompt as it reads in a message: without its trailing blanks.
+// The prompt as it reads in a message: without its surrounding blanks, quoted.
 std::string prompt_for_message(std::string_view prompt) {
-  std::string text = trimmed(prompt);
-  return "\"" + text + "\"";
-}
-
-// The first `width` characters, with blanks turned into zeros when they count as digits.
-std::string columns_of(std::string_view answer, std::int32_t width, Blanks blanks) {
-  std::string chars(answer.substr(0, static_cast<std::size_t>(width)));
-  if (blanks == Blanks::as_zeros) {
-    for (char& c : chars) {
-      if (c == ' ') c = '0';
-    }
-  }
-  return chars;
+  std::size_t first = 0;
+  std::size_t last = prompt.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(prompt[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(prompt[last - 1]))) --last;
+  return "\"" + std::string(prompt.substr(first, last - first)) + "\"";
 }
 
 }  // namespace
-
-std::int32_t integer_answer(std::string_view answer, std::int32_t width, Blanks blanks) {
-  std::string chars = columns_of(answer, width, blanks);
-  std::int32_t value = 0;
-  if (!parse_fixed_integer(chars, value)) {
-    throw AnswerRefused("\"" + shown_text(answer) + "\" is not a whole number");
-  }
-  return value;
-}
-
-float real_answer(std::string_view answer) {
-  std::string chars = columns_of(answer, 9, Blanks::as_zeros);
-  float value = 0.0F;
-  if (!parse_fixed_real(chars, 1, value) || !std::isfinite(value)) {
-    throw AnswerRefused("\"" + shown_text(answer) + "\" is not a number");
-  }
-  return value;
-}
-
-std::string name_answer(std::string_view answer) {
-  std::string name = trimmed(answer);
-  if (name.empty()) throw AnswerRefused("a file name is needed");
-  return name;
-}
-
-void free_form_numbers(std::string_view line, std::vector<float>& values) {
-  std::string token;
-  auto flush = [&]() {
-    if (token.empty()) return;
-    std::string text = token;
-    for (char& c : text) {
-      if (c == 'd' || c == 'D') c = 'E';
-    }
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    double value = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(value)) {
-      throw AnswerRefused("\"" + shown_text(token) + "\" is not a number");
-    }
-    values.push_back(static_cast<float>(value));
-    token.clear();
-  };
-  for (char c : line) {
-    if (c == ' ' || c == ',' || c == '\t') {
-      flush();
-    } else {
-      token += c;
-    }
-  }
-  flush();
-}
 
 std::string AnswerReader::next_line(std::string_view label) {
   std::optional<std::string> answer = console_.read_answer();
@@ -120,18 +51,22 @@ T AnswerReader::ask(std::string_view prompt, const std::function<T(const std::st
 }
 
 std::int32_t AnswerReader::integer(std::string_view prompt, std::int32_t width, Blanks blanks,
-                                   const std::function<void(std::int32_t)>& check) {
+                                   const std::function<void(std::int32_t)>& check,
+                                   NumberWords words) {
   return ask<std::int32_t>(prompt, [&](const std::string& answer) {
     const std::int32_t value = integer_answer(answer, width, blanks);
     if (check) check(value);
+    if (auto note = integer_reading_note(answer, width, blanks, value, words)) console_.note(*note);
     return value;
   });
 }
 
-float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check) {
+float AnswerReader::real(std::string_view prompt, const std::function<void(float)>& check,
+                         NumberWords words) {
   return ask<float>(prompt, [&](const std::string& answer) {
     const float value = real_answer(answer);
     if (check) check(value);
+    if (auto note = real_reading_note(answer, value, words)) console_.note(*note);
     return value;
   });
 }

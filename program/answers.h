@@ -1,52 +1,39 @@
-// Reading the user's answers at the console, each by its rule:
-//  - integer in w columns: only the first w characters count; blanks in them are zeros
-//    (Blanks::as_zeros) or are skipped (Blanks::ignored); an empty answer is 0;
-//  - real in 9 columns with one implied decimal, blanks as zeros: without a decimal point
-//    the last digit typed is the tenths;
-//  - file name: the whole answer without leading and trailing blanks, never empty;
-//  - free form: numbers separated by blanks or commas, over as many lines as it takes
-//    (empty lines are skipped).
+// Reading the user's answers at the console, each by its rule (program/answer_rules.h).
 //
 // An answer that cannot be read is refused: on a terminal the reason is shown and the
 // prompt asked again; with piped input a KaldorError ends the program, since a retry would
 // shift every later answer. End of input at an answer is always a KaldorError.
+//
+// An integer or real answer whose value, by its rule, differs from what its digits alone say
+// ("1000" as 100.0 years, "5 " as 50) is taken as the rule reads it, and a note on standard
+// error says how it was read and what to type instead (program/answer_notes.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program/answer_notes.h"
+#include "program/answer_rules.h"
 #include "program/console.h"
 
 namespace kaldor {
-
-enum class Blanks { as_zeros, ignored };
-
-// Thrown by an answer check to refuse an answer; what() says why.
-class AnswerRefused : public std::runtime_error {
- public:
-  explicit AnswerRefused(const std::string& why) : std::runtime_error(why) {}
-};
-
-// The rules on their own, for answers already read. Each throws AnswerRefused.
-std::int32_t integer_answer(std::string_view answer, std::int32_t width, Blanks blanks);
-float real_answer(std::string_view answer);
-std::string name_answer(std::string_view answer);
-// Parses the numbers of one free-form line into values (appending); throws AnswerRefused.
-void free_form_numbers(std::string_view line, std::vector<float>& values);
 
 class AnswerReader {
  public:
   explicit AnswerReader(Console& console) : console_(console) {}
 
+  // check may throw AnswerRefused to refuse the value read; words: how a note words the
+  // question's numbers.
   std::int32_t integer(std::string_view prompt, std::int32_t width, Blanks blanks,
-                       const std::function<void(std::int32_t)>& check = {});
+                       const std::function<void(std::int32_t)>& check = {},
+                       NumberWords words = nullptr);
   // check may throw AnswerRefused to refuse the value read.
-  float real(std::string_view prompt, const std::function<void(float)>& check = {});
+  float real(std::string_view prompt, const std::function<void(float)>& check = {},
+             NumberWords words = nullptr);
   // check may throw AnswerRefused, or KaldorError, to refuse the name (a file that cannot be
   // used): on a terminal the name is asked again; with piped input the error ends the program.
   std::string name(std::string_view prompt,

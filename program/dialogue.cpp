@@ -2,9 +2,11 @@
 
 #include "core/errors.h"
 #include "core/text_lines.h"
+#include "formats/free_format_hint.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 #include "model/run_plan.h"
+#include "program/answer_notes.h"
 
 namespace kaldor {
 
@@ -51,6 +53,43 @@ void refuse_if(const std::string& fault) {
   if (!fault.empty()) throw AnswerRefused(fault);
 }
 
+void note_free_format(Console& console, const std::string& model_file) {
+  if (const auto hint = free_format_hint(model_file)) console.note(*hint);
+}
+
+// How the notes on answers word the numbers of each question (program/answer_notes.h).
+std::string counted(const std::string& number, const char* one, const char* many) {
+  return number + " " + (number == "1" ? one : many);
+}
+std::string device_words(const std::string& number) {
+  return "device " + number;
+}
+std::string port_words(const std::string& number) {
+  return "port " + number;
+}
+std::string purpose_words(const std::string& number) {
+  return number + (number == "1" ? ", meaning plot an old file" : ", meaning run a model");
+}
+std::string years_words(const std::string& number) {
+  return counted(number, "year", "years");
+}
+std::string intervals_words(const std::string& number) {
+  return counted(number, "interval", "intervals");
+}
+std::string substeps_words(const std::string& number) {
+  return counted(number, "sub-step", "sub-steps");
+}
+std::string flow_plots_words(const std::string& number) {
+  const char* meaning = number == "3"   ? "stream lines"
+                        : number == "2" ? "velocities"
+                        : number == "1" ? "both"
+                                        : "neither";
+  return number + ", meaning " + meaning;
+}
+std::string survey_points_words(const std::string& number) {
+  return counted(number, "survey point", "survey points");
+}
+
 }  // namespace
 
 FlowPlots flow_plots_from_answer(std::int32_t answer) {
@@ -76,19 +115,19 @@ void start_dialogue(AnswerReader& answers, DialogueState& dialogue) {
   // 2. Devices. The code is not tested here: the plotting layer reports a bad one.
   for (const char* line : kDeviceList) console.line(line);
   const std::int32_t device =
-      answers.integer(" Enter number of display device: ", 3, Blanks::ignored);
+      answers.integer(" Enter number of display device: ", 3, Blanks::ignored, {}, device_words);
   // 3. The screens drive themselves; every other device needs a port.
   std::int32_t port = device;
   if (!is_screen(device)) {
     for (const char* line : kPortList) console.line(line);
-    port = answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros);
+    port = answers.integer(" Enter I/O port: ", 4, Blanks::as_zeros, {}, port_words);
   }
   // The two answers, decoded once for every plot of the program.
   dialogue.output = PlotDevice(device, port);
   // 4. Purpose: 1 draws an old results file, anything else runs a model.
   console.line();
-  const std::int32_t purpose =
-      answers.integer(" Enter purpose (plot old file=1,kaldor=0): ", 3, Blanks::as_zeros);
+  const std::int32_t purpose = answers.integer(" Enter purpose (plot old file=1,kaldor=0): ", 3,
+                                               Blanks::as_zeros, {}, purpose_words);
   dialogue.purpose = purpose == 1 ? Purpose::plot_old_file : Purpose::run_model;
   // 5. Disk prompt: any number or an empty answer; the value is not used. Its two lines are
   //    whole lines, so with piped input no line end is owed after the answer.
@@ -103,39 +142,55 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
   Console& console = answers.console();
   RunControl& run = model.run;
   Survey& survey = model.survey;
-  // 1. The model data file, read and checked at once.
+  // 1. The model data file, read and checked at once. A file that looks written in free
+  //    format is read by its columns all the same; a note says how, before any report of
+  //    what the reading found wrong.
   dialogue.input_name =
-      answers.name(" Enter data file (filename.ext): ",
-                   [&](const std::string& name) { header = load_model_file(name, model); });
+      answers.name(" Enter data file (filename.ext): ", [&](const std::string& name) {
+        try {
+          header = load_model_file(name, model);
+        } catch (const KaldorError&) {
+          note_free_format(console, name);
+          throw;
+        }
+        note_free_format(console, name);
+      });
   // 2. Length and divisions of the run.
   //    A total of 0 years gives a time step of 0: the run could not advance.
   //    The total must move the run forwards, and the results file must be able to write the
   //    time of every interval, checked again once the count is known.
-  run.total_time = answers.real(" Enter total length of time (FP): ", [](float total) {
-    refuse_if(total_time_fault(total));
-    refuse_if(block_times_fault(total, 1));
-  });
+  run.total_time = answers.real(
+      " Enter total length of time (FP): ",
+      [](float total) {
+        refuse_if(total_time_fault(total));
+        refuse_if(block_times_fault(total, 1));
+      },
+      years_words);
   const std::int32_t interval_count = answers.integer(
-      " Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros, [&](std::int32_t count) {
+      " Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros,
+      [&](std::int32_t count) {
         refuse_if(interval_count_fault(count));
         refuse_if(block_times_fault(run.total_time, count));
-      });
-  const std::int32_t substep_count =
-      answers.integer(" Enter number of time sub-steps (INT): ", 5, Blanks::as_zeros);
+      },
+      intervals_words);
+  const std::int32_t substep_count = answers.integer(" Enter number of time sub-steps (INT): ", 5,
+                                                     Blanks::as_zeros, {}, substeps_words);
   // 3. The counts with their defaults, and the length of a sub-step.
   run = plan_run(run.total_time, interval_count, substep_count);
   // 4. Plots wanted; each answer 1 means yes.
   console.line(" Do you want...");
-  dialogue.plots.flow_plots = flow_plots_from_answer(answers.integer(
-      "   stream lines (3), velocities (2), both (1)      or neither (0)? ", 2, Blanks::as_zeros));
-  dialogue.plots.heat_flow_plot =
-      answers.integer("   surface heat flow plots ? (Yes=1, No=0) ", 2, Blanks::as_zeros) == 1;
-  survey.record_history =
-      answers.integer("   temperature vs. time plot ? (Yes=1, No=0) ", 2, Blanks::as_zeros) == 1;
+  dialogue.plots.flow_plots = flow_plots_from_answer(
+      answers.integer("   stream lines (3), velocities (2), both (1)      or neither (0)? ", 2,
+                      Blanks::as_zeros, {}, flow_plots_words));
+  dialogue.plots.heat_flow_plot = answers.integer("   surface heat flow plots ? (Yes=1, No=0) ", 2,
+                                                  Blanks::as_zeros, {}, yes_or_no) == 1;
+  survey.record_history = answers.integer("   temperature vs. time plot ? (Yes=1, No=0) ", 2,
+                                          Blanks::as_zeros, {}, yes_or_no) == 1;
   // 5. Survey points, each within the section.
   if (survey.record_history) {
-    std::int32_t count = answers.integer(
-        "      Enter the number of points for survey      (max=10)(INT): ", 3, Blanks::as_zeros);
+    std::int32_t count =
+        answers.integer("      Enter the number of points for survey      (max=10)(INT): ", 3,
+                        Blanks::as_zeros, {}, survey_points_words);
     if (count > MAX_SURVEY_POINTS) count = MAX_SURVEY_POINTS;
     if (count < 1) count = 1;
     survey.survey_count = count;

@@ -2,13 +2,14 @@
 // section of porous rock.
 //
 // Usage: kaldor < answers.txt     (or interactively: kaldor)
-// The program asks its questions on the console; see README.md for the dialogue, the
-// model data file and the results file.
+// The program asks its questions on the console; kaldor --help names the README (the
+// dialogue, the model data file and the results file) and the examples.
 #include <unistd.h>
 
 #include <cstring>
 #include <iostream>
 
+#include "program/help_text.h"
 #include "program/program.h"
 
 #ifndef KALDOR_VERSION
@@ -18,13 +19,7 @@
 int main(int argc, char** argv) {
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::cout << "Usage: kaldor\n"
-                   "Models heat transport by conduction and buoyant pore-fluid flow in a\n"
-                   "vertical section of porous rock. All input comes from the dialogue on\n"
-                   "standard input (answers may be piped from a file) and from the files\n"
-                   "named there; see README.md.\n"
-                   "  --help     show this text\n"
-                   "  --version  show the version\n";
+      std::cout << kaldor::help_text(kaldor::document_places(kaldor::running_executable()));
       return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -36,5 +31,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0);
+  // A long run shows its progress where standard error is a terminal, never in a pipe or file.
+  return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,
+                             isatty(STDERR_FILENO) != 0 ? STDERR_FILENO : -1);
 }

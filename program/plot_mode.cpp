@@ -6,6 +6,7 @@
 #include "formats/model_header.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
+#include "program/answer_notes.h"
 #include "program/result_pages.h"
 
 namespace kaldor {
@@ -15,7 +16,7 @@ namespace {
 // "Yes" is 1; any other answer skips the plot.
 bool wants(AnswerReader& answers, const char* prompt) {
   answers.console().line();
-  return answers.integer(prompt, 3, Blanks::as_zeros) == 1;
+  return answers.integer(prompt, 3, Blanks::as_zeros, {}, yes_or_no) == 1;
 }
 
 // A contour interval typed free form; 0 stands for the default. Any other value, negative

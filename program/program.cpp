@@ -16,6 +16,7 @@
 #include "ports/port_answer.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
+#include "program/progress_line.h"
 #include "program/run_sequence.h"
 
 namespace kaldor {
@@ -23,19 +24,21 @@ namespace kaldor {
 namespace {
 
 // Page files are named after the results file (run mode) or the file drawn (plot mode),
-// without folder and extension, and land in the current directory. Plot mode adds "_plot",
-// so that drawing a results file again never replaces the pages of the run that wrote it.
+// without folder and extension, and land beside it, in the folder it was named in (a name
+// without a folder: the current one). Plot mode adds "_plot", so that drawing a results file
+// again never replaces the pages of the run that wrote it.
 std::string page_stem(const std::string& name) {
   std::string stem = std::filesystem::path(name).stem().string();
   return stem.empty() ? std::string("kaldor") : stem;
 }
-std::string plot_mode_page_stem(const std::string& name) {
-  return page_stem(name) + "_plot";
+void name_pages_after(PlotOutputOptions& options, const std::string& name, const char* suffix) {
+  options.stem = page_stem(name) + suffix;
+  options.folder = std::filesystem::path(name).parent_path();
 }
 
 // The dialogue and the chosen mode; returns the exit status.
-int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput& pages,
-              PlotSession& session) {
+int run_modes(Console& console, std::ostream& out, std::ostream& err, int err_terminal,
+              PageOutput& pages, PlotSession& session) {
   AnswerReader answers(console);
   DialogueState dialogue;
   // One model state for the life of the program (large: kept off the stack).
@@ -49,18 +52,31 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput
     pages.configure(plot_output);
 
     start_dialogue(answers, dialogue);
+    // A device named for another port than the plotter's or printer's is not used: say so.
+    const PlotDevice& device = dialogue.output;
+    if (device.plotter() || device.kind == DeviceKind::printer) {
+      if (const auto note = unused_port_devices_note(device.named_port, plot_output.port_devices)) {
+        console.note(*note);
+      }
+    }
     if (dialogue.purpose == Purpose::plot_old_file) {
       // Plot mode asks its file name itself; pages are named once it is known.
       run_plot_mode(answers, session, dialogue, *model, [&](const std::string& name) {
-        plot_output.stem = plot_mode_page_stem(name);
+        name_pages_after(plot_output, name, "_plot");
         pages.configure(plot_output);
       });
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
-      plot_output.stem = page_stem(dialogue.results_name);
+      name_pages_after(plot_output, dialogue.results_name, "");
       pages.configure(plot_output);
-      run_sequence(console, session, dialogue, header, *model);
+      // A long run shows its progress on a terminal.
+      std::unique_ptr<ProgressLine> progress;
+      if (err_terminal >= 0) {
+        progress = std::make_unique<ProgressLine>(err, err_terminal, model->run.interval_count,
+                                                  model->run.substep_count);
+      }
+      run_sequence(console, session, dialogue, header, *model, progress.get());
     }
     end_program(console);
     return 0;
@@ -82,7 +98,8 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput
 
 }  // namespace
 
-int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,
+                int err_terminal) {
   // The console, and the run's pages: its page output (which speaks through the console to
   // the end), and the session its plots draw through.
   Console console(in, out, interactive, err);
@@ -90,7 +107,7 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
   if (&in == &std::cin) console.set_input_descriptor(STDIN_FILENO);
   PageOutput pages;
   PlotSession session(pages);
-  const int status = run_modes(console, out, err, pages, session);
+  const int status = run_modes(console, out, err, err_terminal, pages, session);
   // The page files are all written; a page that did not reach the port's device still makes
   // the run a failure.
   out.flush();

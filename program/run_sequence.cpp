@@ -30,13 +30,14 @@ void check_written(std::ofstream& out, const std::string& name) {
 }  // namespace
 
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model) {
+                  const ModelHeader& header, ModelState& model, RunProgress* progress) {
   CoupledSolver solver;
-  run_sequence(console, session, dialogue, header, model, solver);
+  run_sequence(console, session, dialogue, header, model, solver, progress);
 }
 
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model, CoupledSolver& solver) {
+                  const ModelHeader& header, ModelState& model, CoupledSolver& solver,
+                  RunProgress* progress) {
   const RunControl& run = model.run;
   Fields& fields = model.fields;
 
@@ -62,12 +63,16 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   //    interval), write the block, draw the plots.
   bool peclet_noted = false;  // the first interval whose flow is too strong for the grid
   while (!intervals.finished()) {
+    const std::int32_t next = intervals.intervals_done() + 1;
+    if (progress != nullptr) progress->computing(next, std::int64_t{next - 1} * run.substep_count);
     std::int32_t k = 0;
     try {
       k = intervals.step();
     } catch (const RunBrokeDown& broken) {
+      if (progress != nullptr) progress->paused();
       unstable(broken, dialogue.results_name);
     }
+    if (progress != nullptr) progress->paused();
     if (auto note = peclet_note(k, model); note && !peclet_noted) {
       console.note(*note);
       peclet_noted = true;

@@ -8,17 +8,20 @@
 #include "plotting/plot_session.h"
 #include "program/console.h"
 #include "program/dialogue.h"
+#include "program/progress_line.h"
 #include "solver/coupled_solver.h"
 
 namespace kaldor {
 
 // The pages are drawn through session. header and model hold the model data file as read and
-// converted by the dialogue.
+// converted by the dialogue. progress (when given) is told when each interval's computing
+// starts and stops.
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model);
+                  const ModelHeader& header, ModelState& model, RunProgress* progress = nullptr);
 
 // The same with the caller's solver, which counts the flow solves of the run.
 void run_sequence(Console& console, PlotSession& session, DialogueState& dialogue,
-                  const ModelHeader& header, ModelState& model, CoupledSolver& solver);
+                  const ModelHeader& header, ModelState& model, CoupledSolver& solver,
+                  RunProgress* progress = nullptr);
 
 }  // namespace kaldor

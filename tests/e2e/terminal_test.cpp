@@ -13,8 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -44,14 +48,30 @@ void PrintTo(const TerminalCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// What a session's program is started with besides its folder.
+struct SessionSetup {
+  // Variables set for the program (the port variables are otherwise unset).
+  std::vector<std::pair<std::string, std::string>> environment;
+  // A file that standard error goes to instead of the terminal (empty: the terminal).
+  fs::path error_file;
+};
+
 // A program started on a pseudo-terminal in its own working folder.
 class TerminalSession {
  public:
-  explicit TerminalSession(const fs::path& folder) {
+  explicit TerminalSession(const fs::path& folder, const SessionSetup& setup = {}) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      // The child: no window, whatever the machine offers.
+      // The child: no window, whatever the machine offers, and no device of the developer's.
       unsetenv("DISPLAY");
+      for (const char* port : {"PRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2"}) {
+        unsetenv(("KALDOR_" + std::string(port)).c_str());
+      }
+      for (const auto& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);
+      if (!setup.error_file.empty()) {
+        const int file = open(setup.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || dup2(file, STDERR_FILENO) < 0) _exit(127);
+      }
       if (chdir(folder.c_str()) == 0) execl(KALDOR_BINARY, KALDOR_BINARY, nullptr);
       _exit(127);
     }
@@ -98,6 +118,8 @@ class TerminalSession {
   }
   // The screen, with the terminal's "\r\n" as "\n".
   const std::string& screen() const { return screen_; }
+  // Everything the terminal was sent, carriage returns included.
+  const std::string& raw() const { return raw_; }
 
  private:
   // False once the program has closed the terminal, or at the deadline.
@@ -111,6 +133,7 @@ class TerminalSession {
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;  // EIO: the program has closed its end
+    raw_.append(buffer, static_cast<std::size_t>(n));
     for (ssize_t k = 0; k < n; ++k) {
       if (buffer[k] != '\r') screen_ += buffer[k];
     }
@@ -121,6 +144,7 @@ class TerminalSession {
   pid_t pid_ = -1;
   bool reaped_ = false;
   std::string screen_;
+  std::string raw_;
 };
 
 const char* kRunQuestionsShown =
@@ -232,5 +256,116 @@ TEST_P(AtATerminal, ShowsWhatTheUserTypedAndEndsEveryLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AtATerminal, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run of the cell model on the printer long enough to compute for more than a second:
+// every interval ends with a page.
+const fs::path kCell = fs::path(KALDOR_SOURCE_DIR) / "examples" / "cell.dat";
+const std::vector<Keys> kLongRun = {{"device: ", "1\n"},
+                                    {"I/O port: ", "0\n"},
+                                    {"kaldor=0): ", "0\n"},
+                                    {"<RETURN>\n", "\n"},
+                                    {"(filename.ext): ", "cell.dat\n"},
+                                    {"(FP): ", "2000.\n"},
+                                    {"(INT): ", "40\n"},
+                                    {"(INT): ", "30000\n"},
+                                    {"neither (0)? ", "0\n"},
+                                    {"(Yes=1, No=0) ", "0\n"},
+                                    {"(Yes=1, No=0) ", "0\n"},
+                                    {"(filename.ext): ", "cell.res\n"}};
+constexpr const char* kProgress = "sub-steps done";
+
+fs::path fresh_folder(const std::string& name) {
+  const fs::path work =
+      fs::temp_directory_path() / ("kaldor_terminal_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  return work;
+}
+
+TEST(AtATerminal, ALongRunShowsItsProgressAndClearsItBeforeThePages) {
+  const fs::path work = fresh_folder("progress");
+  fs::copy_file(kCell, work / "cell.dat");
+  TerminalSession session(work);
+  ASSERT_TRUE(session.started());
+  std::size_t from = 0;
+  for (const Keys& k : kLongRun) {
+    ASSERT_TRUE(session.wait_for(k.after, from)) << session.screen();
+    session.type(k.typed);
+  }
+  // After about a second of computing the line appears; the page of its interval comes on a
+  // clean line: the progress line is written over with blanks first.
+  ASSERT_TRUE(session.wait_for(kProgress, from)) << session.screen();
+  ASSERT_TRUE(session.wait_for(" Page written:", from)) << session.screen();
+  const std::string& raw = session.raw();
+  const std::size_t page = raw.rfind(" Page written:");
+  const std::size_t line_start = raw.rfind("\rkaldor: interval ", page);
+  ASSERT_NE(line_start, std::string::npos) << raw;
+  // The last line written, without the blanks that wrote over a longer one before it.
+  std::string line = raw.substr(line_start + 1, raw.find('\r', line_start + 1) - line_start - 1);
+  line.erase(line.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("kaldor: interval [0-9]+ of 40, [0-9]+ of 1200000 sub-steps done, "
+                       "(about [0-9].* left|under 1 s left|[0-9]+ s so far)")))
+      << line;
+  EXPECT_EQ(raw.substr(page - line.size() - 3, line.size() + 3),
+            "\r\r" + std::string(line.size(), ' ') + "\r")
+      << "the line was not cleared before the page's message";
+  // The program is stopped here by its process id (the rest of the run shows nothing new).
+  fs::remove_all(work);
+}
+
+TEST(AtATerminal, ALongRunShowsNoProgressWhenStandardErrorIsAFile) {
+  const fs::path work = fresh_folder("progress_to_file");
+  fs::copy_file(kCell, work / "cell.dat");
+  TerminalSession session(work, {{}, work / "stderr.txt"});
+  ASSERT_TRUE(session.started());
+  std::size_t from = 0;
+  for (const Keys& k : kLongRun) {
+    ASSERT_TRUE(session.wait_for(k.after, from)) << session.screen();
+    session.type(k.typed);
+  }
+  // Well past the second after which a terminal would show the line, and a page after that.
+  const auto computing = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - computing < std::chrono::milliseconds(2000)) {
+    ASSERT_TRUE(session.wait_for(" Page written:", from)) << session.screen();
+  }
+  ASSERT_TRUE(session.wait_for(" Page written:", from)) << session.screen();
+  EXPECT_EQ(session.raw().find(kProgress), std::string::npos);
+  std::ifstream error_file(work / "stderr.txt");
+  const std::string errors((std::istreambuf_iterator<char>(error_file)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_EQ(errors, "");
+  fs::remove_all(work);
+}
+
+TEST(AtATerminal, APlotterPageIsWrittenAndSentBeforeTheConsoleSaysItIsComplete) {
+  const fs::path work = fresh_folder("plotter_order");
+  fs::copy_file(kConduction, work / "cond.dat");
+  TerminalSession session(work, {{{"KALDOR_COM1", "/nonexistent/kaldor_plotter"}}, {}});
+  ASSERT_TRUE(session.started());
+  std::size_t from = 0;
+  std::vector<Keys> keys = {
+      {"device: ", "20\n"}, {"I/O port: ", "9600\n"}, {"kaldor=0): ", "0\n"}, {"<RETURN>\n", "\n"}};
+  for (const Keys& k : run_questions()) keys.push_back(k);
+  for (const Keys& k : keys) {
+    ASSERT_TRUE(session.wait_for(k.after, from)) << session.screen();
+    session.type(k.typed);
+  }
+  ASSERT_TRUE(session.wait_for(" Press <return> to continue.", from)) << session.screen();
+  session.type("\n");
+  EXPECT_EQ(session.finish(), 1) << session.screen();
+  // The page's files, then the port's failure, then the plotter's texts and its wait.
+  const std::string& screen = session.screen();
+  const std::size_t start = screen.find(" Page written:");
+  ASSERT_NE(start, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(start, screen.find("\n\n", start) + 1 - start),
+            " Page written: cond_001_temperatures.hpgl, cond_001_temperatures.svg\n"
+            "kaldor: cannot send page cond_001_temperatures.hpgl to /nonexistent/kaldor_plotter "
+            "(KALDOR_COM1): cannot open: No such file or directory; the run goes on without the "
+            "port\n"
+            " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
+            " Press <return> to continue.\n");
+  fs::remove_all(work);
+}
 
 }  // namespace

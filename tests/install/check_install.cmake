@@ -1,8 +1,11 @@
-# Installs the build into a fresh prefix, as `make install PREFIX=...` does, and checks that
-# both programs, the window library and both manual pages land there, that the installed
-# programs run, and that the installed kaldor loads the installed window library when a
-# display is named (one that does not answer: the run then goes on without a window and says
-# nothing of it, while a library that cannot be loaded is named on standard error).
+# Installs the build into a fresh prefix, as `make install PREFIX=...` does, and checks what
+# lands there: both programs, the window library and both manual pages, README with docs/
+# beside it under share/doc/kaldor/, the examples under share/kaldor/examples/, and a kaldor
+# --help that names those installed places; that the installed programs run, and that the
+# installed kaldor loads the installed window library when a display is named (one that does
+# not answer: the run then goes on without a window and says nothing of it, while a library
+# that cannot be loaded is named on standard error). The manual pages must format without
+# warnings where groff is found.
 # Usage: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DINSTALL_LIBDIR=lib -DPREFIX=... -P
 #        check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
@@ -12,9 +15,15 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 include(GNUInstallDirs)
+set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kaldor)
+set(examples ${CMAKE_INSTALL_DATAROOTDIR}/kaldor/examples)
 foreach(file bin/kaldor bin/kaldor-export ${INSTALL_LIBDIR}/kaldor/libkaldor-window.so
              ${CMAKE_INSTALL_MANDIR}/man1/kaldor.1
-             ${CMAKE_INSTALL_MANDIR}/man1/kaldor-export.1)
+             ${CMAKE_INSTALL_MANDIR}/man1/kaldor-export.1
+             ${docdir}/README.md ${docdir}/docs/model.md ${docdir}/docs/validation.md
+             ${docdir}/docs/isotherms.png ${docdir}/docs/validation/onset.png
+             ${examples}/body.dat ${examples}/body.answers ${examples}/raised_zone.answers
+             ${examples}/validation/convection.dat)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "${PREFIX}/${file} was not installed")
   endif()
@@ -40,5 +49,24 @@ if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
 endif()
 if(NOT EXISTS ${run_folder}/cell_001_temperatures.png)
   message(FATAL_ERROR "installed kaldor on a screen wrote no page")
+endif()
+# The installed program's help names the installed README, docs/ and examples.
+execute_process(COMMAND ${PREFIX}/bin/kaldor --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+foreach(place ${docdir}/README.md ${docdir}/docs/ ${examples}/)
+  string(FIND "${help}" "  ${PREFIX}/${place}" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "installed kaldor --help does not name ${PREFIX}/${place}:\n${help}")
+  endif()
+endforeach()
+# The manual pages format cleanly.
+find_program(GROFF groff)
+if(GROFF)
+  foreach(page kaldor.1 kaldor-export.1)
+    execute_process(COMMAND ${GROFF} -man -ww -z ${PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${page}
+                    ERROR_VARIABLE warnings RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+      message(FATAL_ERROR "${page} does not format cleanly: ${warnings}")
+    endif()
+  endforeach()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -71,14 +71,14 @@ TEST_F(PageEndTest, PagesAreNumberedAndTheKindIsUsedOnce) {
   EXPECT_EQ(session_.page_count(), 3);
 }
 
-TEST_F(PageEndTest, PlotterWritesThenReportsCompletionWaitsAndNamesItsFiles) {
+TEST_F(PageEndTest, PlotterWritesAndNamesItsFilesThenReportsCompletionAndWaits) {
   use_console();
   draw_line_page(20, 9600);
-  EXPECT_EQ(console_text(),
-            " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
-            " Press <return> to continue.\n"
-            " Page written: " +
-                file("t_001_page.hpgl") + ", " + file("t_001_page.svg") + "\n");
+  EXPECT_EQ(console_text(), " Page written: " + file("t_001_page.hpgl") + ", " +
+                                file("t_001_page.svg") +
+                                "\n"
+                                " PLOT COMPLETE. MOUNT NEXT PAGE.\n"
+                                " Press <return> to continue.\n");
   const std::string hpgl = read_bytes(file("t_001_page.hpgl"));
   EXPECT_EQ(hpgl, "IN;SP1;PA;\nPU1016,1016;PD7112,1016;\nPU;SP0;\n");
 }

@@ -1,6 +1,7 @@
 // Pages sent to the device named for the port: a pseudo-terminal plays a plotter on a serial
-// line (line settings, XON/XOFF, a plotter that stops for good), a FIFO plays a printer on a
-// parallel port, and devices that cannot take pages are reported without losing a file.
+// line (line settings, XON/XOFF, a long pause told as a note, a plotter that stops for good),
+// a FIFO plays a printer on a parallel port, and devices that cannot take pages are reported
+// without losing a file.
 #include "ports/port_output.h"
 
 #include <fcntl.h>
@@ -101,13 +102,15 @@ class PortOutputTest : public test::RecordedPageOutput {
   // Pages are written to the test's folder as t_NNN_page.<ext>; the port's device is named
   // as the environment would name it.
   void send_pages_to(const std::string& port_name, const std::string& device,
-                     std::chrono::milliseconds stall_timeout = 60s) {
+                     std::chrono::milliseconds stall_timeout = 60s,
+                     std::chrono::milliseconds pause_notice = 5s) {
     PlotOutputOptions options;
     options.console = &console_;
     options.folder = dir_.path();
     options.stem = "t";
     options.port_devices = {{port_name, device}};
     options.port_stall_timeout = stall_timeout;
+    options.port_pause_notice = pause_notice;
     options.errors = &errors_;
     output_.configure(options);
   }
@@ -225,6 +228,33 @@ TEST_F(PortOutputTest, PlotterOnASerialLineStopsAtXoffAndGetsEveryByteOfItsPages
   EXPECT_EQ(PLOTTER_HANDSHAKE, "\x1b.I80;;17:\x1b.N;19:");
   EXPECT_EQ(output_.finish_port(), 0);
   EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(PortOutputTest, PlotterThatHoldsTheLineForLongIsToldOnceAndWaitedFor) {
+  PseudoTerminal plotter;
+  ASSERT_TRUE(plotter.ready());
+  send_pages_to("COM1", plotter.line(), 60s, 200ms);
+  std::thread program([&] { draw_strokes_page(DEVICE_PLOTTER_LARGE, 9600, 20000); });
+  // Paused for five times the notice's delay, then resumed.
+  plotter.read_until(300, 10s);
+  plotter.send(XOFF);
+  plotter.read_until_quiet(1000ms, 10s);
+  plotter.send(XON);
+  const auto end = Clock::now() + 30s;
+  while (plotter.received().size() <
+             std::string(PLOTTER_HANDSHAKE).size() + read_bytes(page_file(1, "hpgl")).size() &&
+         Clock::now() < end) {
+    plotter.read_some(20ms);
+  }
+  program.join();
+
+  // One note while paused; the page arrived whole and counts as sent.
+  EXPECT_EQ(errors_.str(), "kaldor: note: the plotter has paused the line " + plotter.line() +
+                               " (KALDOR_COM1) with XOFF for 0.2 s; KALDOR is waiting for it to "
+                               "resume (XON) and gives up after 60 s without progress\n");
+  EXPECT_TRUE(plotter.received() ==
+              std::string(PLOTTER_HANDSHAKE) + read_bytes(page_file(1, "hpgl")));
+  EXPECT_EQ(output_.finish_port(), 0);
 }
 
 TEST_F(PortOutputTest, PlotterThatNeverResumesIsGivenUpAndTheRunGoesOnWithItsFiles) {

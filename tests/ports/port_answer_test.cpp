@@ -71,5 +71,35 @@ TEST(PortDevicesFromEnvironment, ReadsTheSixVariablesAndSkipsEmptyOnes) {
   EXPECT_EQ(port_variable("COM2"), "KALDOR_COM2");
 }
 
+TEST(UnusedPortDevices, ANoteWhenOnlyOtherPortsHaveADevice) {
+  struct Case {
+    std::int32_t port;
+    PortDevices devices;
+    const char* note;  // "" for none
+  };
+  const Case cases[] = {
+      {1,
+       {{"COM1", "/dev/ttyUSB0"}},
+       "KALDOR_COM1 names a device for another port, but the port answered is 1 (LPT1, named "
+       "by KALDOR_LPT1, which is not set): the pages go to their files only"},
+      {9650,
+       {{"COM1", "/dev/ttyUSB0"}, {"PRN", "/dev/lp0"}, {"LPT2", "p.prn"}},
+       "KALDOR_PRN, KALDOR_LPT2 and KALDOR_COM1 name devices for other ports, but the port "
+       "answered is 9650 (COM2, named by KALDOR_COM2, which is not set): the pages go to their "
+       "files only"},
+      {5,
+       {{"PRN", "/dev/lp0"}},
+       "KALDOR_PRN names a device for another port, but the port answered is 5, which names no "
+       "port: the pages go to their files only"},
+      // The port's own device is named, or none is.
+      {9600, {{"COM1", "/dev/ttyUSB0"}, {"LPT1", "/dev/lp0"}}, ""},
+      {0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unused_port_devices_note(port_answer(c.port), c.devices).value_or(""), c.note)
+        << c.port;
+  }
+}
+
 }  // namespace
 }  // namespace kaldor

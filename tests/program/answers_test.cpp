@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/text_lines.h"
+#include "program/answer_notes.h"
 
 namespace kaldor {
 namespace {
@@ -60,6 +61,84 @@ TEST(RealAnswer, LastDigitIsTheTenthsWithoutADecimalPoint) {
   EXPECT_THROW((void)real_answer("ten"), AnswerRefused);
 }
 
+std::string years(const std::string& number) {
+  return number + " years";
+}
+std::string intervals(const std::string& number) {
+  return number + " intervals";
+}
+
+TEST(AnswerNote, SaysHowAnIntegerWasReadWhenItsDigitsAloneSaySomethingElse) {
+  struct Case {
+    const char* answer;
+    std::int32_t width;
+    Blanks blanks;
+    const char* note;  // "" for none
+  };
+  const Case cases[] = {
+      {"5 ", 3, Blanks::as_zeros,
+       "\"5 \" read as 50 intervals (blanks count as zeros; type 5 for 5 intervals)"},
+      {"1 2", 3, Blanks::as_zeros,
+       "\"1 2\" read as 102 intervals (blanks count as zeros; type 12 for 12 intervals)"},
+      {"1000", 3, Blanks::as_zeros,
+       "\"1000\" read as 100 intervals (only the first 3 characters count)"},
+      {"  12", 3, Blanks::as_zeros,
+       "\"  12\" read as 1 intervals (only the first 3 characters count; type 12 for 12 "
+       "intervals)"},
+      {"1 000", 3, Blanks::as_zeros,
+       "\"1 000\" read as 100 intervals (blanks count as zeros and only the first 3 "
+       "characters count)"},
+      {"9 99", 3, Blanks::ignored,
+       "\"9 99\" read as 99 intervals (only the first 3 characters count; type 999 for 999 "
+       "intervals)"},
+      // What the digits say: leading blanks, a short answer, blanks skipped by the rule.
+      {" 5", 3, Blanks::as_zeros, ""},
+      {"5", 3, Blanks::as_zeros, ""},
+      {"9 3", 3, Blanks::ignored, ""},
+      {"", 3, Blanks::as_zeros, ""},
+      {"-3", 3, Blanks::as_zeros, ""},
+      {"50 ", 3, Blanks::ignored, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.answer + "\"");
+    const std::int32_t value = integer_answer(c.answer, c.width, c.blanks);
+    const auto note = integer_reading_note(c.answer, c.width, c.blanks, value, intervals);
+    EXPECT_EQ(note.value_or(""), c.note);
+  }
+}
+
+TEST(AnswerNote, SaysHowATotalTimeWasReadWithoutADecimalPoint) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1000",
+       "\"1000\" read as 100.0 years (without a decimal point the last digit is tenths; type "
+       "1000. for 1000 years)"},
+      {"5",
+       "\"5\" read as 0.5 years (without a decimal point the last digit is tenths; type 5. "
+       "for 5 years)"},
+      {"12 5",
+       "\"12 5\" read as 120.5 years (blanks count as zeros and without a decimal point the "
+       "last digit is tenths; type 125. for 125 years)"},
+      {"15E2",
+       "\"15E2\" read as 150.0 years (without a decimal point the last digit is tenths; type "
+       "15.E2 for 1500 years)"},
+      {"1234567890",
+       "\"1234567890\" read as 12345679.0 years (without a decimal point the last digit is "
+       "tenths and only the first 9 characters count)"},
+      // Read as the digits say (a trailing blank, as a 0, makes up for the tenths).
+      {"1000 ", ""},
+      {"1000.", ""},
+      {"1000. ", ""},
+      {"2500.5", ""},
+      {"0", ""},
+      {"", ""},
+  };
+  for (const auto& [answer, expected] : cases) {
+    SCOPED_TRACE(std::string("\"") + answer + "\"");
+    const auto note = real_reading_note(answer, real_answer(answer), years);
+    EXPECT_EQ(note.value_or(""), expected);
+  }
+}
+
 TEST(NameAnswer, WholeAnswerWithoutSurroundingBlanksAndNeverEmpty) {
   EXPECT_EQ(name_answer("  model.dat "), "model.dat");
   EXPECT_EQ(name_answer("a-rather-long-name.dat"), "a-rather-long-name.dat");
@@ -77,9 +156,10 @@ TEST(FreeForm, NumbersSeparatedByBlanksOrCommas) {
 
 struct Session {
   explicit Session(const std::string& input, bool interactive)
-      : in(input), console(in, out, interactive), answers(console) {}
+      : in(input), console(in, out, interactive, err), answers(console) {}
   std::istringstream in;
   std::ostringstream out;
+  std::ostringstream err;
   Console console;
   AnswerReader answers;
 };
@@ -171,6 +251,33 @@ TEST(AnswerReader, EndOfInputIsAnErrorAtAnAnswerButNotAtAWait) {
   s.console.wait(" Press <return> to continue.");
   EXPECT_EQ(s.out.str(), " Press <return> to continue.\n");
   EXPECT_THROW((void)s.answers.real(" Enter total length of time (FP): "), KaldorError);
+}
+
+TEST(AnswerReader, NotesGoToStandardErrorAndTheTranscriptStaysAsItWas) {
+  Session s("4 \n1000\n", false);
+  EXPECT_EQ(s.answers.integer(" Enter number of recorded intervals (INT): ", 3, Blanks::as_zeros,
+                              {}, intervals),
+            40);
+  EXPECT_FLOAT_EQ(s.answers.real(" Enter total length of time (FP): ", {}, years), 100.0F);
+  EXPECT_EQ(s.out.str(),
+            " Enter number of recorded intervals (INT): \n"
+            " Enter total length of time (FP): \n");
+  EXPECT_EQ(s.err.str(),
+            "kaldor: note: \"4 \" read as 40 intervals (blanks count as zeros; type 4 for 4 "
+            "intervals)\n"
+            "kaldor: note: \"1000\" read as 100.0 years (without a decimal point the last digit "
+            "is tenths; type 1000. for 1000 years)\n");
+}
+
+TEST(AnswerReader, ARefusedAnswerGetsNoNote) {
+  Session s("0\n1000\n", true);
+  const float total = s.answers.real(" Enter total length of time (FP): ", [](float value) {
+    if (value == 0.0F) throw AnswerRefused("nothing to run");
+  });
+  EXPECT_FLOAT_EQ(total, 100.0F);
+  // One note, for the answer taken.
+  EXPECT_EQ(s.err.str().find("note"), s.err.str().rfind("note"));
+  EXPECT_NE(s.err.str().find("\"1000\""), std::string::npos);
 }
 
 }  // namespace
