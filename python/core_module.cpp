@@ -401,9 +401,21 @@ PYBIND11_MODULE(_core, m) {
              return py::make_tuple(now.first, field_array(now.second.temperature),
                                    field_array(now.second.stream_function));
            })
-      .def_property_readonly("finished", &RunHandle::finished)
-      .def_property_readonly("intervals_done", &RunHandle::intervals_done)
-      .def_property_readonly("interval_count", &RunHandle::interval_count);
+      // Each waits for a step under way on another thread without holding the GIL.
+      .def_property_readonly("finished",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.finished();
+                             })
+      .def_property_readonly("intervals_done",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.intervals_done();
+                             })
+      .def_property_readonly("interval_count", [](RunHandle& run) {
+        py::gil_scoped_release release;
+        return run.interval_count();
+      });
 
   py::class_<RunRecord, std::shared_ptr<RunRecord>>(m, "Record")
       .def_readonly("source", &RunRecord::source)

@@ -4,6 +4,7 @@ program's."""
 
 import functools
 import io
+import numbers
 import operator
 import os
 import pathlib
@@ -78,12 +79,10 @@ class Simulation:
     def __init__(self, model, years, intervals, substeps=0, survey=()):
         if not isinstance(model, Model):
             raise TypeError(f"model must be a kaldor.Model, not {type(model).__name__}")
-        try:
-            years = float(years)
-        except (TypeError, ValueError):
-            raise TypeError(f"years must be a number, not {years!r}") from None
+        if not isinstance(years, numbers.Real):
+            raise TypeError(f"years must be a number, not {type(years).__name__}")
         self._model = model
-        self._run = _core.Run(model._data, years, _count(intervals, "intervals"),
+        self._run = _core.Run(model._data, float(years), _count(intervals, "intervals"),
                               _count(substeps, "substeps"), _survey_points(survey))
 
     def step(self):
