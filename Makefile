@@ -57,6 +57,7 @@ install: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 	@python3 bench/demo_page_ratio.py $(BUILD)/kaldor
+	@/usr/bin/python3 bench/python_run.py $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
