@@ -89,7 +89,7 @@ def section(result, interval=-1, ax=None, flow="arrows", isotherm_step=None):
 
     if ax is None:
         # Sized to the section, so that it fills the figure at its true shape.
-        height = 5.6 * depth / width + 1.3
+        height = 5.6 * depth / width + 1.0
         fig, ax = plt.subplots(figsize=(7.5, min(max(height, 2.6), 8.0)), layout="constrained")
     else:
         fig = ax.figure
