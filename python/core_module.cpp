@@ -120,9 +120,10 @@ class RunHandle {
   }
 
   // The time of the last interval's block (0 before the first) and the fields now, as the
-  // results file would hold them.
+  // results file would hold them. Throws KaldorError once the run has broken down.
   std::pair<float, Fields> now() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!broken_.empty()) throw KaldorError(broken_ + "; its fields are no longer numbers");
     const std::int32_t done = run_->intervals_done();
     const float time = done == 0 ? 0.0F : run_->intervals().back().time_years;
     return {time, as_recorded(run_->model().fields)};
@@ -394,9 +395,11 @@ PYBIND11_MODULE(_core, m) {
       .def("now",
            [](RunHandle& run) {
              std::pair<float, Fields> now;
-             {
+             try {
                py::gil_scoped_release release;
                now = run.now();
+             } catch (const KaldorError& e) {
+               raise(PyExc_RuntimeError, e.what());
              }
              return py::make_tuple(now.first, field_array(now.second.temperature),
                                    field_array(now.second.stream_function));

@@ -136,6 +136,8 @@ class RunErrors(unittest.TestCase):
         self.assertEqual(simulation.interval, error.interval - 1)
         with self.assertRaisesRegex(RuntimeError, "the run cannot go on"):
             simulation.step()
+        with self.assertRaisesRegex(RuntimeError, "its fields are no longer numbers"):
+            simulation.temperature
         self.assertEqual(error.result.temperature.shape, (error.interval - 1, 31, 31))
         folder = console_runs.scratch_folder(self)
         error.result.write_results(folder / "kept.res")
