@@ -19,6 +19,8 @@ from matplotlib import patheffects
 __all__ = ["section", "history", "summary"]
 
 TEMPERATURE_MAP = "cividis"
+# Curves: the Okabe-Ito colours, told apart with any colour vision, and a line style each.
+CURVE_COLOURS = ["#0072B2", "#D55E00", "#009E73", "#CC79A7", "#56B4E9", "#E69F00", "#000000"]
 # Lines drawn over the colours carry a thin halo of the other shade, so that they read on
 # both the dark and the light end of the map.
 _HALO = [patheffects.withStroke(linewidth=2.2, foreground="white")]
@@ -176,6 +178,7 @@ def history(result, ax=None):
     styles = ["-", "--", "-.", ":"]
     for p, (point, curve) in enumerate(zip(result.survey, values)):
         ax.plot(years, curve, linestyle=styles[p % len(styles)], linewidth=1.6,
+                color=CURVE_COLOURS[p % len(CURVE_COLOURS)],
                 label=f"x = {point[0]:g} km, z = {point[1]:g} km")
     ax.set_xlabel("time (years)")
     ax.set_ylabel("temperature (°C)")
@@ -192,13 +195,14 @@ def summary(result):
     table = result.summary
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(7.0, 5.2), sharex=True,
                                       layout="constrained")
-    top.plot(table["time_yr"], table["nusselt"], marker="o", color="#0f2080")
-    top.axhline(1.0, color="grey", linewidth=0.8, linestyle="--")
+    top.plot(table["time_yr"], table["nusselt"], marker="o", color=CURVE_COLOURS[0])
+    top.axhline(1.0, color="grey", linewidth=0.8, linestyle="--", label="conduction alone")
+    top.legend(fontsize=8, loc="best")
     top.set_ylabel("Nusselt number")
     top.grid(True, linewidth=0.4, alpha=0.6)
     top.set_title(f"{_name(result)}: Rayleigh number {float(result.model.rayleigh):.4g}",
                   loc="left", fontsize=11)
-    bottom.plot(table["time_yr"], table["speed_max_cm_yr"], marker="s", color="#a95aa1")
+    bottom.plot(table["time_yr"], table["speed_max_cm_yr"], marker="s", color=CURVE_COLOURS[1])
     bottom.set_ylabel("fastest flow (cm/yr)")
     bottom.set_xlabel("time (years)")
     bottom.set_ylim(bottom=0.0)
