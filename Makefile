@@ -1,11 +1,13 @@
 # Thin wrapper over CMake for the two everyday commands.
 #   make demo  - install what is missing, build the two programs, run the demo model (pages land
 #                in out/demo/)
-#   make test  - install what is missing, build everything, run every test
+#   make test  - install what is missing, build everything (the Python package kaldor in
+#                build/python too), run every test
 #   make test-thread - the tests that run on several threads, under ThreadSanitizer (clang)
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
-#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export and their
-#                                      manual pages (DESTDIR is honoured for staging)
+#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export, their
+#                                      manual pages and the Python package kaldor (in
+#                                      PREFIX/lib/python3/dist-packages; DESTDIR is honoured)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -31,7 +33,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -39,12 +41,12 @@ test-sanitize: deps
 # page writers (tests/pages), watched by ThreadSanitizer.
 THREAD_TESTS := kaldor_program_tests kaldor_pages_tests
 test-thread: deps
-	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-thread -j $(JOBS) --target $(THREAD_TESTS)
 	@cd $(BUILD)-thread && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS) -R 'ConcurrentRuns|Threads'
 
 fuzz: deps
-	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@bash scripts/run-fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -56,6 +58,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 	@python3 bench/demo_page_ratio.py $(BUILD)/kaldor
 	@python3 bench/process_ratios.py $(BUILD)
+	@/usr/bin/python3 bench/python_run.py $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

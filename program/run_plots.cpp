@@ -7,20 +7,58 @@ namespace kaldor {
 void plot_interval(PlotSession& session, const RunPlots& plots, const PlotDevice& device,
                    const ModelState& model, float model_time) {
   // 1. Isotherms every 100 degrees, after every interval.
-  draw_temperature_page(session, device, model, model_time, 100.0F);
+  plot_run_page(session, RunPage::temperatures, device, model, model_time);
   // 2. Stream lines every 0.01.
-  if (plots.stream_lines()) draw_stream_line_page(session, device, model, model_time, 0.01F);
+  if (plots.stream_lines())
+    plot_run_page(session, RunPage::stream_lines, device, model, model_time);
   // 3. Velocity arrows.
-  if (plots.velocities()) draw_velocity_page(session, device, model, model_time);
+  if (plots.velocities()) plot_run_page(session, RunPage::velocities, device, model, model_time);
   // 4. Surface heat flow through the top layer.
-  if (plots.heat_flow_plot) {
-    draw_heat_flow_page(session, device, model, model_time, model.layers.layer_conductivity(1));
-  }
+  if (plots.heat_flow_plot) plot_run_page(session, RunPage::heat_flow, device, model, model_time);
 }
 
 void plot_after_run(PlotSession& session, const PlotDevice& device, const ModelState& model,
                     float model_time) {
-  if (model.survey.record_history) draw_history_page(session, device, model, model_time);
+  if (model.survey.record_history) {
+    plot_run_page(session, RunPage::history, device, model, model_time);
+  }
+}
+
+void plot_run_page(PlotSession& session, RunPage page, const PlotDevice& device,
+                   const ModelState& model, float model_time) {
+  switch (page) {
+    case RunPage::temperatures:
+      draw_temperature_page(session, device, model, model_time, 100.0F);
+      break;
+    case RunPage::stream_lines:
+      draw_stream_line_page(session, device, model, model_time, 0.01F);
+      break;
+    case RunPage::velocities:
+      draw_velocity_page(session, device, model, model_time);
+      break;
+    case RunPage::heat_flow:
+      draw_heat_flow_page(session, device, model, model_time, model.layers.layer_conductivity(1));
+      break;
+    case RunPage::history:
+      draw_history_page(session, device, model, model_time);
+      break;
+  }
+}
+
+std::int32_t run_page_number(const RunPlots& plots, bool history, std::int32_t interval_count,
+                             RunPage page, std::int32_t k) {
+  // The pages of one interval, in the order plot_interval draws them.
+  const bool drawn[] = {true, plots.stream_lines(), plots.velocities(), plots.heat_flow_plot};
+  std::int32_t per_interval = 0;
+  std::int32_t place = 0;  // the page's place among its interval's pages, 1-based
+  for (std::int32_t p = 0; p < 4; ++p) {
+    if (!drawn[p]) continue;
+    ++per_interval;
+    if (static_cast<std::int32_t>(page) == p) place = per_interval;
+  }
+  if (page == RunPage::history) return history ? interval_count * per_interval + 1 : 0;
+  if (place == 0 || k < 1 || k > interval_count) return 0;
+  return (k - 1) * per_interval + place;
 }
 
 }  // namespace kaldor

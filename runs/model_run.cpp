@@ -24,9 +24,14 @@ float ModelRun::plot_time(std::int32_t k) const {
 }
 
 void ModelRun::write_results(std::ostream& out) const {
-  write_model_header(out, header_);
-  write_interval_count(out, static_cast<std::int32_t>(kept_.size()));
-  for (const IntervalBlock& block : kept_)
+  kaldor::write_results(out, header_, kept_);
+}
+
+void write_results(std::ostream& out, const ModelHeader& header,
+                   const std::vector<IntervalBlock>& blocks) {
+  write_model_header(out, header);
+  write_interval_count(out, static_cast<std::int32_t>(blocks.size()));
+  for (const IntervalBlock& block : blocks)
     write_interval_block(out, block.time_years, block.fields);
 }
 

@@ -64,4 +64,9 @@ class ModelRun {
   std::vector<IntervalBlock> kept_;
 };
 
+// The results file of header followed by the intervals of blocks, as ModelRun::write_results
+// writes it: for a copy of a run's intervals kept after the run is gone.
+void write_results(std::ostream& out, const ModelHeader& header,
+                   const std::vector<IntervalBlock>& blocks);
+
 }  // namespace kaldor

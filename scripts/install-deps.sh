@@ -11,6 +11,8 @@ packages=(
   python3-vtk9
   libnetcdf-dev netcdf-bin python3-netcdf4 python3-xarray
   python3-numpy python3-matplotlib python3-pandas
+  python3-dev python3-pybind11 pybind11-dev
+  python3-nbclient python3-nbformat python3-ipykernel
   xvfb x11-apps
 )
 missing=()

@@ -5,9 +5,10 @@
 # installed kaldor loads the installed window library when a display is named (one that does
 # not answer: the run then goes on without a window and says nothing of it, while a library
 # that cannot be loaded is named on standard error). The manual pages must format without
-# warnings where groff is found.
-# Usage: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DINSTALL_LIBDIR=lib -DPREFIX=... -P
-#        check_install.cmake
+# warnings where groff is found. With PYTHON given, also that the Python package lands in
+# lib/python3/dist-packages and that Python imports it from there and runs a model.
+# Usage: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DINSTALL_LIBDIR=lib -DPREFIX=...
+#        [-DPYTHON=... -DEXAMPLE=...] -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -68,5 +69,24 @@ if(GROFF)
       message(FATAL_ERROR "${page} does not format cleanly: ${warnings}")
     endif()
   endforeach()
+endif()
+if(PYTHON)
+  set(package ${PREFIX}/lib/python3/dist-packages/kaldor)
+  file(GLOB modules ${package}/_core*.so)
+  foreach(file __init__.py _model.py _run.py figures.py)
+    if(NOT EXISTS ${package}/${file})
+      message(FATAL_ERROR "${package}/${file} was not installed")
+    endif()
+  endforeach()
+  if(NOT modules)
+    message(FATAL_ERROR "the extension module kaldor._core was not installed in ${package}")
+  endif()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/lib/python3/dist-packages
+            ${PYTHON} -c "import kaldor; r = kaldor.run(kaldor.Model.from_file('${EXAMPLE}'), 2000, 2, 20); print(kaldor.__file__, len(r))"
+    OUTPUT_VARIABLE shown RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT shown MATCHES "^${package}/__init__.py 2")
+    message(FATAL_ERROR "the installed package: status ${status}, \"${shown}\"")
+  endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,459 @@
+// kaldor._core: the library the console program runs on, as Python sees it. The package's
+// Python layer (kaldor/*.py) gives it its public names; this module keeps to plain values,
+// numpy arrays and a few handles. The GIL is released while a model runs, while a page is
+// drawn and while files are written, so that runs on several threads proceed at once.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+#include "export/csv_tables.h"
+#include "export/interval_quantities.h"
+#include "formats/model_loading.h"
+#include "model/anomaly.h"
+#include "model/run_plan.h"
+#include "python/model_data.h"
+#include "python/record_files.h"
+#include "python/result_page.h"
+#include "python/run_record.h"
+#include "runs/interval_run.h"
+#include "runs/model_run.h"
+#include "runs/run_request.h"
+
+namespace py = pybind11;
+
+namespace kaldor {
+
+namespace {
+
+// A model the checks refuse: raised as kaldor._core.ModelFault (a ValueError), which the
+// Python layer turns into kaldor.ModelError.
+class ModelFault : public std::runtime_error {
+ public:
+  explicit ModelFault(const std::string& message) : std::runtime_error(message) {}
+};
+
+[[noreturn]] void raise(PyObject* type, const std::string& message) {
+  PyErr_SetString(type, message.c_str());
+  throw py::error_already_set();
+}
+
+// The Python type of a run that broke down; its arguments are the message and the interval.
+PyObject* breakdown_type = nullptr;
+
+using FloatArray = py::array_t<float, py::array::c_style>;
+
+// Fields as a (count, 31, 31) array indexed [interval, row from the surface, column from the
+// left]: a field's storage runs along its rows, so each copies as it lies.
+FloatArray field_stack(const std::vector<const Field*>& fields) {
+  const auto count = static_cast<py::ssize_t>(fields.size());
+  FloatArray array({count, py::ssize_t{GRID_NODES}, py::ssize_t{GRID_NODES}});
+  float* out = array.mutable_data();
+  for (const Field* field : fields) {
+    std::memcpy(out, field->data(), Field::kCount * sizeof(float));
+    out += Field::kCount;
+  }
+  return array;
+}
+
+FloatArray field_array(const Field& field) {
+  FloatArray array({py::ssize_t{GRID_NODES}, py::ssize_t{GRID_NODES}});
+  std::memcpy(array.mutable_data(), field.data(), Field::kCount * sizeof(float));
+  return array;
+}
+
+// ---- models
+
+template <typename Load>
+auto loaded(Load load) {
+  try {
+    return load();
+  } catch (const KaldorError& e) {
+    throw ModelFault(e.what());
+  }
+}
+
+py::list parameter_list(const ModelData& model) {
+  py::list out;
+  for (const ParameterValue& p : model_parameters(model)) {
+    if (p.integer) {
+      out.append(py::make_tuple(p.name, static_cast<std::int64_t>(p.value)));
+    } else {
+      out.append(py::make_tuple(p.name, p.value));
+    }
+  }
+  return out;
+}
+
+// ---- runs
+
+// A run stepped from Python: the run with a lock, so that two threads given the same run take
+// their turns, and the breakdown that ended it, if one did.
+class RunHandle {
+ public:
+  RunHandle(const ModelData& model, const RunRequest& request)
+      : source_(model.source), model_file_(model.model_file) {
+    run_ = std::make_unique<ModelRun>(model.header, request, model.source);
+  }
+
+  std::int32_t step() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return step_locked();
+  }
+
+  void run_to_end() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!run_->finished()) step_locked();
+  }
+
+  std::shared_ptr<RunRecord> record() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return record_run(*run_, source_, model_file_);
+  }
+
+  // The time of the last interval's block (0 before the first) and the fields now, as the
+  // results file would hold them. Throws KaldorError once the run has broken down.
+  std::pair<float, Fields> now() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!broken_.empty()) throw KaldorError(broken_ + "; its fields are no longer numbers");
+    const std::int32_t done = run_->intervals_done();
+    const float time = done == 0 ? 0.0F : run_->intervals().back().time_years;
+    return {time, as_recorded(run_->model().fields)};
+  }
+
+  bool finished() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return run_->finished();
+  }
+  std::int32_t intervals_done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return run_->intervals_done();
+  }
+  std::int32_t interval_count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return run_->interval_count();
+  }
+
+ private:
+  // Throws RunBrokeDown when the interval breaks down, and KaldorError once the run has ended.
+  std::int32_t step_locked() {
+    if (!broken_.empty()) throw KaldorError(broken_ + "; the run cannot go on");
+    if (run_->finished()) throw KaldorError("every interval of the run has been run");
+    try {
+      return run_->step();
+    } catch (const RunBrokeDown& e) {
+      broken_ = "the run broke down in interval " + std::to_string(e.interval());
+      throw;
+    }
+  }
+
+  std::mutex mutex_;
+  std::unique_ptr<ModelRun> run_;
+  std::string source_;
+  std::string model_file_;
+  std::string broken_;
+};
+
+// Runs `work` with the GIL released; a breakdown or a refusal is raised as Python sees it.
+template <typename Work>
+auto unlocked_run(Work work) {
+  try {
+    py::gil_scoped_release release;
+    return work();
+  } catch (const RunBrokeDown& e) {
+    PyErr_SetObject(breakdown_type, py::make_tuple(std::string(e.what()), e.interval()).ptr());
+    throw py::error_already_set();
+  } catch (const KaldorError& e) {
+    raise(PyExc_RuntimeError, e.what());
+  }
+}
+
+std::shared_ptr<RunHandle> start_run(const ModelData& model, double years, std::int64_t intervals,
+                                     std::int64_t substeps,
+                                     const std::vector<std::pair<float, float>>& survey) {
+  RunRequest request;
+  request.years = years;
+  request.intervals = intervals;
+  request.substeps = substeps;
+  for (const auto& [x, z] : survey) request.survey.push_back({x, z});
+  try {
+    py::gil_scoped_release release;
+    return std::make_shared<RunHandle>(model, request);
+  } catch (const KaldorError& e) {
+    // RunRefused, or a survey history too long to keep: what the console refuses.
+    raise(PyExc_ValueError, e.what());
+  }
+}
+
+// ---- records
+
+using Record = std::shared_ptr<RunRecord>;
+
+// The record read back from its results file, as kaldor-export reads it.
+struct Recorded {
+  RecordedRun run;
+};
+
+std::shared_ptr<Recorded> recorded_of(const Record& record) {
+  try {
+    py::gil_scoped_release release;
+    auto recorded = std::make_shared<Recorded>();
+    recorded->run = read_back(results_text(*record), record->source);
+    return recorded;
+  } catch (const KaldorError& e) {
+    raise(PyExc_RuntimeError, std::string("the run's results cannot be read back: ") + e.what());
+  }
+}
+
+py::tuple recorded_fields(const Recorded& recorded) {
+  const std::vector<IntervalBlock>& blocks = recorded.run.blocks;
+  std::vector<const Field*> temperature;
+  std::vector<const Field*> stream_function;
+  py::array_t<float> times(static_cast<py::ssize_t>(blocks.size()));
+  float* time = times.mutable_data();
+  for (const IntervalBlock& block : blocks) {
+    temperature.push_back(&block.fields.temperature);
+    stream_function.push_back(&block.fields.stream_function);
+    *time++ = block.time_years;
+  }
+  return py::make_tuple(times, field_stack(temperature), field_stack(stream_function));
+}
+
+// (count, 31, 31, 2): across and up, cm per year, kaldor-export's velocities.
+FloatArray recorded_velocity(const Recorded& recorded) {
+  const std::vector<IntervalBlock>& blocks = recorded.run.blocks;
+  const Section& section = recorded.run.model->section;
+  FloatArray array({static_cast<py::ssize_t>(blocks.size()), py::ssize_t{GRID_NODES},
+                    py::ssize_t{GRID_NODES}, py::ssize_t{2}});
+  float* out = array.mutable_data();
+  for (const IntervalBlock& block : blocks) {
+    const NodeVelocities v = node_velocities(block.fields.stream_function, section);
+    for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+      for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+        *out++ = v.across(i, j);
+        *out++ = v.up(i, j);
+      }
+    }
+  }
+  return array;
+}
+
+// kaldor-export's STEM_summary.csv.
+std::string recorded_summary_csv(const Recorded& recorded) {
+  const ModelState& model = *recorded.run.model;
+  const SummaryReference reference = summary_reference(model);
+  std::vector<IntervalSummary> rows;
+  std::int32_t k = 0;
+  for (const IntervalBlock& block : recorded.run.blocks) {
+    rows.push_back(
+        summarize_interval(++k, block.time_years, block.fields, model.section, reference));
+  }
+  return summary_csv(rows);
+}
+
+// The positions of the nodes, km: across (columns) and down (rows).
+py::tuple node_positions(const Section& section) {
+  py::array_t<float> x(GRID_NODES);
+  py::array_t<float> depth(GRID_NODES);
+  for (std::int32_t n = 1; n <= GRID_NODES; ++n) {
+    x.mutable_at(n - 1) = node_x_km(section, n);
+    depth.mutable_at(n - 1) = node_depth_km(section, n);
+  }
+  return py::make_tuple(x, depth);
+}
+
+py::tuple record_history(const Record& record) {
+  SurveyHistory history;
+  {
+    py::gil_scoped_release release;
+    history = survey_history(*record);
+  }
+  const auto points = static_cast<py::ssize_t>(history.samples.size());
+  const auto samples = static_cast<py::ssize_t>(history.years.size());
+  FloatArray values({points, samples});
+  float* out = values.mutable_data();
+  for (const std::vector<float>& point : history.samples) {
+    std::memcpy(out, point.data(), point.size() * sizeof(float));
+    out += point.size();
+  }
+  py::array_t<double> years(samples);
+  std::memcpy(years.mutable_data(), history.years.data(), history.years.size() * sizeof(double));
+  return py::make_tuple(values, years);
+}
+
+py::tuple record_page(const Record& record, const std::string& kind, std::int32_t interval,
+                      std::int32_t device) {
+  ResultPage page;
+  try {
+    py::gil_scoped_release release;
+    page = draw_result_page(*record, run_page_named(kind), interval, device);
+  } catch (const KaldorError& e) {
+    raise(PyExc_ValueError, e.what());
+  }
+  return py::make_tuple(page.svg, page.notes);
+}
+
+template <typename Work>
+void unlocked_file_work(Work work) {
+  try {
+    py::gil_scoped_release release;
+    work();
+  } catch (const KaldorError& e) {
+    raise(PyExc_OSError, e.what());
+  }
+}
+
+py::list survey_points(const RunRecord& record) {
+  py::list points;
+  const Survey& survey = record.model.survey;
+  if (!survey.record_history) return points;
+  for (std::int32_t p = 1; p <= survey.survey_count; ++p) {
+    points.append(py::make_tuple(survey.survey_x(p), survey.survey_z(p)));
+  }
+  return points;
+}
+
+}  // namespace
+
+}  // namespace kaldor
+
+PYBIND11_MODULE(_core, m) {
+  using namespace kaldor;
+  m.doc() = "The KALDOR library as the kaldor package uses it; see the package for the API.";
+
+  static py::exception<ModelFault> model_fault(m, "ModelFault", PyExc_ValueError);
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const ModelFault& e) {
+      model_fault(e.what());
+    }
+  });
+  // The module's own reference to the type lives as long as the process.
+  breakdown_type = PyErr_NewException("kaldor._core.Breakdown", PyExc_RuntimeError, nullptr);
+  m.attr("Breakdown") = py::handle(breakdown_type);
+  m.attr("GRID_NODES") = GRID_NODES;
+#ifdef KALDOR_VERSION
+  m.attr("VERSION") = KALDOR_VERSION;
+#endif
+
+  py::class_<ModelData>(m, "ModelData")
+      .def_readonly("source", &ModelData::source)
+      .def_readonly("model_file", &ModelData::model_file)
+      .def_property_readonly("anomaly",
+                             [](const ModelData& model) {
+                               switch (anomaly_kind_from_code(model.header.anomaly_kind)) {
+                                 case AnomalyKind::body:
+                                   return "body";
+                                 case AnomalyKind::fault:
+                                   return "fault";
+                                 case AnomalyKind::raised_zone:
+                                   return "zone";
+                                 case AnomalyKind::none:
+                                   break;
+                               }
+                               return "none";
+                             })
+      .def("text", [](const ModelData& model) { return model_text(model.header); })
+      .def("parameters", &parameter_list)
+      .def("replaced",
+           [](const ModelData& model, const std::vector<std::pair<std::string, double>>& changes) {
+             return loaded([&] { return model_replaced(model, changes); });
+           })
+      .def("rayleigh",
+           [](const ModelData& model) {
+             return shortest_decimal(loaded([&] { return model_rayleigh(model); }));
+           })
+      .def("same_as", [](const ModelData& a, const ModelData& b) { return a.header == b.header; });
+  m.def("model_from_file",
+        [](const std::string& path) { return loaded([&] { return model_from_file(path); }); });
+  m.def(
+      "model_from_text",
+      [](const std::string& text, const std::string& source, const std::string& model_file) {
+        return loaded([&] { return model_from_text(text, source, model_file); });
+      },
+      py::arg("text"), py::arg("source") = "<text>", py::arg("model_file") = "");
+
+  py::class_<RunHandle, std::shared_ptr<RunHandle>>(m, "Run")
+      .def(py::init(&start_run), py::arg("model"), py::arg("years"), py::arg("intervals"),
+           py::arg("substeps"), py::arg("survey"))
+      .def("step", [](RunHandle& run) { return unlocked_run([&] { return run.step(); }); })
+      .def("run_to_end", [](RunHandle& run) { unlocked_run([&] { run.run_to_end(); }); })
+      .def("record",
+           [](RunHandle& run) {
+             py::gil_scoped_release release;
+             return run.record();
+           })
+      .def("now",
+           [](RunHandle& run) {
+             std::pair<float, Fields> now;
+             try {
+               py::gil_scoped_release release;
+               now = run.now();
+             } catch (const KaldorError& e) {
+               raise(PyExc_RuntimeError, e.what());
+             }
+             return py::make_tuple(now.first, field_array(now.second.temperature),
+                                   field_array(now.second.stream_function));
+           })
+      // Each waits for a step under way on another thread without holding the GIL.
+      .def_property_readonly("finished",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.finished();
+                             })
+      .def_property_readonly("intervals_done",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.intervals_done();
+                             })
+      .def_property_readonly("interval_count", [](RunHandle& run) {
+        py::gil_scoped_release release;
+        return run.interval_count();
+      });
+
+  py::class_<RunRecord, std::shared_ptr<RunRecord>>(m, "Record")
+      .def_readonly("source", &RunRecord::source)
+      .def_property_readonly(
+          "intervals_run",
+          [](const RunRecord& r) { return static_cast<std::int64_t>(r.intervals.size()); })
+      .def_property_readonly("interval_count",
+                             [](const RunRecord& r) { return r.model.run.interval_count; })
+      .def_property_readonly("substeps",
+                             [](const RunRecord& r) { return r.model.run.substep_count; })
+      .def_property_readonly("survey_points", &survey_points)
+      .def_property_readonly("positions",
+                             [](const RunRecord& r) { return node_positions(r.model.section); })
+      .def("results_text",
+           [](const Record& r) {
+             std::string text;
+             {
+               py::gil_scoped_release release;
+               text = results_text(*r);
+             }
+             return text;
+           })
+      .def("recorded", &recorded_of)
+      .def("history", &record_history)
+      .def("page", &record_page)
+      .def("write_results",
+           [](const Record& r, const std::string& path) {
+             unlocked_file_work([&] { write_results_file(*r, path); });
+           })
+      .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {
+        unlocked_file_work([&] { export_record(*r, folder, stem); });
+      });
+
+  py::class_<Recorded, std::shared_ptr<Recorded>>(m, "Recorded")
+      .def("fields", &recorded_fields)
+      .def("velocity", &recorded_velocity)
+      .def("summary_csv", &recorded_summary_csv);
+}

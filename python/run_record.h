@@ -1,0 +1,59 @@
+// A run as far as it has gone, kept apart from the run itself: what a script holds on to after
+// a run or between the steps of one. The intervals keep the fields as the run computed them
+// (the console program draws its pages from these); the results file holds them rounded to
+// its columns, and read back they are what plot mode and kaldor-export work from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/model_header.h"
+#include "formats/results_file.h"
+#include "model/model_state.h"
+#include "runs/model_run.h"
+
+namespace kaldor {
+
+struct RunRecord {
+  ModelHeader header;
+  std::string source;      // the model's name in messages: its file's name, or "<text>"
+  std::string model_file;  // the model data file it was read from; empty for a model text
+  // The model after the last interval kept: its section, layers, fluid, anomaly, run control
+  // and survey record so far (the fields are those of the last interval).
+  ModelState model;
+  // Each interval run: the time its block carries in the results file, and its fields.
+  std::vector<IntervalBlock> intervals;
+};
+
+// A copy of what run has run so far.
+std::shared_ptr<RunRecord> record_run(const ModelRun& run, const std::string& source,
+                                      const std::string& model_file);
+
+// The results file of the record, byte for byte the console program's for the same model
+// and answers once every interval has run.
+std::string results_text(const RunRecord& record);
+
+// The record as its results file holds it, read back as plot mode and kaldor-export read it:
+// the model from the file's header and every block. Throws KaldorError when the file holds a
+// value that cannot be read back (one that does not fit its columns).
+struct RecordedRun {
+  std::unique_ptr<ModelState> model;
+  std::vector<IntervalBlock> blocks;
+};
+RecordedRun read_back(const std::string& results_text, const std::string& source);
+
+// Fields as a results file would hold them: written in its columns and read back.
+Fields as_recorded(const Fields& fields);
+
+// The survey points' temperature history as the record keeps it: samples[p][m] is kept
+// sample m of point p, at years[m] after the start (every sample of the run, or for a long
+// run samples spread evenly over it).
+struct SurveyHistory {
+  std::vector<std::vector<float>> samples;
+  std::vector<double> years;
+};
+SurveyHistory survey_history(const RunRecord& record);
+
+}  // namespace kaldor
