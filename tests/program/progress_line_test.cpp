@@ -40,13 +40,19 @@ TEST(ProgressLine, ShownWhileComputingAndClearedWhenItStops) {
     line.paused();
     line.computing(2, 20);
   });
-  // Interval 1: no pace known yet. Interval 2: the pace of interval 1. Each line is written
+  // Interval 1: no pace known yet. Interval 2: the pace of interval 1 (how long it took
+  // depends on the machine, so only the start of that line is fixed). Each line is written
   // over with blanks before anything else, and at the end.
   const std::string first = "kaldor: interval 1 of 4, 0 of 80 sub-steps done, 0 s so far";
-  const std::string second =
-      "kaldor: interval 2 of 4, 20 of 80 sub-steps done, under 1 s left";
-  EXPECT_EQ(shown, "\r" + first + "\r\r" + std::string(first.size(), ' ') + "\r\r" + second +
-                       "\r\r" + std::string(second.size(), ' ') + "\r");
+  const std::string start = "\r" + first + "\r\r" + std::string(first.size(), ' ') + "\r\r";
+  ASSERT_EQ(shown.substr(0, start.size()), start);
+  const std::string rest = shown.substr(start.size());
+  const std::size_t end = rest.find('\r');
+  ASSERT_NE(end, std::string::npos) << rest;
+  const std::string second = rest.substr(0, end);
+  EXPECT_EQ(second.rfind("kaldor: interval 2 of 4, 20 of 80 sub-steps done, ", 0), 0U) << second;
+  EXPECT_NE(second.find(" left"), std::string::npos) << second;
+  EXPECT_EQ(rest.substr(end), "\r\r" + std::string(second.size(), ' ') + "\r");
 }
 
 TEST(ProgressLine, AShortRunShowsNothing) {
