@@ -2,11 +2,14 @@
 // outside shown safely in a message.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <ios>
 #include <istream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kaldor {
 
@@ -14,12 +17,14 @@ namespace kaldor {
 // reported instead of being read on until memory runs out (a file of endless bytes).
 constexpr std::size_t MAX_LINE_LENGTH = 65536;
 
-enum class LineRead { line, end, too_long };
+enum class LineRead { line, end, too_long, failed };
 
 // Reads the next line into `line`, without its line end. too_long: more than
 // MAX_LINE_LENGTH characters came before a line end; `line` holds the first
 // MAX_LINE_LENGTH and the stream stands just after them (the rest is not read). end: no
-// character was left. A last line without a line end is a line.
+// character was left. A last line without a line end is a line. failed: the system could
+// not read the stream (a device error, a closed descriptor); the stream is then bad and
+// errno holds the system's reason.
 inline LineRead read_capped_line(std::istream& in, std::string& line) {
   line.clear();
   std::streambuf* buffer = in.rdbuf();
@@ -28,19 +33,32 @@ inline LineRead read_capped_line(std::istream& in, std::string& line) {
     return LineRead::end;
   }
   using traits = std::istream::traits_type;
-  for (;;) {
-    const traits::int_type c = buffer->sgetc();
-    if (traits::eq_int_type(c, traits::eof())) {
-      in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
-      return line.empty() ? LineRead::end : LineRead::line;
-    }
-    if (traits::to_char_type(c) == '\n') {
+  // The buffer is read directly, past the stream's own guard: a file buffer reports a read
+  // error by throwing, which is turned into `failed` here.
+  try {
+    for (;;) {
+      const traits::int_type c = buffer->sgetc();
+      if (traits::eq_int_type(c, traits::eof())) {
+        in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+        return line.empty() ? LineRead::end : LineRead::line;
+      }
+      if (traits::to_char_type(c) == '\n') {
+        buffer->sbumpc();
+        return LineRead::line;
+      }
+      if (line.size() == MAX_LINE_LENGTH) return LineRead::too_long;
+      line.push_back(traits::to_char_type(c));
       buffer->sbumpc();
-      return LineRead::line;
     }
-    if (line.size() == MAX_LINE_LENGTH) return LineRead::too_long;
-    line.push_back(traits::to_char_type(c));
-    buffer->sbumpc();
+  } catch (const std::ios_base::failure& failure) {
+    // The file buffer gives the system's error number as the failure's code.
+    const std::error_code& code = failure.code();
+    const bool system_reason =
+        code.category() == std::generic_category() || code.category() == std::system_category();
+    const int reason = system_reason && code.value() != 0 ? code.value() : errno;
+    in.setstate(std::ios::badbit);
+    errno = reason;
+    return LineRead::failed;
   }
 }
 

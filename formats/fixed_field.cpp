@@ -1,9 +1,11 @@
 #include "formats/fixed_field.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -187,6 +189,10 @@ const std::string& LineReader::next_line(std::string_view what) {
     throw KaldorError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
                       std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
                       std::string(what));
+  }
+  if (read == LineRead::failed) {
+    throw ReadError("cannot read " + file_name_ + " at line " + std::to_string(line_number_ + 1) +
+                    ": " + std::strerror(errno));
   }
   if (read == LineRead::end) {
     const std::string place = file_name_ + ": ";

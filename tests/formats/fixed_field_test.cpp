@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -151,6 +152,20 @@ TEST(LineReader, NumbersLinesAndReportsTheEnd) {
     FAIL() << "no error at the end of the file";
   } catch (const KaldorError& e) {
     EXPECT_STREQ(e.what(), "model.dat: ends before line 4; expected layer 2 (record 3)");
+  }
+}
+
+TEST(LineReader, AFileTheSystemCannotReadIsAReadErrorWithTheReason) {
+  // Reading a process's memory from its start fails in the system (no page is mapped there):
+  // a real file buffer's read error, not the end of the file.
+  std::ifstream in("/proc/self/mem");
+  ASSERT_TRUE(in.is_open());
+  LineReader reader(in, "/proc/self/mem");
+  try {
+    reader.next_line("record 1");
+    FAIL() << "a line was read";
+  } catch (const ReadError& e) {
+    EXPECT_STREQ(e.what(), "cannot read /proc/self/mem at line 1: Input/output error");
   }
 }
 
