@@ -4,7 +4,8 @@
 //   answers.txt                 the dialogue's answers, piped to standard input
 //   environment                 NAME=VALUE lines set for the run (optional); the variables
 //                               that name port devices are otherwise unset
-//   any other input file        copied into the run's (empty) working folder first
+//   any other input file        copied into the run's (empty) working folder first (a
+//                               folder with what it holds)
 //   expected_stdout.txt         the console transcript, compared exactly
 //   expected_status             the exit status (0 when absent)
 //   expected_stderr.txt         standard error, compared exactly (optional)
@@ -89,9 +90,8 @@ TEST_P(EndToEnd, TranscriptFilesAndStatus) {
   fs::create_directories(work);
   for (const auto& entry : fs::directory_iterator(source)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.rfind("expected", 0) != 0 && name != "answers.txt" &&
-        name != "environment") {
-      fs::copy_file(entry.path(), work / name);
+    if (name.rfind("expected", 0) != 0 && name != "answers.txt" && name != "environment") {
+      fs::copy(entry.path(), work / name, fs::copy_options::recursive);
     }
   }
 
