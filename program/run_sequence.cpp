@@ -25,14 +25,18 @@ void check_written(std::ofstream& out, const std::string& name) {
   if (!out) throw KaldorError("cannot write the results file " + name);
 }
 
+// What went wrong with the fields of a run that broke down.
+constexpr const char* NOT_FINITE = "is no longer a finite number";
+constexpr const char* TOO_LARGE = "has grown beyond what the results file can hold";
+
 [[noreturn]] void unstable(std::int32_t interval, const std::string& where,
-                           const std::string& results_name) {
+                           const std::string& results_name, const char* fault = NOT_FINITE) {
   std::string kept = interval > 1 ? "intervals 1 to " + std::to_string(interval - 1) +
                                         " are kept in " + results_name
                                   : "no interval was recorded in " + results_name;
   throw KaldorError("the run broke down in interval " + std::to_string(interval) + " (" + where +
-                    "): a temperature or stream-function value is no longer a " +
-                    "finite number; try more sub-steps or a smaller permeability. " + kept);
+                    "): a temperature or stream-function value " + fault +
+                    "; try more sub-steps or a smaller permeability. " + kept);
 }
 
 }  // namespace
@@ -102,6 +106,8 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
       unstable(k, "sub-step " + std::to_string(report.broken_substep), dialogue.results_name);
     }
     if (!report.end_solve_finite) unstable(k, "flow solve at its end", dialogue.results_name);
+    if (!fields_fit_results_file(fields))
+      unstable(k, "at its end", dialogue.results_name, TOO_LARGE);
 
     // The block's time comes from the total time; the plots' time from the sub-steps.
     write_interval_block(results, block_time(run, k), fields);
