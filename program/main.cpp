@@ -6,6 +6,7 @@
 // model data file and the results file.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
               << "; the program takes none (try kaldor --help)\n";
     return 2;
   }
+  // A file that reaches the size limit (ulimit -f) fails its write, which the program
+  // reports naming the file, instead of the signal ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0);
 }
