@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "formats/model_header.h"
+#include "formats/model_loading.h"
 #include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "ports/port_answer.h"
@@ -33,6 +34,18 @@ std::string plot_mode_page_stem(const std::string& name) {
   return page_stem(name) + "_plot";
 }
 
+// Refuses a device named for the run's port that is the file `name` (the results file, the
+// model data file): the port's pages would be added to its end.
+void refuse_port_device_on(const PlotDevice& output, const PortDevices& devices,
+                           const std::string& name, const char* what) {
+  const PortAnswer& port = output.named_port;
+  if (port.kind == PortKind::none || is_screen(output.device)) return;
+  const auto device = devices.find(port.name);
+  if (device == devices.end() || !same_file(device->second, name)) return;
+  throw KaldorError(port_variable(port.name) + " names " + what + " " + name +
+                    ", to which the pages sent to the port would be added; name another device");
+}
+
 // The dialogue and the chosen mode; returns the exit status.
 int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput& pages,
               PlotSession& session) {
@@ -52,12 +65,17 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput
     if (dialogue.purpose == Purpose::plot_old_file) {
       // Plot mode asks its file name itself; pages are named once it is known.
       run_plot_mode(answers, session, dialogue, *model, [&](const std::string& name) {
+        refuse_port_device_on(dialogue.output, plot_output.port_devices, name, "the results file");
         plot_output.stem = plot_mode_page_stem(name);
         pages.configure(plot_output);
       });
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
+      refuse_port_device_on(dialogue.output, plot_output.port_devices, dialogue.input_name,
+                            "the model data file");
+      refuse_port_device_on(dialogue.output, plot_output.port_devices, dialogue.results_name,
+                            "the results file");
       plot_output.stem = page_stem(dialogue.results_name);
       pages.configure(plot_output);
       run_sequence(console, session, dialogue, header, *model);
@@ -91,11 +109,17 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
   PageOutput pages;
   PlotSession session(pages);
   const int status = run_modes(console, out, err, pages, session);
-  // The page files are all written; a page that did not reach the port's device still makes
-  // the run a failure.
+  // The page files are all written; a page that did not reach the port's device, or that
+  // was not drawn since the port answer names no port, still makes the run a failure.
   out.flush();
   const std::int32_t not_sent = pages.finish_port();
-  return not_sent > 0 ? 1 : status;
+  const std::int32_t not_drawn = session.pages_without_port();
+  if (not_drawn > 0) {
+    err << "kaldor: " << not_drawn << (not_drawn == 1 ? " page was" : " pages were")
+        << " not drawn: the I/O port " << session.last_page().port << " names no port\n"
+        << std::flush;
+  }
+  return not_sent > 0 || not_drawn > 0 ? 1 : status;
 }
 
 }  // namespace kaldor
