@@ -72,12 +72,14 @@ inline std::string shown_number(float value) {
   return text;
 }
 
-// The text as a message shows it: printable ASCII as it is, any other byte as \xNN, cut
-// after MAX_SHOWN_CHARS characters of the text.
-inline std::string shown_text(std::string_view text) {
+// The text as a message shows it whole: printable ASCII as it is, any other byte as \xNN,
+// so that no control sequence in a name or an answer reaches the user's terminal. Every
+// message is written through it (file names from the command line or the environment among
+// them); the pieces of a message are plain ASCII.
+inline std::string escaped_text(std::string_view text) {
   std::string shown;
-  const std::size_t kept = text.size() > MAX_SHOWN_CHARS ? MAX_SHOWN_CHARS : text.size();
-  for (char c : text.substr(0, kept)) {
+  shown.reserve(text.size());
+  for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 0x20 && code < 0x7F) {
       shown.push_back(c);
@@ -87,8 +89,14 @@ inline std::string shown_text(std::string_view text) {
       shown += escaped;
     }
   }
-  if (kept < text.size()) shown += "...";
   return shown;
+}
+
+// The text as a message quotes it: escaped as escaped_text does, cut after MAX_SHOWN_CHARS
+// characters of the text.
+inline std::string shown_text(std::string_view text) {
+  if (text.size() <= MAX_SHOWN_CHARS) return escaped_text(text);
+  return escaped_text(text.substr(0, MAX_SHOWN_CHARS)) + "...";
 }
 
 }  // namespace kaldor

@@ -1,6 +1,7 @@
 #include "export/command_line.h"
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "export/exporter.h"
 
 namespace kaldor {
@@ -23,7 +24,8 @@ constexpr const char* kHelp =
     "  --version   show the version\n";
 
 int usage_error(std::ostream& err, const std::string& what) {
-  err << "kaldor-export: " << what << "\n" << kUsage << "(try kaldor-export --help)\n";
+  err << "kaldor-export: " << escaped_text(what) << "\n"
+      << kUsage << "(try kaldor-export --help)\n";
   return 2;
 }
 
@@ -72,7 +74,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     return 0;
   } catch (const KaldorError& e) {
     out.flush();
-    err << "kaldor-export: " << e.what() << '\n';
+    err << "kaldor-export: " << escaped_text(e.what()) << '\n';
     return 1;
   }
 }

@@ -58,7 +58,7 @@ void Console::wait(std::string_view prompt_text) {
 
 void Console::note(std::string_view text) {
   out_.flush();
-  err_ << "kaldor: note: " << text << '\n';
+  err_ << "kaldor: note: " << escaped_text(text) << '\n';
   err_.flush();
 }
 

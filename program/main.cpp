@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "core/text_lines.h"
 #include "program/program.h"
 
 #ifndef KALDOR_VERSION
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
       std::cout << "kaldor " << KALDOR_VERSION << '\n';
       return 0;
     }
-    std::cerr << "kaldor: unknown argument " << argv[1]
+    std::cerr << "kaldor: unknown argument " << kaldor::escaped_text(argv[1])
               << "; the program takes none (try kaldor --help)\n";
     return 2;
   }

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "formats/model_header.h"
 #include "formats/model_loading.h"
 #include "pages/page_output.h"
@@ -84,12 +85,12 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, PageOutput
     return 0;
   } catch (const KaldorError& e) {
     out.flush();
-    err << "kaldor: " << e.what() << '\n';
+    err << "kaldor: " << escaped_text(e.what()) << '\n';
     err.flush();
     return 1;
   } catch (const PlotOutputError& e) {
     out.flush();
-    err << "kaldor: " << e.what() << '\n';
+    err << "kaldor: " << escaped_text(e.what()) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     out.flush();
