@@ -40,7 +40,7 @@ std::string plot_mode_page_stem(const std::string& name) {
 void refuse_port_device_on(const PlotDevice& output, const PortDevices& devices,
                            const std::string& name, const char* what) {
   const PortAnswer& port = output.named_port;
-  if (port.kind == PortKind::none || is_screen(output.device)) return;
+  if (port.kind == PortKind::none) return;
   const auto device = devices.find(port.name);
   if (device == devices.end() || !same_file(device->second, name)) return;
   throw KaldorError(port_variable(port.name) + " names " + what + " " + name +
