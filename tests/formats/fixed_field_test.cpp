@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +56,18 @@ TEST(FixedFieldRead, RealsThatAreNotNumbersAreRefused) {
                             "1-2", "\t1", "inf", "nan", "0x10", "*********", "1E60"}) {
     float value = 0.0F;
     EXPECT_FALSE(parse_fixed_real(chars, 2, value)) << '"' << chars << '"';
+  }
+}
+
+TEST(FixedFieldRead, SignsWithoutANumberAreRefusedReadingNoFurtherThanTheField) {
+  // Each field in a buffer of exactly its own length, so that a reader looking past the
+  // field's last column is caught by the address sanitizer.
+  for (const std::string chars : {"+", " + ", "-", "+.", "-.", "+-5.", "-+5.", "++5.", "5.+"}) {
+    const std::unique_ptr<char[]> exact = std::make_unique<char[]>(chars.size());
+    std::copy(chars.begin(), chars.end(), exact.get());
+    float value = 0.0F;
+    EXPECT_FALSE(parse_fixed_real(std::string_view(exact.get(), chars.size()), 2, value))
+        << '"' << chars << '"';
   }
 }
 
