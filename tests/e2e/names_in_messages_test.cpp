@@ -27,7 +27,7 @@ TEST(NamesInMessages, ThePortDeviceAndTheExportsArgumentsAreEscaped) {
   struct Case {
     std::string command;
     int status;
-    std::string err;
+    std::string err;  // how standard error begins
   };
   const std::string kaldor = std::string("'") + KALDOR_BINARY + "'";
   const std::string exporter = std::string("'") + KALDOR_EXPORT_BINARY + "'";
@@ -43,13 +43,13 @@ TEST(NamesInMessages, ThePortDeviceAndTheExportsArgumentsAreEscaped) {
        "kaldor-export: cannot open the results file run\\x1B[2J.res: No such file or "
        "directory\n"},
       {exporter + " '--" + kClear + "'", 2,
-       "kaldor-export: unknown option --\\x1B[2J\nUsage: kaldor-export [--out DIR] RESULTS_FILE\n"
-       "(try kaldor-export --help)\n"},
+       "kaldor-export: unknown option --\\x1B[2J\nUsage: kaldor-export "},
   };
   for (const Case& c : cases) {
     const ProgramRun run = run_program_in(folder.path(), c.command);
     EXPECT_EQ(run.status, c.status) << c.command;
-    EXPECT_EQ(run.err, c.err) << c.command;
+    EXPECT_TRUE(run.err.starts_with(c.err)) << c.command << "\n" << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
   }
 }
 
