@@ -11,7 +11,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue
+FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue fuzz_fixed_field fuzz_port_output \
+                fuzz_run_read_back fuzz_export
 
 .PHONY: deps configure build demo test test-sanitize test-thread fuzz bench format clean install
 

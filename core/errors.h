@@ -13,4 +13,11 @@ class KaldorError : public std::runtime_error {
   explicit KaldorError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A file (or the answers) that the system could not read: a fault of the device or the
+// descriptor, not of the content. The message gives the system's reason.
+class ReadError : public KaldorError {
+ public:
+  explicit ReadError(const std::string& message) : KaldorError(message) {}
+};
+
 }  // namespace kaldor

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "export/exporter.h"
 
 namespace kaldor {
@@ -31,7 +32,8 @@ constexpr const char* kHelp =
     "  --version      show the version\n";
 
 int usage_error(std::ostream& err, const std::string& what) {
-  err << "kaldor-export: " << what << "\n" << kUsage << "(try kaldor-export --help)\n";
+  err << "kaldor-export: " << escaped_text(what) << "\n"
+      << kUsage << "(try kaldor-export --help)\n";
   return 2;
 }
 
@@ -125,8 +127,9 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     const std::string stem = export_stem(file);
     const auto [earlier, fresh] = stems.emplace(stem, file);
     if (!fresh) {
-      err << "kaldor-export: " << file << ": its files would take the names of those of "
-          << earlier->second << " (" << stem << ".*); export it on its own with another --out\n";
+      err << "kaldor-export: " << escaped_text(file)
+          << ": its files would take the names of those of " << escaped_text(earlier->second)
+          << " (" << escaped_text(stem) << ".*); export it on its own with another --out\n";
       status = 1;
       continue;
     }
@@ -142,7 +145,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
       print_table(file, table.str());
     } catch (const KaldorError& e) {
       print_table(file, table.str());
-      err << "kaldor-export: " << e.what() << '\n';
+      err << "kaldor-export: " << escaped_text(e.what()) << '\n';
       status = 1;
     }
   }

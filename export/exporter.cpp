@@ -70,6 +70,8 @@ void export_results(const ExportRequest& request, std::ostream& out) {
   try {
     header = load_model_header(reader, *model);
     count = read_interval_count(reader);
+  } catch (const ReadError&) {
+    throw;  // the system's failure, whatever the file holds
   } catch (const KaldorError& e) {
     throw KaldorError(std::string(e.what()) + " (is it a results file written by kaldor?)");
   }

@@ -1,9 +1,11 @@
 #include "formats/fixed_field.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -39,10 +41,15 @@ bool parse_written_decimal(std::string_view chars, float& value) {
   while (first < last && chars[first] == ' ') ++first;
   while (last > first && chars[last - 1] == ' ') --last;
   if (first == last) return false;
-  // from_chars takes a minus sign but no plus sign.
-  if (chars[first] == '+') ++first;
+  // from_chars takes a minus sign but no plus sign; a sign alone, or two signs, are left to
+  // the general reader, which refuses them.
+  const bool plus = chars[first] == '+';
+  if (plus && ++first == last) return false;
   const std::size_t start = first;
-  if (chars[first] == '-') ++first;
+  if (chars[first] == '-') {
+    if (plus) return false;
+    ++first;
+  }
   bool point = false;
   bool digit = false;
   for (std::size_t k = first; k < last; ++k) {
@@ -227,6 +234,7 @@ const std::string& LineReader::next_line(std::string_view what) {
 bool LineReader::read_next_line() {
   const LineRead read = read_capped_line(in_, line_);
   too_long_ = read == LineRead::too_long;
+  read_error_ = read == LineRead::failed ? (errno != 0 ? errno : EIO) : 0;
   if (read != LineRead::line) return false;
   ++line_number_;
   // A file written with CR LF line ends reads the same as one with LF.
@@ -239,6 +247,10 @@ void LineReader::throw_read_error(std::string_view what) const {
     throw KaldorError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
                       std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
                       std::string(what));
+  }
+  if (read_error_ != 0) {
+    throw ReadError("cannot read " + file_name_ + " at line " + std::to_string(line_number_ + 1) +
+                    ": " + std::strerror(read_error_));
   }
   const std::string place = file_name_ + ": ";
   if (in_.bad()) {

@@ -76,6 +76,7 @@ class LineReader {
   std::string line_;
   std::int32_t line_number_ = 0;
   bool too_long_ = false;  // the last line read failed by being too long
+  int read_error_ = 0;     // the system's error when the last line could not be read
 };
 
 // Parses the characters of one field. Return false when they do not form a number.

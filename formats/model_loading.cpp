@@ -60,7 +60,10 @@ ModelHeader load_model_file(const std::string& name, ModelState& model) {
   return header;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
+bool same_file(const std::string& name_a, const std::string& name_b) {
+  // The names as the system opens them: up to a NUL, if one is in them.
+  const std::string a(name_a.c_str());
+  const std::string b(name_b.c_str());
   std::error_code ec;
   if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
     return std::filesystem::equivalent(a, b, ec);

@@ -34,7 +34,7 @@ std::string model_text(const ModelHeader& header);
 ModelHeader load_model_file(const std::string& name, ModelState& model);
 
 // True when the two names lead to the same file (an existing file reached by two names, or
-// the same path spelt twice).
+// the same path spelt twice), each name taken as the system opens it (up to a NUL).
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace kaldor

@@ -1,6 +1,7 @@
 #include "formats/results_file.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -122,6 +123,36 @@ IntervalBlock read_interval_block(LineReader& reader, std::int32_t block) {
   read_field(reader, block_name, "temperature", 2, read.fields.temperature);
   read_field(reader, block_name, "stream function", 4, read.fields.stream_function);
   return read;
+}
+
+namespace {
+
+// Whether a field of `width` columns with `decimals` decimals holds the value as
+// format_fixed_real writes it: rounded to the decimals, it needs at most width - 1 - decimals
+// digits before the point, or one fewer when negative (the sign takes a column). Each bound
+// lies halfway between two written values; for the results file's fields no float lies that
+// close to one, so the comparison in double decides as the rounding does.
+bool fits_field(float value, std::int32_t width, std::int32_t decimals) {
+  const double half_unit = 0.5 * std::pow(10.0, -decimals);
+  const double above = std::pow(10.0, width - 1 - decimals) - half_unit;
+  const double below = -(std::pow(10.0, width - 2 - decimals) - half_unit);
+  const double v = static_cast<double>(value);
+  return v < above && v > below;  // false for NaN
+}
+
+bool field_fits(const Field& field, std::int32_t decimals) {
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+      if (!fits_field(field(i, j), 9, decimals)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool fields_fit_results_file(const Fields& fields) {
+  return field_fits(fields.temperature, 2) && field_fits(fields.stream_function, 4);
 }
 
 }  // namespace kaldor

@@ -33,6 +33,13 @@ struct IntervalBlock {
   Fields fields;
 };
 
+// True when every temperature and stream-function value of the fields can be written in its
+// fixed field and so read back: finite, and no wider than the field when rounded to its
+// decimals (temperatures from -99999.99 to 999999.99, stream-function values from -999.9999
+// to 9999.9999). A run whose fields leave these bounds has broken down as surely as one
+// whose values are no longer finite.
+bool fields_fit_results_file(const Fields& fields);
+
 std::int32_t read_interval_count(LineReader& reader);
 // Reads the next block, naming it by its number (1-based) in error reports.
 IntervalBlock read_interval_block(LineReader& reader, std::int32_t block);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/text_lines.h"
 #include "pages/page_file.h"
 #include "pages/plotter_page.h"
 #include "pages/printer_page.h"
@@ -34,7 +35,7 @@ void PageOutput::note(std::string_view text) {
     options_.console->note(text);
   } else {
     std::cout.flush();
-    std::cerr << "kaldor: note: " << text << '\n' << std::flush;
+    std::cerr << "kaldor: note: " << escaped_lines(text) << '\n' << std::flush;
   }
 }
 

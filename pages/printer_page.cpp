@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/plot_output_error.h"
+#include "pages/page_file.h"
 
 namespace kaldor {
 
@@ -138,10 +138,9 @@ void write_printer_png(const DotBitmap& bitmap, const std::filesystem::path& png
       pixels[x] = bitmap.at(dot_column[static_cast<std::size_t>(x)], y) ? 0 : 255;
     }
   }
-  errno = 0;
-  if (!encoder.write_grey(png, grey.data(), width, bitmap.height, width)) {
-    throw page_file_error(png.string());
-  }
+  write_page_file_whole(png, [&](const std::filesystem::path& path) {
+    return encoder.write_grey(path, grey.data(), width, bitmap.height, width);
+  });
 }
 
 }  // namespace kaldor

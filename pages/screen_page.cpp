@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/plot_output_error.h"
 #include "pages/page_file.h"
 #include "pages/svg_writer.h"
 
@@ -41,10 +40,9 @@ void ScreenPageWriter::write_png(const std::vector<Stroke>& vectors, DrawableAre
     image.draw_line(x_pixels(v.x0), y_pixels(v.y0), x_pixels(v.x1), y_pixels(v.y1));
   }
   // 2. The file.
-  errno = 0;
-  if (!png_.write_coverage(file, image.data(), width, height, width)) {
-    throw page_file_error(file.string());
-  }
+  write_page_file_whole(file, [&](const std::filesystem::path& path) {
+    return png_.write_coverage(path, image.data(), width, height, width);
+  });
 }
 
 void ScreenPageWriter::write_svg(const std::vector<Stroke>& vectors, DrawableArea area,

@@ -137,6 +137,7 @@ void PlotSession::end_page() {
   next_kind_.clear();
   // 1. A plot on an invalid device or port leaves an empty page and sends nothing.
   if (!valid_) {
+    if (!device_.port_valid) ++pages_without_port_;
     last_vectors_.clear();
     last_page_ = PageRecord{};
     last_page_.device = device_.device;

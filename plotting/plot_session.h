@@ -55,6 +55,8 @@ class PlotSession {
   const PageRecord& last_page() const { return last_page_; }
   // Pages ended on a valid device by this session.
   std::int32_t page_count() const { return page_count_; }
+  // Pages ended on a port code that names no port, which were therefore not drawn.
+  std::int32_t pages_without_port() const { return pages_without_port_; }
   bool plot_open() const { return open_; }
   // The open page's vectors as the device draws them: clipped to the drawable area, the
   // glyphs of texts included.
@@ -74,6 +76,7 @@ class PlotSession {
   PageSink* sink_;
   std::string next_kind_;
   std::int32_t page_count_ = 0;
+  std::int32_t pages_without_port_ = 0;
 
   bool open_ = false;
   bool valid_ = false;

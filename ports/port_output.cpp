@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/text_lines.h"
 #include "ports/port_device.h"
 
 namespace kaldor {
@@ -85,8 +86,10 @@ void PortOutput::send_page(PortPage page, const PortAnswer& answer, std::string_
     failed_ = true;
     failed_device_ = named;
     ++not_sent_;
-    errors() << "kaldor: cannot send page " << page_file << " to " << named << ": "
-             << failure.what() << "; the run goes on without the port\n"
+    errors() << "kaldor: "
+             << escaped_text("cannot send page " + page_file + " to " + named + ": " +
+                             failure.what())
+             << "; the run goes on without the port\n"
              << std::flush;
   }
 }
@@ -96,7 +99,7 @@ std::int32_t PortOutput::finish() {
   const std::int32_t not_sent = not_sent_;
   if (not_sent > 0) {
     errors() << "kaldor: " << not_sent << (not_sent == 1 ? " page was" : " pages were")
-             << " not sent to " << failed_device_ << "; the page files hold them\n"
+             << " not sent to " << escaped_text(failed_device_) << "; the page files hold them\n"
              << std::flush;
   }
   port_name_.clear();

@@ -53,6 +53,15 @@ float real_answer(std::string_view answer) {
 std::string name_answer(std::string_view answer) {
   std::string name = trimmed(answer);
   if (name.empty()) throw AnswerRefused("a file name is needed");
+  // The system takes a name up to its first NUL, so a name holding one opens another file
+  // than the one named (and checked); other control characters are refused with it.
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      throw AnswerRefused("\"" + shown_text(name) + "\" holds a control character, which a file " +
+                          "name may not");
+    }
+  }
   return name;
 }
 

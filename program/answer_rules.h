@@ -3,7 +3,8 @@
 //    (Blanks::as_zeros) or are skipped (Blanks::ignored); an empty answer is 0;
 //  - real in 9 columns with one implied decimal, blanks as zeros: without a decimal point
 //    the last digit typed is the tenths;
-//  - file name: the whole answer without leading and trailing blanks, never empty;
+//  - file name: the whole answer without leading and trailing blanks, never empty, without
+//    control characters (a NUL would cut the name the system opens);
 //  - free form: numbers separated by blanks or commas, over as many lines as it takes
 //    (empty lines are skipped).
 #pragma once

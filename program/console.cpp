@@ -3,8 +3,10 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
+#include "core/errors.h"
 #include "core/text_lines.h"
 
 namespace kaldor {
@@ -24,6 +26,13 @@ void Console::prompt(std::string_view text) {
 std::optional<std::string> Console::read_answer() {
   std::string answer;
   const LineRead read = read_capped_line(in_, answer);
+  if (read == LineRead::failed) {
+    const int reason = errno;
+    if (line_open_) out_ << '\n';
+    line_open_ = false;
+    out_.flush();
+    throw ReadError(std::string("cannot read the answers: ") + std::strerror(reason));
+  }
   answer_too_long_ = read == LineRead::too_long;
   // 1. A terminal's line ends: drop the rest of an overlong one, so that the next answer is
   //    the next line typed. Piped input may never end a line, so it is left as it stands.
@@ -49,7 +58,7 @@ void Console::wait(std::string_view prompt_text) {
 
 void Console::note(std::string_view text) {
   out_.flush();
-  err_ << "kaldor: note: " << text << '\n';
+  err_ << "kaldor: note: " << escaped_lines(text) << '\n';
   err_.flush();
 }
 

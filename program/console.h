@@ -34,7 +34,8 @@ class Console : public PageConsole {
   // Reads the answer to the last prompt, without its line end (a trailing CR is dropped).
   // Returns nothing at end of input. The prompt's line is ended here when nothing else ends
   // it: with piped input, and at end of input. An answer longer than MAX_LINE_LENGTH is
-  // returned cut to that length, and last_answer_too_long() is then true.
+  // returned cut to that length, and last_answer_too_long() is then true. Throws KaldorError
+  // with the system's reason when the input cannot be read.
   std::optional<std::string> read_answer();
   bool last_answer_too_long() const { return answer_too_long_; }
 

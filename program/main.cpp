@@ -6,9 +6,11 @@
 // dialogue, the model data file and the results file) and the examples.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
+#include "core/text_lines.h"
 #include "program/help_text.h"
 #include "program/program.h"
 
@@ -26,10 +28,13 @@ int main(int argc, char** argv) {
       std::cout << "kaldor " << KALDOR_VERSION << '\n';
       return 0;
     }
-    std::cerr << "kaldor: unknown argument " << argv[1]
+    std::cerr << "kaldor: unknown argument " << kaldor::escaped_text(argv[1])
               << "; the program takes none (try kaldor --help)\n";
     return 2;
   }
+  // A file that reaches the size limit (ulimit -f) fails its write, which the program
+  // reports naming the file, instead of the signal ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   // A long run shows its progress where standard error is a terminal, never in a pipe or file.
   return kaldor::run_program(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) != 0,

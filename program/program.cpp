@@ -10,7 +10,9 @@
 #include <new>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "formats/model_header.h"
+#include "formats/model_loading.h"
 #include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "ports/port_answer.h"
@@ -34,6 +36,18 @@ std::string page_stem(const std::string& name) {
 void name_pages_after(PlotOutputOptions& options, const std::string& name, const char* suffix) {
   options.stem = page_stem(name) + suffix;
   options.folder = std::filesystem::path(name).parent_path();
+}
+
+// Refuses a device named for the run's port that is the file `name` (the results file, the
+// model data file): the port's pages would be added to its end.
+void refuse_port_device_on(const PlotDevice& output, const PortDevices& devices,
+                           const std::string& name, const char* what) {
+  const PortAnswer& port = output.named_port;
+  if (port.kind == PortKind::none) return;
+  const auto device = devices.find(port.name);
+  if (device == devices.end() || !same_file(device->second, name)) return;
+  throw KaldorError(port_variable(port.name) + " names " + what + " " + name +
+                    ", to which the pages sent to the port would be added; name another device");
 }
 
 // The dialogue and the chosen mode; returns the exit status.
@@ -62,12 +76,17 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, int err_te
     if (dialogue.purpose == Purpose::plot_old_file) {
       // Plot mode asks its file name itself; pages are named once it is known.
       run_plot_mode(answers, session, dialogue, *model, [&](const std::string& name) {
+        refuse_port_device_on(dialogue.output, plot_output.port_devices, name, "the results file");
         name_pages_after(plot_output, name, "_plot");
         pages.configure(plot_output);
       });
     } else {
       ModelHeader header;
       ask_run_questions(answers, dialogue, header, *model);
+      refuse_port_device_on(dialogue.output, plot_output.port_devices, dialogue.input_name,
+                            "the model data file");
+      refuse_port_device_on(dialogue.output, plot_output.port_devices, dialogue.results_name,
+                            "the results file");
       name_pages_after(plot_output, dialogue.results_name, "");
       pages.configure(plot_output);
       // A long run shows its progress on a terminal.
@@ -82,12 +101,12 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, int err_te
     return 0;
   } catch (const KaldorError& e) {
     out.flush();
-    err << "kaldor: " << e.what() << '\n';
+    err << "kaldor: " << escaped_text(e.what()) << '\n';
     err.flush();
     return 1;
   } catch (const PlotOutputError& e) {
     out.flush();
-    err << "kaldor: " << e.what() << '\n';
+    err << "kaldor: " << escaped_text(e.what()) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     out.flush();
@@ -109,10 +128,17 @@ int run_program(std::istream& in, std::ostream& out, std::ostream& err, bool int
   PlotSession session(pages);
   const int status = run_modes(console, out, err, err_terminal, pages, session);
   // The page files are all written; a page that did not reach the port's device still makes
-  // the run a failure.
+  // the run a failure, and so does a page that was not drawn since the port answer names no
+  // port.
   out.flush();
   const std::int32_t not_sent = pages.finish_port();
-  return not_sent > 0 ? 1 : status;
+  const std::int32_t not_drawn = session.pages_without_port();
+  if (not_drawn > 0) {
+    err << "kaldor: " << not_drawn << (not_drawn == 1 ? " page was" : " pages were")
+        << " not drawn: the I/O port " << session.last_page().port << " names no port\n"
+        << std::flush;
+  }
+  return not_sent > 0 || not_drawn > 0 ? 1 : status;
 }
 
 }  // namespace kaldor

@@ -1,14 +1,16 @@
 #include "runs/interval_run.h"
 
+#include "formats/results_file.h"
 #include "model/initial_fields.h"
 #include "model/run_plan.h"
 
 namespace kaldor {
 
-RunBrokeDown::RunBrokeDown(std::int32_t interval, const std::string& where)
+RunBrokeDown::RunBrokeDown(std::int32_t interval, const std::string& where,
+                           const std::string& fault)
     : KaldorError("the run broke down in interval " + std::to_string(interval) + " (" + where +
-                  "): a temperature or stream-function value is no longer a finite number; " +
-                  "try more sub-steps or a smaller permeability"),
+                  "): a temperature or stream-function value " + fault +
+                  "; try more sub-steps or a smaller permeability"),
       interval_(interval),
       where_(where) {}
 
@@ -53,6 +55,9 @@ std::int32_t IntervalRun::step() {
     throw RunBrokeDown(k, "sub-step " + std::to_string(report.broken_substep));
   }
   if (!report.end_solve_finite) throw RunBrokeDown(k, "flow solve at its end");
+  if (!fields_fit_results_file(model_.fields)) {
+    throw RunBrokeDown(k, "at its end", "has grown beyond what the results file can hold");
+  }
   done_ = k;
   return k;
 }

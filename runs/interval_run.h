@@ -14,11 +14,13 @@
 
 namespace kaldor {
 
-// A run whose temperature or stream function stopped being a finite number. Intervals before
-// interval() are complete; where() names the sub-step or the flow solve at fault.
+// A run whose temperature or stream function stopped being a finite number, or grew beyond
+// what the results file's fields can hold. Intervals before interval() are complete; where()
+// names the sub-step or the flow solve at fault, fault says what went wrong.
 class RunBrokeDown : public KaldorError {
  public:
-  RunBrokeDown(std::int32_t interval, const std::string& where);
+  RunBrokeDown(std::int32_t interval, const std::string& where,
+               const std::string& fault = "is no longer a finite number");
   std::int32_t interval() const { return interval_; }
   const std::string& where() const { return where_; }
 
@@ -37,7 +39,8 @@ class IntervalRun {
 
   // Advances the next recorded interval: its sub-steps and the flow solve that ends it.
   // Returns its number (1 for the first). Throws RunBrokeDown when the fields stop being
-  // finite, and KaldorError when every interval has been run.
+  // finite or grow beyond what the results file can hold (whatever a run keeps, the results
+  // file can be read back), and KaldorError when every interval has been run.
   std::int32_t step();
 
   std::int32_t intervals_done() const { return done_; }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +56,18 @@ TEST(FixedFieldRead, RealsThatAreNotNumbersAreRefused) {
                             "1-2", "\t1", "inf", "nan", "0x10", "*********", "1E60"}) {
     float value = 0.0F;
     EXPECT_FALSE(parse_fixed_real(chars, 2, value)) << '"' << chars << '"';
+  }
+}
+
+TEST(FixedFieldRead, SignsWithoutANumberAreRefusedReadingNoFurtherThanTheField) {
+  // Each field in a buffer of exactly its own length, so that a reader looking past the
+  // field's last column is caught by the address sanitizer.
+  for (const std::string chars : {"+", " + ", "-", "+.", "-.", "+-5.", "-+5.", "++5.", "5.+"}) {
+    const std::unique_ptr<char[]> exact = std::make_unique<char[]>(chars.size());
+    std::copy(chars.begin(), chars.end(), exact.get());
+    float value = 0.0F;
+    EXPECT_FALSE(parse_fixed_real(std::string_view(exact.get(), chars.size()), 2, value))
+        << '"' << chars << '"';
   }
 }
 
@@ -151,6 +166,20 @@ TEST(LineReader, NumbersLinesAndReportsTheEnd) {
     FAIL() << "no error at the end of the file";
   } catch (const KaldorError& e) {
     EXPECT_STREQ(e.what(), "model.dat: ends before line 4; expected layer 2 (record 3)");
+  }
+}
+
+TEST(LineReader, AFileTheSystemCannotReadIsAReadErrorWithTheReason) {
+  // Reading a process's memory from its start fails in the system (no page is mapped there):
+  // a real file buffer's read error, not the end of the file.
+  std::ifstream in("/proc/self/mem");
+  ASSERT_TRUE(in.is_open());
+  LineReader reader(in, "/proc/self/mem");
+  try {
+    reader.next_line("record 1");
+    FAIL() << "a line was read";
+  } catch (const ReadError& e) {
+    EXPECT_STREQ(e.what(), "cannot read /proc/self/mem at line 1: Input/output error");
   }
 }
 

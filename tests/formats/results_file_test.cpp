@@ -168,6 +168,46 @@ TEST(ResultsFileBlock, AFieldOfAsterisksIsReportedWithLineAndColumns) {
   }
 }
 
+TEST(ResultsFileFit, FieldsFitExactlyWhenEveryValueIsWrittenWithoutAsterisks) {
+  // Every float within 3000 steps of each bound of the two fields, at a corner node and an
+  // inner one, against what the writer makes of it; then the values no field holds.
+  struct Bound {
+    bool temperature;
+    float near;
+  };
+  const Bound bounds[] = {
+      {true, 999999.99F}, {true, -99999.99F}, {false, 9999.9999F}, {false, -999.9999F}};
+  for (const Bound& b : bounds) {
+    const std::int32_t decimals = b.temperature ? 2 : 4;
+    float value = b.near;
+    for (std::int32_t step = 0; step < 3000; ++step) value = std::nextafter(value, 0.0F);
+    std::int32_t fitting = 0;
+    for (std::int32_t step = 0; step < 6000; ++step) {
+      const bool written = format_fixed_real(value, 9, decimals).find('*') == std::string::npos;
+      fitting += written ? 1 : 0;
+      for (const auto& [i, j] : {std::pair{1, 1}, std::pair{17, 30}}) {
+        Fields fields;
+        (b.temperature ? fields.temperature : fields.stream_function)(i, j) = value;
+        ASSERT_EQ(fields_fit_results_file(fields), written)
+            << value << " in 9." << decimals << " at (" << i << ", " << j << ")";
+      }
+      value = std::nextafter(value, 2.0F * b.near);
+    }
+    // The steps cross the bound.
+    EXPECT_GT(fitting, 0) << b.near;
+    EXPECT_LT(fitting, 6000) << b.near;
+  }
+  for (const float unwritable : {INFINITY, -INFINITY, NAN, 3.0e38F}) {
+    Fields temperature;
+    temperature.temperature(31, 31) = unwritable;
+    EXPECT_FALSE(fields_fit_results_file(temperature)) << unwritable;
+    Fields stream;
+    stream.stream_function(2, 1) = unwritable;
+    EXPECT_FALSE(fields_fit_results_file(stream)) << unwritable;
+  }
+  EXPECT_TRUE(fields_fit_results_file(Fields{}));
+}
+
 TEST(ResultsFileBlock, ValuesNoRunCouldHaveWrittenAreReportedWithLineAndColumns) {
   // A hand-edited file: a stream-function value written with an exponent far beyond 9.4.
   Field temperature;

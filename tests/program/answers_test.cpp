@@ -145,6 +145,31 @@ TEST(NameAnswer, WholeAnswerWithoutSurroundingBlanksAndNeverEmpty) {
   EXPECT_THROW((void)name_answer("   "), AnswerRefused);
 }
 
+TEST(NameAnswer, AControlCharacterAnywhereIsRefusedAndShownEscaped) {
+  struct Case {
+    std::string answer;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::string("sub/body.dat\0.res", 17), "sub/body.dat\\x00.res"},
+      {"\x1B[2Jout.res", "\\x1B[2Jout.res"},
+      {"out\tfile.res", "out\\x09file.res"},
+      {"out.res\x7F", "out.res\\x7F"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)name_answer(c.answer);
+      ADD_FAILURE() << "accepted " << c.shown;
+    } catch (const AnswerRefused& e) {
+      EXPECT_EQ(
+          std::string(e.what()),
+          "\"" + std::string(c.shown) + "\" holds a control character, which a file name may not");
+    }
+  }
+  // Bytes above ASCII are a name's own (UTF-8).
+  EXPECT_EQ(name_answer("w\xC3\xA4rme.res"), "w\xC3\xA4rme.res");
+}
+
 TEST(FreeForm, NumbersSeparatedByBlanksOrCommas) {
   std::vector<float> values;
   free_form_numbers("15, 5", values);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "core/errors.h"
 
 namespace kaldor {
 namespace {
@@ -48,6 +51,29 @@ TEST(Console, AWaitAtEndOfInputOnATerminalEndsItsLine) {
   console.wait(" Press <return> to continue.");
   console.line();
   EXPECT_EQ(out.str(), " Please press <return> to continue.\n Press <return> to continue.\n\n");
+}
+
+TEST(Console, InputTheSystemCannotReadEndsTheDialogueWithTheReason) {
+  // A real file buffer whose reads fail in the system, at an answer and at a page's wait.
+  for (const bool at_wait : {false, true}) {
+    std::ifstream in("/proc/self/mem");
+    ASSERT_TRUE(in.is_open());
+    std::ostringstream out;
+    Console console(in, out, false);
+    try {
+      if (at_wait) {
+        console.wait(" Press <return> to continue.");
+      } else {
+        console.prompt(" Q: ");
+        (void)console.read_answer();
+      }
+      FAIL() << "an answer was read";
+    } catch (const ReadError& e) {
+      EXPECT_STREQ(e.what(), "cannot read the answers: Input/output error");
+    }
+    // The prompt's line is ended before the report.
+    EXPECT_EQ(out.str(), at_wait ? " Press <return> to continue.\n" : " Q: \n");
+  }
 }
 
 TEST(Console, NotesGoToStandardErrorBesideTheDialogue) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "formats/model_loading.h"
+#include "formats/results_file.h"
 #include "header_text.h"
 #include "model/model_check.h"
 #include "plotting/plot_session.h"
@@ -150,6 +152,34 @@ TEST_F(RunSequence, ANonFiniteTemperatureEndsTheRunNamingTheInterval) {
   }
   EXPECT_EQ(results_lines().size(), 4U + 4U + 1U + 1U);  // header and count, no block
   EXPECT_EQ(out_.str().find("recorded"), std::string::npos);
+}
+
+TEST_F(RunSequence, ValuesTooLargeForTheResultsFileEndTheRunAndTheKeptIntervalsReadBack) {
+  // A fluid of 61 times the heat capacity carries heat so fast that the 20 sub-steps of the
+  // second interval run away: its values grow past what 9.2 and 9.4 fields hold while still
+  // finite.
+  header_.fluid_capacity_a = 61.0F;
+  prepare(7000.0F, 4, 20);
+  try {
+    run_sequence(program_console_, session_, dialogue_, header_, model_);
+    FAIL() << "a run whose values outgrew the results file was reported as a success";
+  } catch (const KaldorError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the run broke down in interval 2 (at its end): a temperature or stream-function "
+              "value has grown beyond what the results file can hold; try more sub-steps or a "
+              "smaller permeability. intervals 1 to 1 are kept in " +
+                  dialogue_.results_name);
+  }
+  EXPECT_EQ(out_.str().find("recorded"), std::string::npos);
+  // The file holds the header, the count and the first interval, which read back.
+  std::ifstream in(dialogue_.results_name);
+  LineReader reader(in, dialogue_.results_name);
+  ModelState read;
+  load_model_header(reader, read);
+  EXPECT_EQ(read_interval_count(reader), 4);
+  const IntervalBlock block = read_interval_block(reader, 1);
+  EXPECT_EQ(block.time_years, 1750.0F);
+  EXPECT_TRUE(reader.at_end());
 }
 
 TEST_F(RunSequence, AHistoryTooLongToKeepIsRefusedBeforeTheResultsFileIsStarted) {
