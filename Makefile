@@ -31,7 +31,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_BUILD_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -39,12 +39,12 @@ test-sanitize: deps
 # page writers (tests/pages), watched by ThreadSanitizer.
 THREAD_TESTS := kaldor_program_tests kaldor_pages_tests
 test-thread: deps
-	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_BUILD_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-thread -j $(JOBS) --target $(THREAD_TESTS)
 	@cd $(BUILD)-thread && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j $(JOBS) -R 'ConcurrentRuns|Threads'
 
 fuzz: deps
-	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_FUZZ=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_BUILD_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@bash scripts/run-fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
