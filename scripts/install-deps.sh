@@ -11,6 +11,8 @@ packages=(
   python3-vtk9
   python3-numpy python3-matplotlib
   xvfb x11-apps
+  pybind11-dev python3-dev python3-pandas
+  slurmctld slurmd slurm-client munge
 )
 missing=()
 for p in "${packages[@]}"; do
