@@ -4,7 +4,7 @@
 #   make test  - install what is missing, build everything, run every test
 #   make test-thread - the tests that run on several threads, under ThreadSanitizer (clang)
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
-#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export and their
+#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export, kaldor-sweep and their
 #                                      manual pages (DESTDIR is honoured for staging)
 BUILD ?= build
 JOBS ?= $(shell nproc)
