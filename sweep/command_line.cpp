@@ -214,7 +214,7 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
     return report(tally, out, err);
   } catch (const KaldorError& e) {
     out.flush();
-    err << (terminal ? "\n" : "") << "kaldor-sweep: " << e.what() << '\n';
+    err << "kaldor-sweep: " << e.what() << '\n';
     return 1;
   }
 }

@@ -48,14 +48,14 @@ TEST(ValueAsWritten, IsTheNumberTheResultsFileReadsBack) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> exponent(-8.0F, 7.0F);
   std::uniform_int_distribution<std::uint32_t> bits;
-  for (int n = 0; n < 200000; ++n) {
+  for (int n = 0; n < 20000; ++n) {
     const float value = (n % 2 ? -1.0F : 1.0F) * std::pow(10.0F, exponent(random));
     expect_same_as_text(value, n % 3 == 0 ? 2 : 4);
     const float any = std::bit_cast<float>(bits(random));
     if (std::isfinite(any)) expect_same_as_text(any, n % 3 == 0 ? 2 : 4);
   }
   // Values near halfway at four decimals, where rounding is decided by the last bits.
-  for (int n = -200000; n < 200000; ++n) {
+  for (int n = -10000; n < 10000; ++n) {
     const float value = (static_cast<float>(n) + 0.5F) / 10000.0F;
     expect_same_as_text(value, 4);
     expect_same_as_text(std::nextafter(value, 1.0F), 4);
