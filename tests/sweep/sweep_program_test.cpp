@@ -44,11 +44,12 @@ Finished run_in(const fs::path& folder, const std::vector<std::string>& command,
   return finished;
 }
 
-std::string many_samples(std::int32_t count) {
+// count runs of the convection cell, each of `substeps` sub-steps in two intervals.
+std::string many_samples(std::int32_t count, std::int32_t substeps) {
   std::string text = "permeability,years,intervals,substeps\n";
   for (std::int32_t n = 0; n < count; ++n) {
-    text += std::to_string(0.5 + 0.25 * (n % 8)).substr(0, 4) + "," +
-            std::to_string(1000 + 10 * n) + ",4,50\n";
+    text += std::to_string(0.5 + 0.25 * (n % 8)).substr(0, 4) + "," + std::to_string(500 + 10 * n) +
+            ",2," + std::to_string(substeps) + "\n";
   }
   return text;
 }
@@ -85,7 +86,10 @@ TEST(SweepProgram, KeptResultsAreTheConsolesFilesAndTheNumbersKaldorExports) {
 
 TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
   test::TestFolder folder("sweep_program_");
-  test::write_file(folder / "design.csv", many_samples(60));
+  // Ten short runs, then two long ones, during which the study is killed.
+  std::string design = many_samples(10, 20);
+  design += "1.5,2000,2,800\n1.75,2000,2,800\n";
+  test::write_file(folder / "design.csv", design);
   const std::string base = test::example_path("cell.dat");
   const Finished clean = run_in(
       folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "2", "--out", "clean", base, "design.csv"});
@@ -105,7 +109,7 @@ TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
   const fs::path journal = folder / "killed" / "runs.journal";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::size_t rows = 0;
-  while (rows < 5 && std::chrono::steady_clock::now() < deadline) {
+  while (rows < 3 && std::chrono::steady_clock::now() < deadline) {
     const std::string text = test::file_text(journal);
     rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -135,7 +139,7 @@ TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
 
 TEST(SweepProgram, ProgressShowsOnATerminalOnly) {
   test::TestFolder folder("sweep_program_");
-  test::write_file(folder / "design.csv", many_samples(12));
+  test::write_file(folder / "design.csv", many_samples(12, 20));
   const std::string base = test::example_path("cell.dat");
   const Finished piped =
       run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--out", "piped", base, "design.csv"});
