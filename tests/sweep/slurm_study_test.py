@@ -11,7 +11,6 @@ Usage: slurm_study_test.py KALDOR_SWEEP SOURCE_DIR
 
 import csv
 import getpass
-import io
 import json
 import os
 import shutil
