@@ -5,8 +5,8 @@
 #                build/python too), run every test
 #   make test-thread - the tests that run on several threads, under ThreadSanitizer (clang)
 #   make fuzz  - build the libFuzzer targets with clang and run each for FUZZ_SECONDS
-#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export, their
-#                                      manual pages and the Python package kaldor (in
+#   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export, kaldor-sweep,
+#                                      their manual pages and the Python package kaldor (in
 #                                      PREFIX/lib/python3/dist-packages; DESTDIR is honoured)
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -38,9 +38,9 @@ test-sanitize: deps
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
-# Runs on threads of their own in one process: the whole program (tests/program) and the
-# page writers (tests/pages), watched by ThreadSanitizer.
-THREAD_TESTS := kaldor_program_tests kaldor_pages_tests
+# Runs on threads of their own in one process: the whole program (tests/program), the page
+# writers (tests/pages) and a study's samples (tests/sweep), watched by ThreadSanitizer.
+THREAD_TESTS := kaldor_program_tests kaldor_pages_tests kaldor_sweep_tests
 test-thread: deps
 	@cmake -S . -B $(BUILD)-thread -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDOR_THREAD_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=OFF >/dev/null
 	@cmake --build $(BUILD)-thread -j $(JOBS) --target $(THREAD_TESTS)

@@ -14,6 +14,8 @@ packages=(
   python3-dev python3-pybind11 pybind11-dev
   python3-nbclient python3-nbformat python3-ipykernel
   xvfb x11-apps
+  pybind11-dev python3-dev python3-pandas
+  slurmctld slurmd slurm-client munge
 )
 missing=()
 for p in "${packages[@]}"; do

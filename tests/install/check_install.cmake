@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix, as `make install PREFIX=...` does, and checks what
-# lands there: both programs, the window library and both manual pages, README with docs/
+# lands there: the three programs, the window library and their manual pages, README with docs/
 # beside it under share/doc/kaldor/, the examples under share/kaldor/examples/, and a kaldor
 # --help that names those installed places; that the installed programs run, and that the
 # installed kaldor loads the installed window library when a display is named (one that does
@@ -18,9 +18,10 @@ endif()
 include(GNUInstallDirs)
 set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kaldor)
 set(examples ${CMAKE_INSTALL_DATAROOTDIR}/kaldor/examples)
-foreach(file bin/kaldor bin/kaldor-export ${INSTALL_LIBDIR}/kaldor/libkaldor-window.so
+foreach(file bin/kaldor bin/kaldor-export bin/kaldor-sweep ${INSTALL_LIBDIR}/kaldor/libkaldor-window.so
              ${CMAKE_INSTALL_MANDIR}/man1/kaldor.1
              ${CMAKE_INSTALL_MANDIR}/man1/kaldor-export.1
+             ${CMAKE_INSTALL_MANDIR}/man1/kaldor-sweep.1
              ${docdir}/README.md ${docdir}/docs/model.md ${docdir}/docs/validation.md
              ${docdir}/docs/isotherms.png ${docdir}/docs/validation/onset.png
              ${examples}/body.dat ${examples}/body.answers ${examples}/raised_zone.answers
@@ -29,7 +30,7 @@ foreach(file bin/kaldor bin/kaldor-export ${INSTALL_LIBDIR}/kaldor/libkaldor-win
     message(FATAL_ERROR "${PREFIX}/${file} was not installed")
   endif()
 endforeach()
-foreach(program kaldor kaldor-export)
+foreach(program kaldor kaldor-export kaldor-sweep)
   execute_process(COMMAND ${PREFIX}/bin/${program} --version OUTPUT_VARIABLE shown
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT shown MATCHES "^${program} [0-9]")

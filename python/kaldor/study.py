@@ -1,0 +1,125 @@
+"""Studies: many KALDOR runs from one table.
+
+A design is a table (a pandas DataFrame) with one row per sample. Its columns are parameter
+names of the model data file (``permeability``, ``base_temperature_c``,
+``layer2.conductivity``, ``body.temperature_c``, ...) in the file's units, and the run's
+answers ``years`` (required), ``intervals``, ``substeps`` and ``survey`` (``"x z; x z"`` in
+km). An empty cell keeps the base model's value.
+
+    from kaldor import study
+    design = study.grid(permeability=[0.5, 1.0, 2.0], years=2000, intervals=4, substeps=50)
+    runs = study.run("examples/cell.dat", design, jobs=2)
+    runs[["permeability", "rayleigh", "nusselt"]]
+
+``run`` goes through the same steps as ``kaldor-sweep`` (in one process, on threads, the
+interpreter's lock released meanwhile) and returns the same table, ``runs.csv``, as a
+DataFrame.
+"""
+
+import io
+import itertools
+import os
+
+import numpy as np
+import pandas as pd
+
+from . import _study
+
+__all__ = ["grid", "latin_hypercube", "run"]
+
+# Answers that are whole numbers; every other name is rounded to its field's decimals.
+_WHOLE_NUMBERS = ("intervals", "substeps")
+
+
+def _as_list(value):
+    """A column's values: a string or a number stands for itself alone."""
+    if isinstance(value, (str, bytes)) or np.ndim(value) == 0:
+        return [value]
+    return list(value)
+
+
+def grid(**values):
+    """Every combination of the values given for each name, one row per sample.
+
+    ``grid(permeability=[0.5, 1.0], base_temperature_c=[150, 200], years=2000)`` gives four
+    rows. The first name varies slowest. A single value applies to every row.
+    """
+    if not values:
+        raise ValueError("grid needs at least one column, such as years=2000")
+    names = list(values)
+    rows = itertools.product(*(_as_list(values[name]) for name in names))
+    return pd.DataFrame(list(rows), columns=names)
+
+
+def _rounded(name, values):
+    """Values as a model can take them: whole numbers for the counts, the field's decimals
+    for a parameter of the model data file, unchanged otherwise."""
+    if name in _WHOLE_NUMBERS:
+        return np.rint(values).astype(np.int64)
+    decimals = _study.parameter_decimals(name)
+    if decimals is None:
+        return values
+    return np.array([round(float(v), decimals) for v in values])
+
+
+def latin_hypercube(ranges, n, seed=None):
+    """A Latin hypercube design of n samples over the given ranges.
+
+    ``ranges`` maps each name to ``(low, high)``. Each range is cut into n equal strata and
+    every stratum holds exactly one sample, at a random place within it; the strata of the
+    different names are paired at random. Values are rounded to what the model data file
+    holds for the name (``permeability`` to 2 decimals, ``base_temperature_c`` to 1, ...;
+    ``intervals`` and ``substeps`` to whole numbers), so that every sample can be run. The
+    same seed gives the same design.
+    """
+    n = int(n)
+    if n < 1:
+        raise ValueError("a Latin hypercube needs at least one sample")
+    generator = np.random.default_rng(seed)
+    columns = {}
+    for name, bounds in ranges.items():
+        low, high = (float(b) for b in bounds)
+        if not high >= low:
+            raise ValueError(f"{name}: the range ({low}, {high}) runs backwards")
+        strata = generator.permutation(n)
+        where = (strata + generator.random(n)) / n
+        columns[name] = _rounded(name, low + where * (high - low))
+    return pd.DataFrame(columns)
+
+
+def _base_text(base):
+    """The model data file's text and a name for messages, from a kaldor.Model, a path or
+    the text itself."""
+    if hasattr(base, "to_text"):
+        return base.to_text(), "the base model"
+    if isinstance(base, os.PathLike) or (isinstance(base, str) and "\n" not in base):
+        path = os.fspath(base)
+        with open(path, encoding="latin-1", newline="") as file:
+            return file.read(), path
+    if isinstance(base, str):
+        return base, "the base model"
+    raise TypeError("base must be a kaldor.Model, the path of a model data file or its text")
+
+
+def run(base, design, jobs=None):
+    """Runs every sample of the design on the base model and returns the runs table.
+
+    ``base`` is a ``kaldor.Model``, the path of a model data file or the file's text;
+    ``design`` a DataFrame (or anything ``pandas.DataFrame`` takes) whose columns are
+    described in this module's help. ``jobs`` threads run samples at once (default: one per
+    core); the table is the same for any number.
+
+    The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
+    ``refused`` or ``broke_down``), the design's columns, then the last interval's
+    ``rayleigh``, ``nusselt``, ``t_min_C``, ``t_max_C``, ``psi_max_abs_cm2_s``,
+    ``speed_max_cm_yr``, ``peclet`` and ``surface_heat_flow_mean_hfu``, and ``wall_ms`` and
+    ``message``. A sample that cannot be run is reported in its row; a design that is not a
+    table raises ValueError.
+    """
+    text, name = _base_text(base)
+    frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
+    table = _study.run(text, frame.to_csv(index=False), int(jobs or 0), name, "the design")
+    runs = pd.read_csv(io.StringIO(table), dtype={"status": str, "message": str},
+                       keep_default_na=False, na_values=[""])
+    runs["message"] = runs["message"].fillna("")
+    return runs

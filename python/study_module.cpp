@@ -1,0 +1,57 @@
+// kaldor._study: the part of kaldor.study that runs in C++: a whole study on threads, with
+// kaldor-sweep's own steps (sweep/), the GIL released while it runs; and the decimals each
+// parameter's field holds, for designs made in Python.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+
+#include "core/errors.h"
+#include "formats/model_loading.h"
+#include "sweep/design_table.h"
+#include "sweep/parameter_decimals.h"
+#include "sweep/sample_pool.h"
+#include "sweep/study_in_memory.h"
+
+#ifndef KALDOR_VERSION
+#define KALDOR_VERSION "unknown"
+#endif
+
+namespace py = pybind11;
+
+namespace {
+
+// The runs table of the design's samples on the base model, both given as text; threads 0
+// means one per core.
+std::string run_study(const std::string& base_text, const std::string& design_text, int threads,
+                      const std::string& base_name, const std::string& design_name) {
+  kaldor::ModelState model;
+  const kaldor::ModelHeader base = kaldor::load_model_text(base_text, base_name, model);
+  const kaldor::DesignTable design = kaldor::read_design(design_text, design_name);
+  const py::gil_scoped_release unlocked;
+  return kaldor::run_study_in_memory(base, design,
+                                     threads > 0 ? threads : kaldor::machine_threads());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_study, m) {
+  m.doc() = "KALDOR studies run in C++ (use kaldor.study)";
+  py::register_exception<kaldor::KaldorError>(m, "KaldorError", PyExc_ValueError);
+  m.def("run", &run_study, py::arg("base_text"), py::arg("design_text"), py::arg("threads") = 0,
+        py::arg("base_name") = "base model", py::arg("design_name") = "design",
+        "The runs table (CSV text) of every sample of the design (CSV text) on the base model "
+        "(the text of a model data file), on `threads` threads (0: one per core).");
+  m.def(
+      "parameter_decimals",
+      [](const std::string& name) -> std::optional<int> {
+        const std::optional<std::int32_t> decimals = kaldor::parameter_decimals(name);
+        return decimals ? std::optional<int>(*decimals) : std::nullopt;
+      },
+      py::arg("name"),
+      "The decimals the model data file holds for the parameter, or None for a name no model "
+      "has.");
+  m.def("machine_threads", &kaldor::machine_threads, "The threads the machine runs at once.");
+  m.attr("version") = KALDOR_VERSION;
+}

@@ -1,0 +1,222 @@
+#include "sweep/command_line.h"
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+
+#include "core/errors.h"
+#include "sweep/progress_line.h"
+#include "sweep/sample_pool.h"
+#include "sweep/study.h"
+#include "sweep/study_merge.h"
+
+namespace kaldor {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kaldor-sweep [--jobs N] [--task I --tasks N] [--out DIR] [--keep-results]\n"
+    "                    BASE_MODEL DESIGN.csv\n"
+    "       kaldor-sweep --merge DIR\n";
+
+constexpr const char* kHelp =
+    "Runs one KALDOR model per row of DESIGN.csv, each the model data file BASE_MODEL\n"
+    "with the row's parameters set, and writes one row per sample to DIR/runs.csv:\n"
+    "  sample,status,<the design's columns>,rayleigh,nusselt,t_min_C,t_max_C,\n"
+    "  psi_max_abs_cm2_s,speed_max_cm_yr,peclet,surface_heat_flow_mean_hfu,wall_ms,message\n"
+    "The design's columns are parameter names (permeability, base_temperature_c,\n"
+    "layer2.conductivity, body.temperature_c, ...) and the run's years, intervals,\n"
+    "substeps and survey (\"x z; x z\"), as plain decimal numbers; years is required.\n"
+    "  --jobs N        run N samples at a time on threads of this process\n"
+    "                  (default: the number of cores)\n"
+    "  --task I --tasks N\n"
+    "                  run the I-th (from 0) of N blocks of samples into\n"
+    "                  DIR/runs_task_I.csv, for a job array\n"
+    "  --merge DIR     join the task tables of DIR into DIR/runs.csv\n"
+    "  --out DIR       the study's folder (default: DESIGN's name without its\n"
+    "                  extension, followed by _study)\n"
+    "  --keep-results  also keep each sample's results file, DIR/results/NNNNNN.res\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "Run again, a study continues where it stopped. Exit status: 0 every sample ok,\n"
+    "1 some samples refused or broke down (or a file could not be used), 2 usage.\n";
+
+int usage_error(std::ostream& err, const std::string& what) {
+  err << "kaldor-sweep: " << what << "\n" << kUsage << "(try kaldor-sweep --help)\n";
+  return 2;
+}
+
+// A whole number from min on; false for anything else.
+bool whole_number(const std::string& text, std::int32_t min, std::int32_t& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last && value >= min;
+}
+
+// The progress line, rewritten in place at most five times a second and when all is done.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::ostream& err) : err_(err) {}
+  ~TerminalProgress() {
+    if (shown_) err_ << '\n' << std::flush;
+  }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+  void show(const StudyProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool last = progress.run_now == progress.to_run;
+    if (shown_ && !last && now - last_shown_ < std::chrono::milliseconds(200)) return;
+    last_shown_ = now;
+    shown_ = true;
+    err_ << "\rkaldor-sweep: " << progress_line(progress) << "\x1b[K" << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_shown_;
+};
+
+int report(const StudyTally& tally, std::ostream& out, std::ostream& err) {
+  out << tally.table << ": " << tally.samples << (tally.samples == 1 ? " sample, " : " samples, ")
+      << tally.ok << " ok, " << tally.refused << " refused, " << tally.broke_down
+      << " broke_down\n";
+  out.flush();
+  if (tally.ok == tally.samples) return 0;
+  err << "kaldor-sweep: " << tally.samples - tally.ok << " of " << tally.samples
+      << " samples are not ok (" << tally.refused << " refused, " << tally.broke_down
+      << " broke_down); their messages are in " << tally.table << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::string& version, bool terminal) {
+  // 1. The arguments: options anywhere, "--" ending them.
+  StudyOptions options;
+  options.version = version;
+  options.threads = machine_threads();
+  options.command_line = {"kaldor-sweep"};
+  options.command_line.insert(options.command_line.end(), args.begin(), args.end());
+  std::vector<std::string> files;
+  std::string merge_dir;
+  bool have_task = false;
+  bool have_tasks = false;
+  bool have_merge = false;
+  bool have_other_option = false;
+  bool options_done = false;
+  for (std::size_t n = 0; n < args.size(); ++n) {
+    const std::string& arg = args[n];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help") {
+      out << kUsage << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      out << "kaldor-sweep " << version << '\n';
+      return 0;
+    }
+    if (arg == "--keep-results") {
+      options.keep_results = true;
+      have_other_option = true;
+      continue;
+    }
+    // Options with a value, as "--name VALUE" or "--name=VALUE".
+    std::string name = arg;
+    std::string value;
+    const std::size_t equals = arg.find('=');
+    if (equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    if (name != "--jobs" && name != "--task" && name != "--tasks" && name != "--out" &&
+        name != "--merge") {
+      return usage_error(err, "unknown option " + arg);
+    }
+    if (equals == std::string::npos) {
+      if (n + 1 == args.size()) return usage_error(err, name + " needs a value");
+      value = args[++n];
+    }
+    if (name == "--jobs") {
+      if (!whole_number(value, 1, options.threads)) {
+        return usage_error(err, "--jobs needs a whole number of at least 1, not \"" + value + "\"");
+      }
+      have_other_option = true;
+    } else if (name == "--task") {
+      if (!whole_number(value, 0, options.task)) {
+        return usage_error(err, "--task needs a whole number from 0, not \"" + value + "\"");
+      }
+      have_task = true;
+    } else if (name == "--tasks") {
+      if (!whole_number(value, 1, options.tasks)) {
+        return usage_error(err,
+                           "--tasks needs a whole number of at least 1, not \"" + value + "\"");
+      }
+      have_tasks = true;
+    } else if (name == "--out") {
+      if (value.empty()) return usage_error(err, "--out needs a folder");
+      options.out_dir = value;
+      have_other_option = true;
+    } else {
+      if (value.empty()) return usage_error(err, "--merge needs a folder");
+      merge_dir = value;
+      have_merge = true;
+    }
+  }
+
+  // 2. Merging the tables of a split study.
+  if (have_merge) {
+    if (!files.empty() || have_task || have_tasks || have_other_option) {
+      return usage_error(err, "--merge DIR takes no other arguments");
+    }
+    try {
+      return report(merge_study(merge_dir, options.command_line), out, err);
+    } catch (const KaldorError& e) {
+      err << "kaldor-sweep: " << e.what() << '\n';
+      return 1;
+    }
+  }
+
+  // 3. Running a study, or one task of it.
+  if (files.size() != 2) {
+    return usage_error(
+        err, files.size() < 2 ? "name the base model and the design"
+                              : "one base model and one design (" + files[2] + " is one too many)");
+  }
+  if (have_task != have_tasks) return usage_error(err, "--task and --tasks go together");
+  if (have_task && options.task >= options.tasks) {
+    return usage_error(err, "--task counts from 0 and must be less than --tasks (" +
+                                std::to_string(options.tasks) + ")");
+  }
+  options.base_file = files[0];
+  options.design_file = files[1];
+  if (options.out_dir.empty()) {
+    options.out_dir = std::filesystem::path(options.design_file).stem().string() + "_study";
+  }
+  try {
+    StudyTally tally;
+    {
+      TerminalProgress progress(err);
+      tally = run_study(options, [&](const StudyProgress& state) {
+        if (terminal) progress.show(state);
+      });
+    }
+    return report(tally, out, err);
+  } catch (const KaldorError& e) {
+    out.flush();
+    err << "kaldor-sweep: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace kaldor

@@ -1,0 +1,114 @@
+#include "sweep/runs_table.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/errors.h"
+#include "export/vtk_files.h"
+#include "sweep/csv_records.h"
+
+namespace kaldor {
+
+namespace {
+
+constexpr const char* kQuantityColumns[] = {
+    "rayleigh",          "nusselt",         "t_min_C", "t_max_C",
+    "psi_max_abs_cm2_s", "speed_max_cm_yr", "peclet",  "surface_heat_flow_mean_hfu"};
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+void add_number(std::string& row, bool known, float value) {
+  row += ',';
+  if (known) row += shortest_text(value);
+}
+
+bool known_status(std::string_view status) {
+  return status == "ok" || status == "refused" || status == "broke_down";
+}
+
+std::string joined(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (f > 0) line += ',';
+    line += csv_field(fields[f]);
+  }
+  line += '\n';
+  return line;
+}
+
+}  // namespace
+
+std::string runs_table_header(const DesignTable& design) {
+  std::string header = "sample,status";
+  for (const std::string& column : design.columns) {
+    header += ',';
+    header += csv_field(column);
+  }
+  for (const char* column : kQuantityColumns) {
+    header += ',';
+    header += column;
+  }
+  header += ",wall_ms,message\n";
+  return header;
+}
+
+std::string runs_table_row(const DesignTable& design, std::size_t s, const SampleOutcome& outcome) {
+  std::string row = std::to_string(s) + "," + status_name(outcome.status);
+  for (const std::string& cell : design.rows.at(s).fields) {
+    row += ',';
+    row += csv_field(trimmed(cell));
+  }
+  const bool last = outcome.has_last_interval;
+  add_number(row, outcome.has_rayleigh, outcome.rayleigh);
+  add_number(row, last, outcome.last.nusselt);
+  add_number(row, last, outcome.last.temperature_min);
+  add_number(row, last, outcome.last.temperature_max);
+  add_number(row, last, outcome.last.stream_function_max_abs);
+  add_number(row, last, outcome.last.speed_max);
+  add_number(row, last, outcome.peclet);
+  add_number(row, last, outcome.last.surface_heat_flow_mean);
+  char wall[32];
+  std::snprintf(wall, sizeof wall, "%.3f", outcome.wall_ms);
+  row += std::string(",") + wall + "," + csv_field(outcome.message) + "\n";
+  return row;
+}
+
+std::vector<RunsRow> read_runs_rows(std::string_view text, const std::string& source,
+                                    const std::string& header, bool has_header) {
+  const std::vector<CsvRecord> header_records = read_csv_records(header, "the runs table header");
+  const std::size_t width = header_records.front().fields.size();
+  std::vector<CsvRecord> records = read_csv_records(text, source);
+  std::size_t first = 0;
+  if (has_header) {
+    if (records.empty() || joined(records.front().fields) != header) {
+      throw KaldorError(source + ": its header is not the header of this study's runs table");
+    }
+    first = 1;
+  }
+  std::vector<RunsRow> rows;
+  for (std::size_t r = first; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    RunsRow row;
+    const std::string& number = record.fields.front();
+    const auto [end, ec] =
+        std::from_chars(number.data(), number.data() + number.size(), row.sample);
+    const bool whole = record.fields.size() == width && ec == std::errc() &&
+                       end == number.data() + number.size() && known_status(record.fields[1]);
+    if (!whole) {
+      if (!has_header) continue;
+      throw KaldorError(source + ", line " + std::to_string(record.line) +
+                        ": not a row of this study's runs table");
+    }
+    row.status = record.fields[1];
+    row.line = joined(record.fields);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace kaldor

@@ -1,0 +1,37 @@
+// The record a study keeps beside its runs table (study.json; study_task_I.json for one task
+// of a split study): KALDOR's version, the command line, the base model's text and file, the
+// design file and its SHA-256, the number of samples and, for a task, which of how many.
+// A rerun into the same folder reads it to make sure it continues the same study.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldor {
+
+struct StudyRecord {
+  std::string version;
+  std::vector<std::string> command_line;
+  std::string base_model_file;
+  std::string base_model;  // the text of the model data file the samples start from
+  std::string design_file;
+  std::string design_sha256;
+  std::int64_t samples = 0;
+  std::int32_t task = 0;
+  std::int32_t tasks = 0;  // 0: the study was not split into tasks
+  // A merged study: the command line of each task, in task order.
+  std::vector<std::vector<std::string>> task_command_lines;
+};
+
+std::string study_record_text(const StudyRecord& record);
+
+// Throws KaldorError naming source when the text is not a study record.
+StudyRecord read_study_record(std::string_view text, const std::string& source);
+
+// Why a folder holding `existing` cannot take `wanted` ("" when it is the same study: the same
+// version, base model, design, number of samples and split into tasks).
+std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted);
+
+}  // namespace kaldor

@@ -1,0 +1,114 @@
+"""kaldor.study: designs made in Python, and studies run through kaldor-sweep's own steps,
+giving kaldor-sweep's table.
+
+Usage: study_python_test.py KALDOR_SWEEP SOURCE_DIR  (with the built package on PYTHONPATH)
+"""
+
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+import pandas as pd
+
+from kaldor import _study, study
+
+SWEEP = sys.argv[1]
+SOURCE = sys.argv[2]
+CELL = os.path.join(SOURCE, "examples", "cell.dat")
+
+
+def without_wall_times(table_text):
+    frame = pd.read_csv(io.StringIO(table_text), dtype=str, keep_default_na=False)
+    return frame.drop(columns="wall_ms")
+
+
+class StudyRun(unittest.TestCase):
+    def test_the_table_is_kaldor_sweeps(self):
+        design = study.grid(permeability=[0.5, 1.0, 0.333, 2.0], years=[300, 450],
+                            intervals=2, substeps=20)
+        with tempfile.TemporaryDirectory() as folder:
+            design_file = os.path.join(folder, "design.csv")
+            design.to_csv(design_file, index=False)
+            finished = subprocess.run([SWEEP, "--jobs", "2", "--out", os.path.join(folder, "s"),
+                                       CELL, design_file], capture_output=True, text=True)
+            self.assertEqual(finished.returncode, 1, finished.stderr)  # 0.333 is refused
+            with open(os.path.join(folder, "s", "runs.csv")) as file:
+                swept = file.read()
+        with open(CELL) as file:
+            text = _study.run(file.read(), design.to_csv(index=False), 3)
+        pd.testing.assert_frame_equal(without_wall_times(text), without_wall_times(swept))
+
+        runs = study.run(CELL, design, jobs=2)
+        expected = pd.read_csv(io.StringIO(swept))
+        self.assertEqual(list(runs.columns), list(expected.columns))
+        pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"]),
+                                      expected.drop(columns=["wall_ms", "message"]))
+        self.assertEqual(list(runs["status"]), ["ok", "ok", "ok", "ok", "refused", "refused",
+                                                "ok", "ok"])
+        self.assertIn("permeability = 0.333", runs["message"][4])
+        self.assertEqual(runs["message"][0], "")
+
+    def test_the_base_may_be_a_path_its_text_or_a_model(self):
+        design = study.grid(permeability=[0.5, 1.5], years=300, intervals=2, substeps=20)
+        with open(CELL) as file:
+            text = file.read()
+
+        class Model:  # what kaldor.Model offers a study: its model data file's text
+            def to_text(self):
+                return text
+
+        by_path = study.run(CELL, design, jobs=1)
+        for base in (text, Model(), os.path.relpath(CELL)):
+            runs = study.run(base, design, jobs=2)
+            pd.testing.assert_frame_equal(runs.drop(columns="wall_ms"),
+                                          by_path.drop(columns="wall_ms"))
+
+    def test_what_cannot_be_a_study_is_refused(self):
+        design = study.grid(permeability=[0.5], years=300)
+        with self.assertRaisesRegex(ValueError, "the base model, line 1"):
+            study.run(" 10.000  xx\n", design)
+        with self.assertRaisesRegex(ValueError, "no years column"):
+            study.run(CELL, study.grid(permeability=[0.5]))
+        with self.assertRaises(FileNotFoundError):
+            study.run("no_such_model.dat", design)
+
+
+class Designs(unittest.TestCase):
+    def test_a_grid_holds_every_combination_first_name_slowest(self):
+        design = study.grid(permeability=[1, 2], base_temperature_c=np.array([150.0, 200.0]),
+                            years=2000, survey="15 5; 5 5")
+        self.assertEqual(list(design.columns),
+                         ["permeability", "base_temperature_c", "years", "survey"])
+        self.assertEqual(design.values.tolist(), [[1, 150.0, 2000, "15 5; 5 5"],
+                                                  [1, 200.0, 2000, "15 5; 5 5"],
+                                                  [2, 150.0, 2000, "15 5; 5 5"],
+                                                  [2, 200.0, 2000, "15 5; 5 5"]])
+
+    def test_a_latin_hypercube_fills_every_stratum_once_with_values_a_model_takes(self):
+        ranges = {"years": (1000.0, 3000.0), "permeability": (0.1, 3.0),
+                  "base_temperature_c": (150.0, 300.0), "substeps": (20, 60)}
+        design = study.latin_hypercube(ranges, 50, seed=11)
+        self.assertEqual(len(design), 50)
+        strata = np.floor((design["years"] - 1000.0) / 2000.0 * 50).astype(int)
+        self.assertEqual(sorted(strata), list(range(50)))
+        for name, decimals in (("permeability", 2), ("base_temperature_c", 1)):
+            values = design[name]
+            self.assertTrue(((values >= ranges[name][0]) & (values <= ranges[name][1])).all())
+            self.assertTrue(np.allclose(values, np.round(values, decimals), rtol=0, atol=1e-9))
+        self.assertEqual(design["substeps"].dtype, np.int64)
+        pd.testing.assert_frame_equal(design, study.latin_hypercube(ranges, 50, seed=11))
+        self.assertFalse(design.equals(study.latin_hypercube(ranges, 50, seed=12)))
+
+        # Every sample of it runs.
+        design = study.latin_hypercube({"permeability": (0.1, 3.0),
+                                        "base_temperature_c": (150.0, 300.0)}, 6, seed=1)
+        design["years"] = 300
+        self.assertEqual(set(study.run(CELL, design)["status"]), {"ok"})
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,86 @@
+// What a study writes about itself: the design's SHA-256 as sha256sum prints it, the record
+// read back as written, and the progress line.
+#include "sweep/study_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/errors.h"
+#include "sweep/progress_line.h"
+#include "sweep/sha256.h"
+
+namespace kaldor {
+namespace {
+
+TEST(Sha256, IsTheStandardDigest) {
+  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // 56 bytes: the length no longer fits the first padded block.
+  EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(sha256_hex(std::string(1000000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(StudyRecord, ReadsBackAsWrittenAndTellsAnotherStudyApart) {
+  StudyRecord record;
+  record.version = "1.0.0";
+  record.command_line = {"kaldor-sweep", "--out", "a \"quoted\" folder", "base.dat", "d.csv"};
+  record.base_model_file = "base.dat";
+  record.base_model = "  4.000   6.000  250.0  2.50  0  0\n   1\n\\ \t\x01";
+  record.design_file = "d.csv";
+  record.design_sha256 = sha256_hex("design");
+  record.samples = 200;
+  record.task = 2;
+  record.tasks = 3;
+  record.task_command_lines = {{"a", "b"}, {"c"}};
+  const StudyRecord back = read_study_record(study_record_text(record), "study.json");
+  EXPECT_EQ(back.version, record.version);
+  EXPECT_EQ(back.command_line, record.command_line);
+  EXPECT_EQ(back.base_model, record.base_model);
+  EXPECT_EQ(back.design_sha256, record.design_sha256);
+  EXPECT_EQ(back.samples, 200);
+  EXPECT_EQ(back.task, 2);
+  EXPECT_EQ(back.tasks, 3);
+  EXPECT_EQ(back.task_command_lines, record.task_command_lines);
+  EXPECT_EQ(other_study_fault(back, record), "");
+
+  // The command line may differ; what the rows depend on may not.
+  StudyRecord other = record;
+  other.command_line = {"kaldor-sweep"};
+  EXPECT_EQ(other_study_fault(record, other), "");
+  other.design_sha256 = sha256_hex("another design");
+  EXPECT_NE(other_study_fault(record, other).find("its design was d.csv"), std::string::npos);
+  other = record;
+  other.base_model += " ";
+  EXPECT_NE(other_study_fault(record, other).find("its base model was"), std::string::npos);
+  other = record;
+  other.tasks = 4;
+  EXPECT_EQ(other_study_fault(record, other), "it was split into 3 tasks");
+
+  for (const char* text : {"", "{", "[1, 2]", "{\"kaldor_version\": 1}", "{} x"}) {
+    EXPECT_THROW(read_study_record(text, "study.json"), KaldorError) << text;
+  }
+}
+
+TEST(ProgressLine, GivesCountsRateAndTimeLeft) {
+  StudyProgress progress;
+  progress.total = 200;
+  progress.finished = 50;
+  progress.to_run = 190;
+  EXPECT_EQ(progress_line(progress), "50 of 200 samples, 0 not ok");
+  progress.finished = 120;
+  progress.not_ok = 3;
+  progress.run_now = 110;
+  progress.seconds = 2.0;
+  EXPECT_EQ(progress_line(progress),
+            "120 of 200 samples, 3 not ok, 55.0 samples/s, about 2 s left");
+  progress.run_now = 1;
+  progress.seconds = 10.0;
+  EXPECT_EQ(progress_line(progress),
+            "120 of 200 samples, 3 not ok, 0.1 samples/s, about 32 min left");
+}
+
+}  // namespace
+}  // namespace kaldor

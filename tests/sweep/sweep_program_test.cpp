@@ -1,0 +1,216 @@
+// The real kaldor-sweep: its results files are the console's and its numbers kaldor-export's,
+// a study killed with SIGKILL continues where it stopped, the progress shows on a terminal
+// only, and the exit status says whether every sample ran.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sweep_fixtures.h"
+#include "test_folder.h"
+
+namespace kaldor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with its arguments in folder, standard input empty, and waits for it.
+Finished run_in(const fs::path& folder, const std::vector<std::string>& command,
+                const std::string& input = "") {
+  test::write_file(folder / ".stdin", input);
+  std::string line = "cd '" + folder.string() + "' &&";
+  for (const std::string& word : command) line += " '" + word + "'";
+  line += " < .stdin > .stdout 2> .stderr";
+  const int status = std::system(line.c_str());
+  Finished finished;
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  finished.out = test::file_text(folder / ".stdout");
+  finished.err = test::file_text(folder / ".stderr");
+  return finished;
+}
+
+// count runs of the convection cell, each of `substeps` sub-steps in two intervals.
+std::string many_samples(std::int32_t count, std::int32_t substeps) {
+  std::string text = "permeability,years,intervals,substeps\n";
+  for (std::int32_t n = 0; n < count; ++n) {
+    text += std::to_string(0.5 + 0.25 * (n % 8)).substr(0, 4) + "," + std::to_string(500 + 10 * n) +
+            ",2," + std::to_string(substeps) + "\n";
+  }
+  return text;
+}
+
+TEST(SweepProgram, KeptResultsAreTheConsolesFilesAndTheNumbersKaldorExports) {
+  test::TestFolder folder("sweep_program_");
+  fs::copy_file(test::example_path("cell.dat"), folder / "cell.dat");
+  // The console, on a device that writes no pages.
+  const Finished console = run_in(folder.path(), {KALDOR_BINARY},
+                                  "7\n0\n0\n\ncell.dat\n2000.\n4\n50\n0\n0\n0\ncell.res\n");
+  ASSERT_EQ(console.status, 0) << console.err;
+
+  test::write_file(folder / "design.csv", "years,intervals,substeps\n2000,4,50\n");
+  const Finished sweep = run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--keep-results", "--out",
+                                                "study", "cell.dat", "design.csv"});
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  EXPECT_EQ(sweep.out, "study/runs.csv: 1 sample, 1 ok, 0 refused, 0 broke_down\n");
+  EXPECT_EQ(sweep.err, "");
+  EXPECT_EQ(test::file_text(folder / "study" / "results" / "000000.res"),
+            test::file_text(folder / "cell.res"));
+
+  const Finished exported =
+      run_in(folder.path(), {KALDOR_EXPORT_BINARY, "--out", "export", "cell.res"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string summary = test::file_text(folder / "export" / "cell_summary.csv");
+  const std::string runs = test::file_text(folder / "study" / "runs.csv");
+  for (const char* column : {"rayleigh", "nusselt", "t_min_C", "t_max_C", "psi_max_abs_cm2_s",
+                             "speed_max_cm_yr", "surface_heat_flow_mean_hfu"}) {
+    EXPECT_EQ(test::column_of(runs, column),
+              std::vector<std::string>{test::column_of(summary, column).back()})
+        << column;
+  }
+}
+
+TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
+  test::TestFolder folder("sweep_program_");
+  // Ten short runs, then two long ones, during which the study is killed.
+  std::string design = many_samples(10, 20);
+  design += "1.5,2000,2,800\n1.75,2000,2,800\n";
+  test::write_file(folder / "design.csv", design);
+  const std::string base = test::example_path("cell.dat");
+  const Finished clean = run_in(
+      folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "2", "--out", "clean", base, "design.csv"});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+
+  // Killed once a few rows are in its journal.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.path().c_str()) == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl(KALDOR_SWEEP_BINARY, KALDOR_SWEEP_BINARY, "--jobs", "2", "--out", "killed",
+            base.c_str(), "design.csv", nullptr);
+    }
+    _exit(127);
+  }
+  const fs::path journal = folder / "killed" / "runs.journal";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t rows = 0;
+  while (rows < 3 && std::chrono::steady_clock::now() < deadline) {
+    const std::string text = test::file_text(journal);
+    rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the study ended before it could be killed";
+  EXPECT_FALSE(fs::exists(folder / "killed" / "runs.csv"));
+  const std::string kept = test::file_text(journal);
+  const std::string whole_rows = kept.substr(0, kept.rfind('\n') + 1);
+
+  const Finished resumed = run_in(
+      folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "2", "--out", "killed", base, "design.csv"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  const std::string table = test::file_text(folder / "killed" / "runs.csv");
+  EXPECT_EQ(test::without_wall_times(table),
+            test::without_wall_times(test::file_text(folder / "clean" / "runs.csv")));
+  // Every row finished before the kill is in the table as it was written.
+  std::size_t start = 0;
+  for (std::size_t end = whole_rows.find('\n'); end != std::string::npos;
+       start = end + 1, end = whole_rows.find('\n', start)) {
+    EXPECT_NE(table.find(whole_rows.substr(start, end - start + 1)), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(journal));
+}
+
+TEST(SweepProgram, ProgressShowsOnATerminalOnly) {
+  test::TestFolder folder("sweep_program_");
+  test::write_file(folder / "design.csv", many_samples(12, 20));
+  const std::string base = test::example_path("cell.dat");
+  const Finished piped =
+      run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--out", "piped", base, "design.csv"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    if (chdir(folder.path().c_str()) == 0) {
+      execl(KALDOR_SWEEP_BINARY, KALDOR_SWEEP_BINARY, "--out", "terminal", base.c_str(),
+            "design.csv", nullptr);
+    }
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string screen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(screen.find("\rkaldor-sweep: 0 of 12 samples, 0 not ok"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\rkaldor-sweep: 12 of 12 samples, 0 not ok, "), std::string::npos)
+      << screen;
+  EXPECT_EQ(test::without_wall_times(test::file_text(folder / "terminal" / "runs.csv")),
+            test::without_wall_times(test::file_text(folder / "piped" / "runs.csv")));
+}
+
+TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
+  test::TestFolder folder("sweep_program_");
+  const std::string base = test::example_path("cell.dat");
+  test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n");
+  test::write_file(folder / "some.csv", "permeability,years\n1,300\n0.333,300\n,0\n");
+  test::write_file(folder / "bad.csv", "permeability,years\n1,300,4\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // what standard error holds (begins with)
+  };
+  const Case cases[] = {
+      {{base, "ok.csv"}, 0, ""},
+      {{base, "some.csv"},
+       1,
+       "kaldor-sweep: 2 of 3 samples are not ok (2 refused, 0 broke_down); their messages are "
+       "in some_study/runs.csv\n"},
+      {{base, "bad.csv"}, 1, "kaldor-sweep: bad.csv, line 2, column 7: this row has 3 fields"},
+      {{base, "missing.csv"}, 1, "kaldor-sweep: cannot open the design file missing.csv"},
+      {{"missing.dat", "ok.csv"}, 1, "kaldor-sweep: cannot open"},
+      {{"--merge", "ok_study"}, 1, "kaldor-sweep: ok_study holds no task records"},
+      {{base}, 2, "kaldor-sweep: name the base model and the design\nUsage:"},
+      {{"--jobs", "0", base, "ok.csv"}, 2, "kaldor-sweep: --jobs needs a whole number of at least"},
+      {{"--task", "1", base, "ok.csv"}, 2, "kaldor-sweep: --task and --tasks go together"},
+      {{"--task", "3", "--tasks", "3", base, "ok.csv"}, 2, "kaldor-sweep: --task counts from 0"},
+      {{"--merge", "x", base}, 2, "kaldor-sweep: --merge DIR takes no other arguments"},
+      {{"--fast", base, "ok.csv"}, 2, "kaldor-sweep: unknown option --fast"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> command = {KALDOR_SWEEP_BINARY};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    const Finished finished = run_in(folder.path(), command);
+    EXPECT_EQ(finished.status, c.status) << c.args.back() << "\n" << finished.err;
+    EXPECT_EQ(finished.err.rfind(c.err, 0), 0U) << c.args.back() << "\n" << finished.err;
+  }
+  const Finished help = run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kaldor-sweep", 0), 0U);
+  const Finished version = run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--version"});
+  EXPECT_EQ(version.out.rfind("kaldor-sweep 1.", 0), 0U);
+}
+
+}  // namespace
+}  // namespace kaldor
