@@ -11,6 +11,8 @@ packages=(
   python3-vtk9
   python3-numpy python3-matplotlib
   xvfb x11-apps
+  emscripten
+  chromium chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do

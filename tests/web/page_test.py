@@ -328,6 +328,30 @@ def check_page(args, site, work):
                    "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
 
+    # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
+    # the interval under way.
+    status = "document.getElementById('status').textContent"
+    driver.find_element("id", "step").click()
+    wait_for(site, status + ".startsWith('Interval 1 of 4')", "one interval after Step")
+    driver.find_element("id", "step").click()
+    wait_for(site, status + ".startsWith('Interval 2 of 4')", "two intervals after two Steps")
+    driver.find_element("id", "reset").click()
+    check(driver.execute_script("return " + status).startswith("The initial state"),
+          "Reset did not go back to the initial state")
+    intervals = driver.find_element("id", "intervals")
+    intervals.clear()
+    intervals.send_keys("400" + Keys.TAB)
+    driver.find_element("id", "run").click()
+    wait_for(site, status + ".startsWith('Interval ')", "the first interval of a long run")
+    driver.find_element("id", "pause").click()
+    wait_for(site, "!document.getElementById('run').disabled", "the run to pause")
+    shown = driver.execute_script("return " + status)
+    time.sleep(0.5)
+    check(driver.execute_script("return " + status) == shown and "of 400" in shown and
+          "complete" not in shown, "Pause did not stop the run: %r" % shown)
+    intervals.clear()
+    intervals.send_keys("4" + Keys.TAB)
+
     # The example's run, and its picture.
     rayleigh_before = float(driver.find_element("id", "rayleigh").text)
     run_page_to_end(site, "the body example's run")

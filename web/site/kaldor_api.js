@@ -60,8 +60,15 @@ function surveyList(survey) {
   return xz;
 }
 
+// A worker kept between calls, so that a call after the first finds the module compiled and
+// its solver already optimized by the browser; calls made while it is busy get workers of
+// their own, which end with their run.
+let idleWorker = null;
+
 export async function run(modelText, options = {}) {
-  const worker = new RunWorker();
+  const worker = idleWorker || new RunWorker();
+  idleWorker = null;
+  let healthy = false;
   try {
     const answer = await worker.ask({
       type: 'runAll',
@@ -71,6 +78,7 @@ export async function run(modelText, options = {}) {
       substeps: Number(options.substeps ?? 0),
       survey: surveyList(options.survey),
     });
+    healthy = true;
     if (!answer.ok) throw new Error(answer.error);
     return {
       timesYr: answer.timesYr,
@@ -79,6 +87,10 @@ export async function run(modelText, options = {}) {
       resultsText: answer.resultsText,
     };
   } finally {
-    worker.terminate();
+    if (healthy && idleWorker === null) {
+      idleWorker = worker;
+    } else {
+      worker.terminate();
+    }
   }
 }

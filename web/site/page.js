@@ -480,7 +480,7 @@ function showStatus(last, drawn) {
       ? ' Black lines: stream lines (solid: anticlockwise cell, dashed: clockwise).'
       : ' No flow.';
   }
-  if (state.form.outline.length) legend += ' Black and white dashes: the anomaly.';
+  if (state.form.outline.length) legend += ' Orange: the outline of the anomaly.';
   $('legend').textContent = legend;
   $('section').setAttribute('aria-label', `${status} ${legend}`);
 }

@@ -71,23 +71,31 @@ function step() {
   };
 }
 
+// The whole run for window.kaldor.run, in a run of its own (the worker's stepped run, if any,
+// stays as it is), not kept afterwards.
 function runAll(kaldor, m) {
-  const begun = begin(kaldor, m);
-  if (!begun.ok) return begun;
-  const count = run.intervalCount();
-  const timesYr = new Float32Array(count);
-  const cells = 31 * 31;
-  const temperature = new Float32Array(count * cells);
-  const streamFunction = new Float32Array(count * cells);
-  for (let k = 1; k <= count; k++) {
-    const error = run.step();
+  const whole = new kaldor.PageRun();
+  try {
+    const error = whole.begin(m.text, Number(m.years), Number(m.intervals), Number(m.substeps),
+                              m.survey || []);
     if (error) return { ok: false, error };
-    const data = run.runFields(k);
-    timesYr[k - 1] = run.interval(k).timeYr;
-    temperature.set(data.temperature, (k - 1) * cells);
-    streamFunction.set(data.streamFunction, (k - 1) * cells);
+    const count = whole.intervalCount();
+    const cells = 31 * 31;
+    const timesYr = new Float32Array(count);
+    const temperature = new Float32Array(count * cells);
+    const streamFunction = new Float32Array(count * cells);
+    for (let k = 1; k <= count; k++) {
+      const failure = whole.step();
+      if (failure) return { ok: false, error: failure };
+      const fields = whole.runFields(k);
+      timesYr[k - 1] = whole.interval(k).timeYr;
+      temperature.set(fields.temperature, (k - 1) * cells);
+      streamFunction.set(fields.streamFunction, (k - 1) * cells);
+    }
+    return { ok: true, timesYr, temperature, streamFunction, resultsText: whole.resultsText() };
+  } finally {
+    whole.delete();
   }
-  return { ok: true, timesYr, temperature, streamFunction, resultsText: run.resultsText() };
 }
 
 self.onmessage = async (event) => {

@@ -258,7 +258,7 @@ function drawOutline(ctx, area, model) {
   ctx.beginPath();
   ctx.rect(area.x, area.y, area.w, area.h);
   ctx.clip();
-  strokeHaloed(ctx, path, '#000000', '#ffffff', 2, [7, 5]);
+  strokeHaloed(ctx, path, '#ff7a1a', '#000000', 2.6);
   ctx.restore();
 }
 
