@@ -4,6 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -39,6 +40,14 @@ val string_array(const std::vector<std::string>& texts) {
   val array = val::array();
   for (const std::string& text : texts) array.call<void>("push", text);
   return array;
+}
+
+// A count given by the page as a JavaScript number, when it is a whole number that a count
+// can hold (NaN, infinities and fractions are not).
+bool whole_count(double value, std::int64_t& count) {
+  if (!(value >= -1.0e15 && value <= 1.0e15) || value != std::floor(value)) return false;
+  count = static_cast<std::int64_t>(value);
+  return true;
 }
 
 val failure(const std::string& why) {
@@ -113,10 +122,7 @@ class PageRun {
     try {
       RunRequest request;
       request.years = years;
-      request.intervals = static_cast<std::int64_t>(intervals);
-      request.substeps = static_cast<std::int64_t>(substeps);
-      if (intervals != static_cast<double>(request.intervals) ||
-          substeps != static_cast<double>(request.substeps)) {
+      if (!whole_count(intervals, request.intervals) || !whole_count(substeps, request.substeps)) {
         return "the intervals and sub-steps must be whole numbers";
       }
       const std::vector<double> xz = emscripten::vecFromJSArray<double>(survey);

@@ -278,6 +278,8 @@ def check_results(args, site, work):
             " (e) => done(String(e.message)));", text, options)
         check(error != "resolved" and words in error,
               "a refused run %r: %r does not name %r" % (options, error, words))
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
 
 
 def canvas_png(site, element_id):
@@ -330,24 +332,24 @@ def check_page(args, site, work):
 
     # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
     # the interval under way.
-    status = "document.getElementById('status').textContent"
+    status_js = "document.getElementById('status').textContent"
     driver.find_element("id", "step").click()
-    wait_for(site, status + ".startsWith('Interval 1 of 4')", "one interval after Step")
+    wait_for(site, status_js + ".startsWith('Interval 1 of 4')", "one interval after Step")
     driver.find_element("id", "step").click()
-    wait_for(site, status + ".startsWith('Interval 2 of 4')", "two intervals after two Steps")
+    wait_for(site, status_js + ".startsWith('Interval 2 of 4')", "two intervals after two Steps")
     driver.find_element("id", "reset").click()
-    check(driver.execute_script("return " + status).startswith("The initial state"),
+    check(driver.execute_script("return " + status_js).startswith("The initial state"),
           "Reset did not go back to the initial state")
     intervals = driver.find_element("id", "intervals")
     intervals.clear()
     intervals.send_keys("400" + Keys.TAB)
     driver.find_element("id", "run").click()
-    wait_for(site, status + ".startsWith('Interval ')", "the first interval of a long run")
+    wait_for(site, status_js + ".startsWith('Interval ')", "the first interval of a long run")
     driver.find_element("id", "pause").click()
     wait_for(site, "!document.getElementById('run').disabled", "the run to pause")
-    shown = driver.execute_script("return " + status)
+    shown = driver.execute_script("return " + status_js)
     time.sleep(0.5)
-    check(driver.execute_script("return " + status) == shown and "of 400" in shown and
+    check(driver.execute_script("return " + status_js) == shown and "of 400" in shown and
           "complete" not in shown, "Pause did not stop the run: %r" % shown)
     intervals.clear()
     intervals.send_keys("4" + Keys.TAB)
@@ -386,6 +388,30 @@ def check_page(args, site, work):
     check(differing_pixels(picture_after, arrows) > 0.005, "the arrows look like the stream lines")
     legend = driver.execute_script("return document.getElementById('legend').textContent")
     check("Arrows" in legend and "cm/yr" in legend, "the legend does not explain the arrows: %r" % legend)
+
+    # The warnings: sub-steps so long that transients run slow (a layered section, 20
+    # sub-steps of 100,000 years), and a flow too strong for the grid (the raised zone with
+    # more than twice its permeability).
+    from selenium.webdriver.support.ui import Select
+    warnings = "document.getElementById('warnings').textContent"
+    for example, years, intervals, substeps, changes, words in [
+            ("layered", "2000000", "1", "20", {}, "Long sub-steps"),
+            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "Cell Peclet number")]:
+        Select(driver.find_element("id", "example")).select_by_value(example)
+        wait_for(site, "document.getElementById('model-name').textContent == '%s.dat'" % example,
+                 "the %s example" % example)
+        for field, value in [("years", years), ("intervals", intervals), ("substeps", substeps)] + \
+                [("p-%s-value" % name, value) for name, value in changes.items()]:
+            element = driver.find_element("id", field)
+            element.clear()
+            element.send_keys(value + Keys.TAB)
+        driver.find_element("id", "step").click()
+        wait_for(site, status_js + ".startsWith('Interval 1 of')", "the %s example's step" % example)
+        shown = driver.execute_script("return " + warnings)
+        check(words in shown, "%s: the warnings say %r" % (example, shown))
+    Select(driver.find_element("id", "example")).select_by_value("body")
+    wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
+             "the body example again")
 
     # A value the model cannot take is reported and the control goes back.
     number = driver.find_element("id", "p-body-temperature_c-value")

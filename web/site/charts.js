@@ -33,7 +33,8 @@ function extent(values, includeZero) {
   }
   if (!Number.isFinite(min)) return { min: 0, max: 1 };
   if (max - min < 1e-9) {
-    const pad = Math.abs(max) > 0 ? Math.abs(max) * 0.1 : 1;
+    if (min >= 0) return { min: 0, max: max > 0 ? max * 1.2 : 1 };
+    const pad = Math.abs(max) * 0.1;
     return { min: min - pad, max: max + pad };
   }
   return { min, max };
