@@ -345,6 +345,14 @@ def check_page(args, site, work):
     intervals.send_keys("400" + Keys.TAB)
     driver.find_element("id", "run").click()
     wait_for(site, status_js + ".startsWith('Interval ')", "the first interval of a long run")
+    # A control moved during the run starts it again with the changed model.
+    driver.execute_script("document.getElementById('p-base_temperature_c').focus();")
+    press(driver, Keys.ARROW_RIGHT)
+    check(driver.execute_script("return document.getElementById('run').disabled"),
+          "the run stopped when a control moved")
+    wait_for(site, status_js + ".startsWith('Interval ')", "the run started again")
+    check(driver.find_element("id", "p-base_temperature_c-value").get_attribute("value") == "201",
+          "the base temperature did not move to 201")
     driver.find_element("id", "pause").click()
     wait_for(site, "!document.getElementById('run').disabled", "the run to pause")
     shown = driver.execute_script("return " + status_js)
@@ -353,6 +361,8 @@ def check_page(args, site, work):
           "complete" not in shown, "Pause did not stop the run: %r" % shown)
     intervals.clear()
     intervals.send_keys("4" + Keys.TAB)
+    driver.execute_script("document.getElementById('p-base_temperature_c').focus();")
+    press(driver, Keys.ARROW_LEFT)
 
     # The example's run, and its picture.
     rayleigh_before = float(driver.find_element("id", "rayleigh").text)

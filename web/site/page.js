@@ -46,6 +46,8 @@ const state = {
   finished: false,
   hasHistory: false,
   generation: 0,
+  intervalCount: 0,
+  runToken: 0,
   initial: null,
   intervals: [],
   warnings: [],
@@ -192,7 +194,7 @@ function setModel(text, source, stem) {
   $('model-name').textContent = source;
   buildControls();
   showRayleigh();
-  resetRun(false);
+  resetRun();
   return true;
 }
 
@@ -208,7 +210,7 @@ function changeParameter(name, value) {
   state.text = form.text;
   showRayleigh();
   const wasRunning = state.running;
-  resetRun(false);
+  resetRun();
   if (wasRunning) startRun();
 }
 
@@ -264,9 +266,10 @@ function rangeOf(fields) {
 
 // Stops the run (ending the worker if it is in the middle of an interval) and shows the
 // model's initial state.
-function resetRun(keepRunning) {
+function resetRun() {
   state.generation++;
-  if (!keepRunning) state.running = false;
+  state.runToken++;
+  state.running = false;
   if (state.worker && state.worker.busy()) {
     state.worker.terminate();
     state.worker = null;
@@ -333,43 +336,38 @@ async function stepOnce() {
   return true;
 }
 
+// Run and Step drive the worker from a loop of their own; a loop whose token is no longer
+// the current one (after a Reset or a change) leaves the page's state alone.
 async function startRun() {
   if (state.running) return;
-  state.running = true;
-  updateButtons();
-  try {
-    if (!state.begun || state.finished) {
-      if (!(await begin())) {
-        state.running = false;
-        return;
-      }
-    }
-    const generation = state.generation;
-    while (state.running && !state.finished && generation === state.generation) {
-      if (!(await stepOnce())) break;
-    }
-  } catch (e) {
-    if (e.message !== 'the run was stopped') showMessage(e.message);
-  } finally {
-    if (state.running) state.running = false;
-    updateButtons();
-  }
+  await drive(Infinity);
 }
 
 async function stepRun() {
   if (state.running) return;
+  await drive(1);
+}
+
+async function drive(intervals) {
+  const token = ++state.runToken;
   state.running = true;
   updateButtons();
   try {
     if (!state.begun || state.finished) {
       if (!(await begin())) return;
     }
-    await stepOnce();
+    const generation = state.generation;
+    for (let n = 0; n < intervals; n++) {
+      if (!state.running || state.finished || generation !== state.generation) break;
+      if (!(await stepOnce())) break;
+    }
   } catch (e) {
-    if (e.message !== 'the run was stopped') showMessage(e.message);
+    if (token === state.runToken && e.message !== 'the run was stopped') showMessage(e.message);
   } finally {
-    state.running = false;
-    updateButtons();
+    if (token === state.runToken) {
+      state.running = false;
+      updateButtons();
+    }
   }
 }
 
@@ -567,7 +565,11 @@ async function start() {
     }
   });
   for (const id of ['years', 'intervals', 'substeps', 'survey']) {
-    $(id).addEventListener('change', () => resetRun(false));
+    $(id).addEventListener('change', () => {
+      const wasRunning = state.running;
+      resetRun();
+      if (wasRunning) startRun();
+    });
   }
   $('run').addEventListener('click', startRun);
   $('pause').addEventListener('click', () => {
@@ -575,7 +577,7 @@ async function start() {
     updateButtons();
   });
   $('step').addEventListener('click', stepRun);
-  $('reset').addEventListener('click', () => resetRun(false));
+  $('reset').addEventListener('click', () => resetRun());
   for (const radio of document.querySelectorAll('input[name=flow]')) {
     radio.addEventListener('change', () => {
       state.flow = document.querySelector('input[name=flow]:checked').value;
