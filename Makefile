@@ -8,13 +8,19 @@
 #   make install [PREFIX=/usr/local] - build, then install kaldor, kaldor-export, kaldor-sweep,
 #                                      their manual pages and the Python package kaldor (in
 #                                      PREFIX/lib/python3/dist-packages; DESTDIR is honoured)
+#   make web   - the browser page, compiled with emscripten, into build-web/site/
+#   make serve-web [WEB_PORT=8000] - build the page and serve it on 127.0.0.1
+#   make test-web - the page's tests in a real browser (headless chromium)
 BUILD ?= build
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_model_file fuzz_results_file fuzz_dialogue fuzz_fixed_field fuzz_port_output \
                 fuzz_run_read_back fuzz_export
 
-.PHONY: deps configure build demo test test-sanitize test-thread fuzz bench format clean install
+.PHONY: deps configure build demo test test-sanitize test-thread fuzz bench format clean install \
+        web serve-web test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -51,6 +57,23 @@ fuzz: deps
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@bash scripts/run-fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The page is a build of its own (web/CMakeLists.txt, configured by emscripten's emcmake);
+# the program's builds above never compile it. Its tests compare the page with the programs of
+# the native build.
+web: deps
+	@emcmake cmake -S web -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release \
+		-DKALDOR_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
+	@cmake --build $(BUILD_WEB) -j $(JOBS)
+	@echo "The page is in $(BUILD_WEB)/site/; make serve-web serves it."
+
+serve-web: web
+	@echo "Serving $(BUILD_WEB)/site/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD_WEB)/site
+
+test-web: configure web
+	@cmake --build $(BUILD) -j $(JOBS) --target kaldor kaldor-export
+	@cd $(BUILD_WEB) && ctest --output-on-failure -j $(JOBS)
+
 # Without PREFIX the build's CMAKE_INSTALL_PREFIX holds (/usr/local unless configured).
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
@@ -65,4 +88,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-thread $(BUILD)-fuzz
+	@rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-thread $(BUILD)-fuzz $(BUILD_WEB)

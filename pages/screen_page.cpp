@@ -12,11 +12,6 @@
 
 namespace kaldor {
 
-std::int64_t svg_group_id(std::int32_t page_number, bool screen) {
-  const std::int64_t n = page_number;
-  return screen ? 6 * n - 4 : 5 * n - 4;
-}
-
 LineCoverage& ScreenPageWriter::coverage(double pixels_per_inch) {
   if (!coverage_ || coverage_pixels_per_inch_ != pixels_per_inch) {
     coverage_.emplace(static_cast<float>(PEN_WIDTH_INCHES * pixels_per_inch));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/svg_writer.h"
 #include "plotting/device_codes.h"
 #include "plotting/page_record.h"
 #include "raster/line_coverage.h"
@@ -17,19 +18,6 @@ namespace kaldor {
 
 // Resolution of the screens' PNG pages.
 constexpr double SCREEN_PIXELS_PER_INCH = 200.0;
-// Width of the drawn lines, inches (about a plotter pen's line).
-constexpr double PEN_WIDTH_INCHES = 0.01;
-
-// The id of the group element of an SVG page, from the page's number among the pages of its
-// page output (1 for the first) and whether its device is a screen. The page files have
-// always numbered it by the drawing surfaces their pages needed before it: one for each
-// screen PNG, five for each SVG, the SVG's group taking the first of its five. A program
-// draws all its pages on one device, so for screen page n (a PNG, then an SVG) that is
-// 6 (n - 1) + 1 + 1 = 6n - 4 and for plotter page n (an SVG alone) 5 (n - 1) + 1 = 5n - 4.
-// Worked out from the page's own number, the id is the same for every run of the program,
-// whatever else the process draws, and a page's bytes depend on that page alone.
-std::int64_t svg_group_id(std::int32_t page_number, bool screen);
-
 // Writes the pages' files. A writer keeps the image the lines are drawn into, its PNG
 // encoder and the SVG text's buffer from page to page (each page would otherwise map and
 // clear fresh megabytes); writers share nothing.

@@ -140,6 +140,11 @@ void append(std::string& out, const char* text) {
 
 }  // namespace
 
+std::int64_t svg_group_id(std::int32_t page_number, bool screen) {
+  const std::int64_t n = page_number;
+  return screen ? 6 * n - 4 : 5 * n - 4;
+}
+
 void append_svg_number(double value, std::string& out) {
   if (value == 0.0) value = 0.0;  // no sign on a negative zero
   char buffer[64];

@@ -16,6 +16,8 @@ packages=(
   xvfb x11-apps
   pybind11-dev python3-dev python3-pandas
   slurmctld slurmd slurm-client munge
+  emscripten
+  chromium chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -74,7 +74,7 @@ std::string unit_of(const fs::path& file) {
 TEST(Layout, ReadmeNamesEveryFolderOfTheProgram) {
   const auto rules = allowed_includes();
   for (const char* folder : {"core", "raster", "ports", "plotting", "pages", "contouring", "model",
-                             "solver", "plots", "formats", "runs", "program", "export", "sweep"}) {
+                             "solver", "plots", "formats", "runs", "program", "export", "sweep", "web"}) {
     EXPECT_TRUE(rules.contains(folder)) << folder << "/ is missing from README's folder table";
   }
 }

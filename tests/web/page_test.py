@@ -1,0 +1,534 @@
+#!/usr/bin/python3
+"""The browser page in a real browser: Debian's chromium, headless, driven by chromium-driver
+through python3-selenium, against a python3 http.server on 127.0.0.1. Each check starts its
+own server and browser and stops them by their own process ids.
+
+--check results    window.kaldor.run on a table of models (every example, and variants of
+                   them) gives resultsText byte for byte the results file the console
+                   program writes for the same model and answers, and fields laid out as
+                   that file lays them out; a model or a run the console refuses rejects
+                   the promise with the reason.
+--check page       the page loads with no console error; every control is reached with the
+                   Tab key; moving the permeability slider with the arrow keys changes the
+                   Rayleigh number shown in proportion and, after Run (pressed with the
+                   keyboard), the picture (screenshots compared); a model the module refuses
+                   is reported on the page.
+--check downloads  the results file, the summary CSV and classic pages downloaded from the
+                   page are the bytes the console program and kaldor-export write.
+
+Usage: page_test.py --check NAME --site DIR --kaldor KALDOR --kaldor-export KALDOR_EXPORT
+                    --examples DIR
+"""
+import argparse
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+NODES = 31
+CELLS = NODES * NODES
+
+
+class Failures:
+    def __init__(self):
+        self.messages = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.messages.append(message)
+            print("FAIL: " + message, flush=True)
+        return condition
+
+
+failures = Failures()
+check = failures.check
+
+
+# ---- The console program: the results and pages to compare with ----
+
+def console_run(kaldor, folder, model_file, answers):
+    """Runs kaldor in folder with the answers (one per line); returns its exit status and
+    standard error."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("KALDOR_")}
+    env["KALDOR_WINDOW"] = "0"
+    result = subprocess.run([kaldor], input="\n".join(answers) + "\n", cwd=folder, env=env,
+                            capture_output=True, text=True, timeout=300)
+    return result.returncode, result.stderr
+
+
+def console_answers(device, model_file, years_typed, intervals, substeps, flow_plots="0",
+                    heat_flow="0", survey=None, results="run.res"):
+    """The dialogue's answers for a run: a screen (99) or no device at all (7, whose port
+    answer 0 follows)."""
+    answers = [str(device)] + (["0"] if device == 7 else [])
+    answers += ["0", "", model_file, years_typed, str(intervals), str(substeps), flow_plots,
+                heat_flow, "1" if survey else "0"]
+    if survey:
+        answers.append(str(len(survey)))
+        answers += ["%s %s" % point for point in survey]
+    answers.append(results)
+    return answers
+
+
+def read_results_blocks(text):
+    """The time and the two fields of every interval block of a results file, as written."""
+    lines = text.splitlines()
+    kind = int(lines[0][28:31])
+    layers = int(lines[1][0:4])
+    head = 2 + layers + 1 + {0: 5, 1: 2, 2: 2}.get(kind, 0)
+    count = int(lines[head])
+    blocks = []
+    at = head + 1
+    for _ in range(count):
+        time_years = float(lines[at])
+        at += 1
+        values = []
+        while len(values) < 2 * CELLS:
+            line = lines[at]
+            at += 1
+            values += [float(line[k:k + 9]) for k in range(0, len(line), 9) if line[k:k + 9].strip()]
+        blocks.append((time_years, values[:CELLS], values[CELLS:]))
+    return blocks
+
+
+# ---- The server and the browser ----
+
+class Site:
+    """http.server on a port it picks itself, serving the site, and a headless chromium at
+    1280 x 800 that downloads into a folder of its own."""
+
+    def __init__(self, site, downloads):
+        self.server = subprocess.Popen(
+            ["/usr/bin/python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+             "--directory", site],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.server.stdout.readline()
+        match = re.search(r"port (\d+)", line)
+        if not match:
+            self.server.kill()
+            raise RuntimeError("http.server said: " + line)
+        self.url = "http://127.0.0.1:%s/index.html" % match.group(1)
+        self.profile = tempfile.mkdtemp(prefix="kaldor_web_profile_")
+        self.driver = None
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                         "--window-size=1280,800", "--user-data-dir=" + self.profile,
+                         "--no-first-run", "--disable-extensions"]:
+            options.add_argument(argument)
+        options.add_experimental_option("prefs", {
+            "download.default_directory": downloads,
+            "download.prompt_for_download": False,
+        })
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.service = Service("/usr/bin/chromedriver")
+        try:
+            self.driver = webdriver.Chrome(service=self.service, options=options)
+        except Exception:
+            self.close()
+            raise
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {
+            "behavior": "allow", "downloadPath": downloads})
+        self.driver.set_script_timeout(300)
+        self.log = []
+
+    def open(self):
+        self.driver.get(self.url)
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const wait = () => window.kaldor ? window.kaldor.ready.then(() => done(true))"
+            "                                 : setTimeout(wait, 50);"
+            "wait();")
+
+    def console_errors(self):
+        self.log += self.driver.get_log("browser")
+        return [entry["message"] for entry in self.log if entry["level"] == "SEVERE"]
+
+    def close(self):
+        if self.driver is not None:
+            self.driver.quit()
+            self.driver = None
+        process = getattr(self.service, "process", None)
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def wait_for(site, script, what, timeout=300):
+    """Waits until the expression is true in the page."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if site.driver.execute_script("return " + script):
+            return True
+        time.sleep(0.1)
+    check(False, "timed out waiting for " + what)
+    return False
+
+
+# ---- The checks ----
+
+# Models as (example, typed total time, years, intervals, sub-steps, changes to the model
+# text's parameters, survey points).
+RESULTS_TABLE = [
+    ("body", "20000.", 20000, 4, 50, {}, None),
+    ("cell", "2000.", 2000, 4, 50, {}, None),
+    ("fault", "20000.", 20000, 4, 50, {}, None),
+    ("layered", "5000.", 5000, 2, 0, {}, None),            # sub-steps 0: the default count
+    ("raised_zone", "10000.", 10000, 2, 50, {}, None),
+    ("body", "3000.", 3000, 0, 7, {}, None),               # 0 intervals means 1; 7 sub-steps mean 20
+    ("body", "12345.6", 12345.6, 3, 40, {"open_top": 1, "permeability": 1.25}, [(15, 5), (5, 5)]),
+    ("cell", "500.", 500, 5, 30, {"permeability": 0}, None),  # no flow
+    ("raised_zone", "8000.", 8000, 1, 200, {"layer2.conductivity": 9.5,
+                                            "base_temperature_c": 310}, None),
+]
+
+
+def changed_text(site, text, changes):
+    for name, value in changes.items():
+        form = site.driver.execute_script(
+            "const f = window.kaldorModuleForTests.changeModel(arguments[0], arguments[1],"
+            " arguments[2]); return f.ok ? f.text : 'ERROR ' + f.error;", text, name, value)
+        if not check(not form.startswith("ERROR"), "changing %s: %s" % (name, form)):
+            return text
+        text = form
+    return text
+
+
+def check_results(args, site, work):
+    site.open()
+    site.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "createKaldorModule().then((m) => { window.kaldorModuleForTests = m; done(); });")
+    for n, (example, typed, years, intervals, substeps, changes, survey) in enumerate(RESULTS_TABLE):
+        name = "%s #%d" % (example, n + 1)
+        with open(os.path.join(args.examples, example + ".dat")) as f:
+            text = changed_text(site, f.read(), changes)
+        folder = os.path.join(work, "results_%d" % n)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "model.dat"), "w") as f:
+            f.write(text)
+        status, errors = console_run(args.kaldor, folder, "model.dat", console_answers(
+            7, "model.dat", typed, intervals, substeps, survey=survey))
+        if not check(status == 0, "%s: kaldor ended with %d: %s" % (name, status, errors)):
+            continue
+        with open(os.path.join(folder, "run.res"), newline="") as f:
+            expected = f.read()
+        answer = site.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.kaldor.run(arguments[0], {years: arguments[1], intervals: arguments[2],"
+            "  substeps: arguments[3], survey: arguments[4]}).then((r) => done({"
+            "  results: r.resultsText, times: Array.from(r.timesYr),"
+            "  types: [r.timesYr, r.temperature, r.streamFunction].map((a) => a.constructor.name),"
+            "  temperature: Array.from(r.temperature), psi: Array.from(r.streamFunction)}),"
+            "  (e) => done({error: String(e.message)}));",
+            text, years, intervals, substeps, [list(p) for p in survey] if survey else None)
+        if not check("error" not in answer, "%s: window.kaldor.run failed: %s" % (name, answer.get("error"))):
+            continue
+        check(answer["results"] == expected,
+              "%s: resultsText differs from the console program's results file" % name)
+        check(answer["types"] == ["Float32Array"] * 3, "%s: field types %s" % (name, answer["types"]))
+        blocks = read_results_blocks(expected)
+        check(len(answer["times"]) == len(blocks) and
+              len(answer["temperature"]) == len(blocks) * CELLS and
+              len(answer["psi"]) == len(blocks) * CELLS,
+              "%s: %d times, %d temperatures, %d stream-function values for %d intervals" % (
+                  name, len(answer["times"]), len(answer["temperature"]), len(answer["psi"]),
+                  len(blocks)))
+        for k, (time_years, temperature, psi) in enumerate(blocks):
+            check(abs(answer["times"][k] - time_years) <= 0.05,
+                  "%s: interval %d at %s years, the file says %s" % (
+                      name, k + 1, answer["times"][k], time_years))
+            # The file rounds to 2 and 4 decimals: the run's own values lie within half a
+            # unit of the last digit, node by node in the file's order.
+            t = answer["temperature"][k * CELLS:(k + 1) * CELLS]
+            p = answer["psi"][k * CELLS:(k + 1) * CELLS]
+            worst_t = max(abs(a - b) for a, b in zip(t, temperature))
+            worst_p = max(abs(a - b) for a, b in zip(p, psi))
+            check(worst_t <= 0.0051 and worst_p <= 0.000051,
+                  "%s: interval %d's fields are %g C and %g cm2/s from the file's" % (
+                      name, k + 1, worst_t, worst_p))
+
+    # Refused as the console refuses: the reason comes back.
+    with open(os.path.join(args.examples, "body.dat")) as f:
+        body = f.read()
+    for text, options, words in [
+            (body, {"years": 0, "intervals": 4, "substeps": 50}, "total time"),
+            (body, {"years": 1000, "intervals": 1000, "substeps": 50}, "999 intervals"),
+            (body, {"years": 1000, "intervals": 2, "substeps": 50, "survey": [[40, 5]]},
+             "outside the section"),
+            ("  1.000  2.000\n   0\n", {"years": 10, "intervals": 1, "substeps": 20}, "layers")]:
+        error = site.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.kaldor.run(arguments[0], arguments[1]).then(() => done('resolved'),"
+            " (e) => done(String(e.message)));", text, options)
+        check(error != "resolved" and words in error,
+              "a refused run %r: %r does not name %r" % (options, error, words))
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
+
+
+def canvas_png(site, element_id):
+    return site.driver.find_element("id", element_id).screenshot_as_png
+
+
+def differing_pixels(png_a, png_b):
+    """The fraction of pixels that differ between two screenshots of the same size."""
+    import numpy
+    import matplotlib.image as image
+    a = image.imread(io.BytesIO(png_a), format="png")
+    b = image.imread(io.BytesIO(png_b), format="png")
+    if a.shape != b.shape:
+        return 1.0
+    return float(numpy.mean(numpy.any(numpy.abs(a - b) > 1e-3, axis=-1)))
+
+
+def press(driver, key):
+    """A key pressed on the keyboard, going to whatever has the focus."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(driver).send_keys(key).perform()
+
+
+def run_page_to_end(site, what):
+    from selenium.webdriver.common.keys import Keys
+    site.driver.execute_script("document.getElementById('run').focus();")
+    press(site.driver, Keys.ENTER)
+    return wait_for(site, "document.getElementById('status').textContent.includes('Run complete')",
+                    what)
+
+
+def check_page(args, site, work):
+    from selenium.webdriver.common.keys import Keys
+    site.open()
+    driver = site.driver
+    check(driver.execute_script("return document.getElementById('model-name').textContent") ==
+          "body.dat", "the page did not open the body example")
+
+    # Every control is reached with the Tab key.
+    reached = set()
+    driver.execute_script("document.activeElement.blur(); window.focus();")
+    for _ in range(80):
+        press(driver, Keys.TAB)
+        reached.add(driver.execute_script(
+            "const e = document.activeElement; return e.id || e.name || e.tagName;"))
+    for wanted in ["example", "model-file", "years", "intervals", "substeps", "survey", "run", "step",
+                   "reset", "p-permeability", "p-permeability-value", "p-base_temperature_c",
+                   "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow"]:
+        check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
+
+    # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
+    # the interval under way.
+    status_js = "document.getElementById('status').textContent"
+    driver.find_element("id", "step").click()
+    wait_for(site, status_js + ".startsWith('Interval 1 of 4')", "one interval after Step")
+    driver.find_element("id", "step").click()
+    wait_for(site, status_js + ".startsWith('Interval 2 of 4')", "two intervals after two Steps")
+    driver.find_element("id", "reset").click()
+    check(driver.execute_script("return " + status_js).startswith("The initial state"),
+          "Reset did not go back to the initial state")
+    intervals = driver.find_element("id", "intervals")
+    intervals.clear()
+    intervals.send_keys("400" + Keys.TAB)
+    driver.find_element("id", "run").click()
+    wait_for(site, status_js + ".startsWith('Interval ')", "the first interval of a long run")
+    # A control moved during the run starts it again with the changed model.
+    driver.execute_script("document.getElementById('p-base_temperature_c').focus();")
+    press(driver, Keys.ARROW_RIGHT)
+    check(driver.execute_script("return document.getElementById('run').disabled"),
+          "the run stopped when a control moved")
+    wait_for(site, status_js + ".startsWith('Interval ')", "the run started again")
+    check(driver.find_element("id", "p-base_temperature_c-value").get_attribute("value") == "201",
+          "the base temperature did not move to 201")
+    driver.find_element("id", "pause").click()
+    wait_for(site, "!document.getElementById('run').disabled", "the run to pause")
+    shown = driver.execute_script("return " + status_js)
+    time.sleep(0.5)
+    check(driver.execute_script("return " + status_js) == shown and "of 400" in shown and
+          "complete" not in shown, "Pause did not stop the run: %r" % shown)
+    intervals.clear()
+    intervals.send_keys("4" + Keys.TAB)
+    driver.execute_script("document.getElementById('p-base_temperature_c').focus();")
+    press(driver, Keys.ARROW_LEFT)
+
+    # The example's run, and its picture.
+    rayleigh_before = float(driver.find_element("id", "rayleigh").text)
+    run_page_to_end(site, "the body example's run")
+    picture_before = canvas_png(site, "section")
+
+    # The permeability slider moved with the keyboard: the Rayleigh number follows it.
+    slider = driver.find_element("id", "p-permeability")
+    driver.execute_script("arguments[0].focus();", slider)
+    for _ in range(20):
+        press(driver, Keys.ARROW_RIGHT)
+    permeability = float(slider.get_attribute("value"))
+    check(abs(permeability - 0.5) < 1e-9, "20 steps right from 0.30 gave %s, not 0.50" % permeability)
+    check(float(driver.find_element("id", "p-permeability-value").get_attribute("value")) ==
+          permeability, "the permeability's number field does not follow its slider")
+    rayleigh_after = float(driver.find_element("id", "rayleigh").text)
+    check(abs(rayleigh_after / rayleigh_before - permeability / 0.3) < 2e-3,
+          "the Rayleigh number went from %s to %s as the permeability went from 0.3 to %s" % (
+              rayleigh_before, rayleigh_after, permeability))
+    check(driver.execute_script("return document.getElementById('status').textContent")
+          .startswith("The initial state"), "a changed model did not reset the run")
+
+    run_page_to_end(site, "the run with a larger permeability")
+    picture_after = canvas_png(site, "section")
+    changed = differing_pixels(picture_before, picture_after)
+    check(changed > 0.05, "the picture changed in only %.1f%% of its pixels" % (100 * changed))
+    status = driver.execute_script("return document.getElementById('status').textContent")
+    check("Interval 4 of 4: 20000 years" in status, "status after the run: %r" % status)
+
+    # Velocity arrows instead of stream lines change the picture, not the run.
+    driver.find_element("css selector", "input[name=flow][value=arrows]").click()
+    arrows = canvas_png(site, "section")
+    check(differing_pixels(picture_after, arrows) > 0.005, "the arrows look like the stream lines")
+    legend = driver.execute_script("return document.getElementById('legend').textContent")
+    check("Arrows" in legend and "cm/yr" in legend, "the legend does not explain the arrows: %r" % legend)
+
+    # The warnings: sub-steps so long that transients run slow (a layered section, 20
+    # sub-steps of 100,000 years), and a flow too strong for the grid (the raised zone with
+    # more than twice its permeability).
+    from selenium.webdriver.support.ui import Select
+    warnings = "document.getElementById('warnings').textContent"
+    for example, years, intervals, substeps, changes, words in [
+            ("layered", "2000000", "1", "20", {}, "Long sub-steps"),
+            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "Cell Peclet number")]:
+        Select(driver.find_element("id", "example")).select_by_value(example)
+        wait_for(site, "document.getElementById('model-name').textContent == '%s.dat'" % example,
+                 "the %s example" % example)
+        for field, value in [("years", years), ("intervals", intervals), ("substeps", substeps)] + \
+                [("p-%s-value" % name, value) for name, value in changes.items()]:
+            element = driver.find_element("id", field)
+            element.clear()
+            element.send_keys(value + Keys.TAB)
+        driver.find_element("id", "step").click()
+        wait_for(site, status_js + ".startsWith('Interval 1 of')", "the %s example's step" % example)
+        shown = driver.execute_script("return " + warnings)
+        check(words in shown, "%s: the warnings say %r" % (example, shown))
+    Select(driver.find_element("id", "example")).select_by_value("body")
+    wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
+             "the body example again")
+
+    # A value the model cannot take is reported and the control goes back.
+    number = driver.find_element("id", "p-body-temperature_c-value")
+    number.clear()
+    number.send_keys("123456789" + Keys.ENTER)
+    message = driver.execute_script("return document.getElementById('message').textContent")
+    check("body.temperature_c" in message, "a body temperature of 123456789 gave %r" % message)
+    check(number.get_attribute("value") == "500", "the refused value stayed in its field")
+
+    # A model file that cannot be read is reported, naming its line.
+    bad = os.path.join(work, "bad.dat")
+    with open(bad, "w") as f:
+        f.write(" 10.000  30.000  200.0  0.30  0  0\n  40\n")
+    driver.find_element("id", "model-file").send_keys(bad)
+    wait_for(site, "document.getElementById('message').textContent.includes('bad.dat')",
+             "the report on a bad model file")
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
+
+
+def download(site, folder, button_id, name):
+    path = os.path.join(folder, name)
+    if os.path.exists(path):
+        os.remove(path)
+    site.driver.find_element("id", button_id).click()
+    end = time.time() + 60
+    while time.time() < end:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            with open(path, "rb") as f:
+                return f.read()
+        time.sleep(0.1)
+    check(False, "%s was not downloaded (the folder holds %s)" % (name, os.listdir(folder)))
+    return b""
+
+
+def check_downloads(args, site, work, downloads):
+    from selenium.webdriver.support.ui import Select
+    survey = [(15, 5), (5, 5)]
+    folder = os.path.join(work, "console")
+    os.makedirs(folder)
+    shutil.copy(os.path.join(args.examples, "body.dat"), folder)
+    status, errors = console_run(args.kaldor, folder, "body.dat", console_answers(
+        99, "body.dat", "20000.", 4, 50, flow_plots="1", heat_flow="1", survey=survey,
+        results="body.res"))
+    check(status == 0, "kaldor ended with %d: %s" % (status, errors))
+    export = subprocess.run([args.kaldor_export, "--out", "export", "body.res"], cwd=folder,
+                            capture_output=True, text=True, timeout=120)
+    check(export.returncode == 0, "kaldor-export: %s" % export.stderr)
+
+    site.open()
+    driver = site.driver
+    driver.find_element("id", "survey").send_keys("15 5; 5 5")
+    run_page_to_end(site, "the body example's run with survey points")
+
+    def same(name, got, expected_path):
+        with open(expected_path, "rb") as f:
+            expected = f.read()
+        check(got == expected, "%s: the download (%d bytes) differs from %s (%d bytes)" % (
+            name, len(got), expected_path, len(expected)))
+
+    same("results file", download(site, downloads, "download-results", "body.res"),
+         os.path.join(folder, "body.res"))
+    same("summary", download(site, downloads, "download-summary", "body_summary.csv"),
+         os.path.join(folder, "export", "body_summary.csv"))
+    for kind, interval, number in [("temperatures", 1, 1), ("streamlines", 2, 6),
+                                   ("velocities", 3, 11), ("heatflow", 4, 16),
+                                   ("history", 4, 17)]:
+        Select(driver.find_element("id", "page-kind")).select_by_value(kind)
+        Select(driver.find_element("id", "page-interval")).select_by_value(str(interval))
+        name = "body_%03d_%s.svg" % (number, kind)
+        same(name, download(site, downloads, "download-page", name), os.path.join(folder, name))
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--check", required=True, choices=["results", "page", "downloads"])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--kaldor", required=True)
+    parser.add_argument("--kaldor-export", required=True)
+    parser.add_argument("--examples", required=True)
+    args = parser.parse_args()
+    for name in ("site", "kaldor", "kaldor_export", "examples"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    for program in (args.kaldor, args.kaldor_export):
+        if not os.access(program, os.X_OK):
+            sys.exit("page_test: %s is missing: build the program first (make build)" % program)
+    work = tempfile.mkdtemp(prefix="kaldor_web_test_")
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    site = Site(args.site, downloads)
+    try:
+        if args.check == "results":
+            check_results(args, site, work)
+        elif args.check == "page":
+            check_page(args, site, work)
+        else:
+            check_downloads(args, site, work, downloads)
+    finally:
+        site.close()
+        shutil.rmtree(work, ignore_errors=True)
+    if failures.messages:
+        print("page_test --check %s: %d failure(s)" % (args.check, len(failures.messages)))
+        sys.exit(1)
+    print("page_test --check %s: passed" % args.check)
+
+
+if __name__ == "__main__":
+    main()

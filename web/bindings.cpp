@@ -1,0 +1,250 @@
+// The module's entry points for the page's JavaScript (embind): a model's parameters read and
+// changed by name, and runs made interval by interval. Faults come back as messages (a field
+// "error", or an empty string for none), never as exceptions, so that the page can show them.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "export/interval_quantities.h"
+#include "model/anomaly.h"
+#include "model/physical_constants.h"
+#include "runs/run_request.h"
+#include "web/classic_pages.h"
+#include "web/model_form.h"
+#include "web/web_run.h"
+
+namespace kaldor {
+
+namespace {
+
+using emscripten::val;
+
+// A copy of n floats as a JavaScript Float32Array (the memory view alone would move when
+// the module's memory grows).
+val float_array(const float* values, std::size_t n) {
+  return val::global("Float32Array").new_(emscripten::typed_memory_view(n, values));
+}
+
+val field_array(const Field& field) {
+  return float_array(field.data(), Field::kCount);
+}
+
+val string_array(const std::vector<std::string>& texts) {
+  val array = val::array();
+  for (const std::string& text : texts) array.call<void>("push", text);
+  return array;
+}
+
+// A count given by the page as a JavaScript number, when it is a whole number that a count
+// can hold (NaN, infinities and fractions are not).
+bool whole_count(double value, std::int64_t& count) {
+  if (!(value >= -1.0e15 && value <= 1.0e15) || value != std::floor(value)) return false;
+  count = static_cast<std::int64_t>(value);
+  return true;
+}
+
+val failure(const std::string& why) {
+  val result = val::object();
+  result.set("ok", false);
+  result.set("error", why);
+  return result;
+}
+
+// The fields of a picture: temperature, stream function and the fluid's velocity at every
+// node (cm per year across and upwards), each 31 x 31 row by row from the surface.
+void set_fields(val& out, const Fields& fields, const Section& section) {
+  const NodeVelocities velocities = node_velocities(fields.stream_function, section);
+  out.set("temperature", field_array(fields.temperature));
+  out.set("streamFunction", field_array(fields.stream_function));
+  out.set("velocityAcross", field_array(velocities.across));
+  out.set("velocityUp", field_array(velocities.up));
+}
+
+val form_object(const ModelForm& form) {
+  val result = val::object();
+  result.set("ok", true);
+  result.set("text", form.text);
+  val parameters = val::array();
+  for (const HeaderParameter& p : form.parameters) {
+    val parameter = val::object();
+    parameter.set("name", p.name);
+    parameter.set("value", p.value);
+    parameter.set("integer", p.integer);
+    parameter.set("width", p.width);
+    parameter.set("decimals", p.decimals);
+    parameters.call<void>("push", parameter);
+  }
+  result.set("parameters", parameters);
+  result.set("rayleigh", form.rayleigh);
+  result.set("anomalyKind", form.header.anomaly_kind);
+  result.set("widthKm", form.header.section_width);
+  result.set("depthKm", form.header.section_depth);
+  val outline = val::array();
+  for (const OutlinePoint& point : form.outline) {
+    outline.call<void>("push", point.x_km);
+    outline.call<void>("push", point.z_km);
+  }
+  result.set("outline", outline);
+  result.set("outlineClosed", form.outline_closed);
+  return result;
+}
+
+val describe_model(const std::string& text, const std::string& source) {
+  try {
+    return form_object(read_model_form(text, source));
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  }
+}
+
+val change_model(const std::string& text, const std::string& name, double value) {
+  try {
+    return form_object(changed_model_form(text, name, value));
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  }
+}
+
+// A run for the page: begun, then stepped one interval at a time.
+class PageRun {
+ public:
+  // survey: x and z of each survey point in km, one after the other (empty: no history).
+  std::string begin(const std::string& text, double years, double intervals, double substeps,
+                    const val& survey) {
+    run_.reset();
+    try {
+      RunRequest request;
+      request.years = years;
+      if (!whole_count(intervals, request.intervals) || !whole_count(substeps, request.substeps)) {
+        return "the intervals and sub-steps must be whole numbers";
+      }
+      const std::vector<double> xz = emscripten::vecFromJSArray<double>(survey);
+      for (std::size_t n = 0; n + 1 < xz.size(); n += 2) {
+        request.survey.push_back({static_cast<float>(xz[n]), static_cast<float>(xz[n + 1])});
+      }
+      run_ = std::make_unique<WebRun>(text, request, "the model");
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+
+  std::string step() {
+    if (!run_) return "no run has begun";
+    try {
+      run_->step();
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+
+  bool begun() const { return run_ != nullptr; }
+  bool finished() const { return run_ && run_->run().finished(); }
+  int intervals_done() const { return run_ ? run_->run().intervals_done() : 0; }
+  int interval_count() const { return run_ ? run_->run().interval_count() : 0; }
+  bool has_history() const { return run_ && run_->run().model().survey.record_history; }
+  // The length of a sub-step, years.
+  double substep_years() const {
+    return run_ ? static_cast<double>(run_->run().model().run.time_step) / SECONDS_PER_YEAR_RUN
+                : 0.0;
+  }
+
+  val initial_state() const {
+    val out = val::object();
+    if (!run_) return out;
+    set_fields(out, run_->initial_fields(), run_->run().model().section);
+    return out;
+  }
+
+  // Interval k as the results file records it, with its summary numbers.
+  val interval(int k) const {
+    val out = val::object();
+    if (!run_ || k < 1 || k > run_->run().intervals_done()) return out;
+    const ModelRun& run = run_->run();
+    out.set("interval", k);
+    out.set("timeYr", run.intervals()[static_cast<std::size_t>(k - 1)].time_years);
+    out.set("plotTimeYr", run.plot_time(k));
+    set_fields(out, run_->recorded_fields(k), run.model().section);
+    const SurfaceHeatFlow& flow = run_->surface_heat_flow(k);
+    out.set("heatFlow", float_array(flow.data(), flow.size()));
+    const IntervalSummary& s = run_->summary(k);
+    val summary = val::object();
+    summary.set("temperatureMin", s.temperature_min);
+    summary.set("temperatureMax", s.temperature_max);
+    summary.set("streamFunctionMaxAbs", s.stream_function_max_abs);
+    summary.set("speedMax", s.speed_max);
+    summary.set("surfaceHeatFlowMean", s.surface_heat_flow_mean);
+    summary.set("nusselt", s.nusselt);
+    summary.set("rayleigh", s.rayleigh);
+    out.set("summary", summary);
+    return out;
+  }
+
+  // Interval k's temperature and stream function as the run holds them (32-bit, unrounded).
+  val run_fields(int k) const {
+    val out = val::object();
+    if (!run_ || k < 1 || k > run_->run().intervals_done()) return out;
+    const Fields& fields = run_->run().intervals()[static_cast<std::size_t>(k - 1)].fields;
+    out.set("temperature", field_array(fields.temperature));
+    out.set("streamFunction", field_array(fields.stream_function));
+    return out;
+  }
+
+  val warnings() const { return run_ ? string_array(run_->warnings()) : val::array(); }
+  std::string results_text() const { return run_ ? run_->results_text() : ""; }
+  std::string summary_csv() const { return run_ ? run_->summary_csv() : ""; }
+
+  val page(const std::string& kind, int k, const std::string& stem) const {
+    if (!run_) return failure("no run has begun");
+    const std::optional<ClassicPage> page = classic_page_named(kind);
+    if (!page) return failure("no page is called " + kind);
+    try {
+      const ClassicPageFile file = draw_classic_page(run_->run(), *page, k, stem);
+      val out = val::object();
+      out.set("ok", true);
+      out.set("name", file.name);
+      out.set("svg", file.svg);
+      out.set("messages", string_array(file.messages));
+      return out;
+    } catch (const std::exception& e) {
+      return failure(e.what());
+    }
+  }
+
+ private:
+  std::unique_ptr<WebRun> run_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(kaldor) {
+  emscripten::function("describeModel", &describe_model);
+  emscripten::function("changeModel", &change_model);
+  emscripten::class_<PageRun>("PageRun")
+      .constructor<>()
+      .function("begin", &PageRun::begin)
+      .function("step", &PageRun::step)
+      .function("begun", &PageRun::begun)
+      .function("finished", &PageRun::finished)
+      .function("intervalsDone", &PageRun::intervals_done)
+      .function("intervalCount", &PageRun::interval_count)
+      .function("hasHistory", &PageRun::has_history)
+      .function("substepYears", &PageRun::substep_years)
+      .function("initialState", &PageRun::initial_state)
+      .function("interval", &PageRun::interval)
+      .function("runFields", &PageRun::run_fields)
+      .function("warnings", &PageRun::warnings)
+      .function("resultsText", &PageRun::results_text)
+      .function("summaryCsv", &PageRun::summary_csv)
+      .function("page", &PageRun::page);
+}
+
+}  // namespace kaldor

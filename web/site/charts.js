@@ -1,0 +1,146 @@
+// Small line charts beside the section: the surface heat flow along the section, and the
+// Nusselt number and the largest speed against time. Series colours from a palette that
+// colour-blind readers tell apart; each series also has its own marker or dash.
+import { levelsBetween, niceStep } from './contours.js';
+import { formatNumber } from './section_view.js';
+
+export const SERIES_COLOURS = ['#0072B2', '#D55E00', '#009E73', '#CC79A7'];
+const FONT = '12px system-ui, sans-serif';
+const TITLE_FONT = 'bold 13px system-ui, sans-serif';
+const MARGIN = { left: 52, right: 22, top: 24, bottom: 36 };
+
+function prepare(canvas) {
+  const ratio = window.devicePixelRatio || 1;
+  const width = canvas.clientWidth;
+  const height = canvas.clientHeight;
+  if (canvas.width !== Math.round(width * ratio) || canvas.height !== Math.round(height * ratio)) {
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+  }
+  const ctx = canvas.getContext('2d');
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, width, height);
+  return { ctx, width, height };
+}
+
+function extent(values, includeZero) {
+  let min = includeZero ? 0 : Infinity;
+  let max = includeZero ? 0 : -Infinity;
+  for (const v of values) {
+    if (!Number.isFinite(v)) continue;
+    min = Math.min(min, v);
+    max = Math.max(max, v);
+  }
+  if (!Number.isFinite(min)) return { min: 0, max: 1 };
+  if (max - min < 1e-9) {
+    if (min >= 0) return { min: 0, max: max > 0 ? max * 1.2 : 1 };
+    const pad = Math.abs(max) * 0.1;
+    return { min: min - pad, max: max + pad };
+  }
+  return { min, max };
+}
+
+// chart: {title, xLabel, yLabel, xRange: [min, max] (optional), series: [{x: [], y: [],
+// colour, dash, markers, label}]}. Draws an empty frame with "no data yet" when no series
+// has points.
+export function drawChart(canvas, chart) {
+  const { ctx, width, height } = prepare(canvas);
+  const area = {
+    x: MARGIN.left,
+    y: MARGIN.top,
+    w: width - MARGIN.left - MARGIN.right,
+    h: height - MARGIN.top - MARGIN.bottom,
+  };
+  const allX = chart.series.flatMap((s) => s.x);
+  const allY = chart.series.flatMap((s) => s.y);
+  const xr = chart.xRange ? { min: chart.xRange[0], max: chart.xRange[1] } : extent(allX, true);
+  const yr = extent(allY, chart.yFromZero !== false);
+  const yStep = niceStep(yr.max - yr.min, 4);
+  yr.min = Math.floor(yr.min / yStep) * yStep;
+  yr.max = Math.ceil(yr.max / yStep) * yStep;
+  const px = (x) => area.x + ((x - xr.min) / (xr.max - xr.min)) * area.w;
+  const py = (y) => area.y + area.h - ((y - yr.min) / (yr.max - yr.min)) * area.h;
+
+  ctx.font = TITLE_FONT;
+  ctx.fillStyle = '#111';
+  ctx.textAlign = 'left';
+  ctx.textBaseline = 'top';
+  ctx.fillText(chart.title, 4, 3);
+
+  ctx.strokeStyle = '#ccc';
+  ctx.lineWidth = 1;
+  ctx.font = FONT;
+  ctx.textAlign = 'right';
+  ctx.textBaseline = 'middle';
+  for (const v of levelsBetween(yr.min, yr.max, yStep)) {
+    ctx.beginPath();
+    ctx.moveTo(area.x, py(v));
+    ctx.lineTo(area.x + area.w, py(v));
+    ctx.stroke();
+    ctx.fillText(formatNumber(Number(v.toPrecision(6))), area.x - 5, py(v));
+  }
+  const xStep = niceStep(xr.max - xr.min, Math.max(2, Math.floor(area.w / 70)));
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'top';
+  for (const v of levelsBetween(xr.min, xr.max, xStep)) {
+    ctx.fillText(formatNumber(Number(v.toPrecision(6))), px(v), area.y + area.h + 4);
+  }
+  ctx.strokeStyle = '#222';
+  ctx.strokeRect(area.x, area.y, area.w, area.h);
+  ctx.fillText(chart.xLabel, area.x + area.w / 2, area.y + area.h + 19);
+
+  if (allX.length === 0) {
+    ctx.fillStyle = '#555';
+    ctx.textBaseline = 'middle';
+    ctx.fillText(chart.empty || 'no data yet', area.x + area.w / 2, area.y + area.h / 2);
+    return;
+  }
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(area.x - 4, area.y - 4, area.w + 8, area.h + 8);
+  ctx.clip();
+  for (const s of chart.series) {
+    if (s.x.length === 0) continue;
+    ctx.strokeStyle = s.colour;
+    ctx.fillStyle = s.colour;
+    ctx.lineWidth = 2;
+    ctx.setLineDash(s.dash || []);
+    ctx.beginPath();
+    s.x.forEach((x, k) => {
+      if (k === 0) ctx.moveTo(px(x), py(s.y[k]));
+      else ctx.lineTo(px(x), py(s.y[k]));
+    });
+    ctx.stroke();
+    ctx.setLineDash([]);
+    if (s.markers) {
+      s.x.forEach((x, k) => {
+        ctx.beginPath();
+        ctx.arc(px(x), py(s.y[k]), 3.5, 0, 2 * Math.PI);
+        ctx.fill();
+      });
+    }
+  }
+  ctx.restore();
+  // The legend, top right inside the frame.
+  const named = chart.series.filter((s) => s.label);
+  ctx.font = FONT;
+  ctx.textAlign = 'right';
+  ctx.textBaseline = 'middle';
+  named.forEach((s, k) => {
+    const y = area.y + 10 + k * 16;
+    const x = area.x + area.w - 6;
+    const w = ctx.measureText(s.label).width;
+    ctx.fillStyle = 'rgba(255,255,255,0.85)';
+    ctx.fillRect(x - w - 32, y - 8, w + 34, 16);
+    ctx.fillStyle = '#111';
+    ctx.fillText(s.label, x, y);
+    ctx.strokeStyle = s.colour;
+    ctx.lineWidth = 2;
+    ctx.setLineDash(s.dash || []);
+    ctx.beginPath();
+    ctx.moveTo(x - w - 28, y);
+    ctx.lineTo(x - w - 6, y);
+    ctx.stroke();
+    ctx.setLineDash([]);
+  });
+}
