@@ -266,7 +266,7 @@ const std::vector<Keys> kLongRun = {{"device: ", "1\n"},
                                     {"<RETURN>\n", "\n"},
                                     {"(filename.ext): ", "cell.dat\n"},
                                     {"(FP): ", "2000.\n"},
-                                    {"(INT): ", "40\n"},
+                                    {"(INT): ", "120\n"},
                                     {"(INT): ", "30000\n"},
                                     {"neither (0)? ", "0\n"},
                                     {"(Yes=1, No=0) ", "0\n"},
@@ -304,7 +304,7 @@ TEST(AtATerminal, ALongRunShowsItsProgressAndClearsItBeforeThePages) {
   std::string line = raw.substr(line_start + 1, raw.find('\r', line_start + 1) - line_start - 1);
   line.erase(line.find_last_not_of(' ') + 1);
   EXPECT_TRUE(std::regex_match(
-      line, std::regex("kaldor: interval [0-9]+ of 40, [0-9]+ of 1200000 sub-steps done, "
+      line, std::regex("kaldor: interval [0-9]+ of 120, [0-9]+ of 3600000 sub-steps done, "
                        "(about [0-9].* left|under 1 s left|[0-9]+ s so far)")))
       << line;
   EXPECT_EQ(raw.substr(page - line.size() - 3, line.size() + 3),
