@@ -124,11 +124,9 @@ void BM_SampleSteps(benchmark::State& state) {
     const kaldor::SampleSetup setup = kaldor::sample_setup(base, design, s);
     benchmark::DoNotOptimize(setup.header.permeability);
     kaldor::SampleOutcome outcome;
-    const kaldor::LastIntervalNumbers numbers = kaldor::last_interval_numbers(run);
     outcome.status = kaldor::SampleStatus::kOk;
     outcome.has_rayleigh = outcome.has_last_interval = true;
-    outcome.last = numbers.summary;
-    outcome.peclet = numbers.peclet;
+    outcome.last = kaldor::last_interval_summary(run);
     journal.append(kaldor::runs_table_row(design, s, outcome));
     s = (s + 1) % kSamples;
   }

@@ -40,6 +40,15 @@ struct IntervalBlock {
 // whose values are no longer finite.
 bool fields_fit_results_file(const Fields& fields);
 
+// The value a results file field of 9 columns with `decimals` decimals reads back as, written
+// there: the value rounded to its decimals (halfway cases to even, as the writer's printf
+// rounds), then the float nearest to that decimal. The same number as writing the field and
+// reading it back, without the text. Throws KaldorError for a value the field cannot hold.
+float value_as_written(float value, std::int32_t decimals);
+
+// Both fields as the results file holds them.
+Fields fields_as_written(const Fields& fields);
+
 std::int32_t read_interval_count(LineReader& reader);
 // Reads the next block, naming it by its number (1-based) in error reports.
 IntervalBlock read_interval_block(LineReader& reader, std::int32_t block);

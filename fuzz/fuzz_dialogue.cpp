@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/plot_output_error.h"
 #include "fuzz_pages.h"
+#include "fuzz_support.h"
 #include "program/dialogue.h"
 #include "program/plot_mode.h"
 #include "program/run_sequence.h"
@@ -28,31 +29,19 @@ namespace {
 // Sub-steps of a run made at most, to keep one input fast.
 constexpr std::int64_t MAX_SUBSTEPS_RUN = 200;
 
-// The working folder, removed when the fuzzer exits normally.
-std::filesystem::path working_folder;
-
-void remove_working_folder() {
-  std::error_code ec;
-  std::filesystem::remove_all(working_folder, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   namespace fs = std::filesystem;
-  char folder_template[] = "/tmp/kaldor-fuzz-dialogue-XXXXXX";
-  const char* folder = mkdtemp(folder_template);
-  if (folder == nullptr) std::abort();
+  fuzz::enter_working_folder("dialogue");
+  const fs::path folder = fuzz::working_folder();
   const fs::path source(KALDOR_SOURCE_DIR);
   for (const auto& entry : fs::directory_iterator(source / "examples")) {
     if (entry.path().extension() == ".dat") {
-      fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename());
+      fs::copy_file(entry.path(), folder / entry.path().filename());
     }
   }
-  fs::copy_file(source / "fuzz" / "data" / "body.res", fs::path(folder) / "body.res");
-  if (chdir(folder) != 0) std::abort();
-  working_folder = folder;
-  std::atexit(remove_working_folder);
+  fs::copy_file(source / "fuzz" / "data" / "body.res", folder / "body.res");
   return 0;
 }
 

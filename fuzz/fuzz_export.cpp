@@ -19,30 +19,14 @@
 
 #include "core/grid.h"
 #include "export/command_line.h"
+#include "fuzz_support.h"
 
 using namespace kaldor;
+using fuzz::fail;
+using fuzz::file_text;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path working_folder;
-
-void remove_working_folder() {
-  std::error_code ec;
-  fs::remove_all(working_folder, ec);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The dataset of interval k, as the export names it.
 std::string dataset(std::int32_t k) {
@@ -60,11 +44,7 @@ std::int32_t lines_in(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char folder_template[] = "/tmp/kaldor-fuzz-export-XXXXXX";
-  const char* folder = mkdtemp(folder_template);
-  if (folder == nullptr || chdir(folder) != 0) std::abort();
-  working_folder = folder;
-  std::atexit(remove_working_folder);
+  fuzz::enter_working_folder("export");
   return 0;
 }
 

@@ -21,15 +21,12 @@
 #include "core/errors.h"
 #include "formats/fixed_field.h"
 #include "formats/results_file.h"
+#include "fuzz_support.h"
 
 using namespace kaldor;
+using fuzz::fail;
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
 
 std::string described(float value, std::int32_t width, std::int32_t decimals) {
   char text[96];

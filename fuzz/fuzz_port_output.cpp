@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fuzz_pages.h"
+#include "fuzz_support.h"
 #include "pages/page_output.h"
 #include "plotting/plot_session.h"
 #include "plotting/plotting.h"
@@ -36,31 +37,14 @@
 #include "ports/port_output.h"
 
 using namespace kaldor;
+using fuzz::fail;
+using fuzz::file_text;
 namespace fs = std::filesystem;
 
 namespace {
 
 // Pen moves of a page at most, to keep one input fast.
 constexpr std::size_t MAX_MOVES = 400;
-
-fs::path working_folder;
-
-void remove_working_folder() {
-  std::error_code ec;
-  fs::remove_all(working_folder, ec);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The device end of a pseudo-terminal: a thread keeps reading what the line sends, so that
 // the line never fills.
@@ -120,11 +104,7 @@ class LineReceiver {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char folder_template[] = "/tmp/kaldor-fuzz-port-XXXXXX";
-  const char* folder = mkdtemp(folder_template);
-  if (folder == nullptr || chdir(folder) != 0) std::abort();
-  working_folder = folder;
-  std::atexit(remove_working_folder);
+  fuzz::enter_working_folder("port");
   return 0;
 }
 

@@ -30,29 +30,19 @@
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 #include "fuzz_pages.h"
+#include "fuzz_support.h"
 #include "model/run_plan.h"
 #include "program/dialogue.h"
 #include "program/run_sequence.h"
 
 using namespace kaldor;
+using fuzz::fail;
 namespace fs = std::filesystem;
 
 namespace {
 
 // Sub-steps of a run made at most, to keep one input fast.
 constexpr std::int64_t MAX_SUBSTEPS_RUN = 120;
-
-fs::path working_folder;
-
-void remove_working_folder() {
-  std::error_code ec;
-  fs::remove_all(working_folder, ec);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
 
 // The intervals a run that broke down reports as kept; -1 when the message reports no
 // breakdown.
@@ -130,11 +120,7 @@ void check_export(const ModelState& model, std::int32_t kept) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char folder_template[] = "/tmp/kaldor-fuzz-read-back-XXXXXX";
-  const char* folder = mkdtemp(folder_template);
-  if (folder == nullptr || chdir(folder) != 0) std::abort();
-  working_folder = folder;
-  std::atexit(remove_working_folder);
+  fuzz::enter_working_folder("read-back");
   return 0;
 }
 

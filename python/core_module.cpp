@@ -18,6 +18,7 @@
 #include "export/csv_tables.h"
 #include "export/interval_quantities.h"
 #include "formats/model_loading.h"
+#include "formats/results_file.h"
 #include "model/anomaly.h"
 #include "model/run_plan.h"
 #include "python/model_data.h"
@@ -126,7 +127,7 @@ class RunHandle {
     if (!broken_.empty()) throw KaldorError(broken_ + "; its fields are no longer numbers");
     const std::int32_t done = run_->intervals_done();
     const float time = done == 0 ? 0.0F : run_->intervals().back().time_years;
-    return {time, as_recorded(run_->model().fields)};
+    return {time, fields_as_written(run_->model().fields)};
   }
 
   bool finished() {

@@ -38,13 +38,6 @@ RecordedRun read_back(const std::string& results_text, const std::string& source
   return recorded;
 }
 
-Fields as_recorded(const Fields& fields) {
-  std::stringstream text;
-  write_interval_block(text, 0.0F, fields);
-  LineReader reader(text, "<fields>");
-  return read_interval_block(reader, 1).fields;
-}
-
 SurveyHistory survey_history(const RunRecord& record) {
   SurveyHistory history;
   const Survey& survey = record.model.survey;

@@ -44,9 +44,6 @@ struct RecordedRun {
 };
 RecordedRun read_back(const std::string& results_text, const std::string& source);
 
-// Fields as a results file would hold them: written in its columns and read back.
-Fields as_recorded(const Fields& fields);
-
 // The survey points' temperature history as the record keeps it: samples[p][m] is kept
 // sample m of point p, at years[m] after the start (every sample of the run, or for a long
 // run samples spread evenly over it).

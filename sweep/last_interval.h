@@ -11,22 +11,8 @@
 
 namespace kaldor {
 
-struct LastIntervalNumbers {
-  IntervalSummary summary;
-  float peclet = 0.0F;
-};
-
 // Needs at least one interval run. Throws KaldorError when the results file could not hold
 // the interval's values (a field written as asterisks, which no reader takes back).
-LastIntervalNumbers last_interval_numbers(const ModelRun& run);
-
-// The value a results file field of 9 columns with `decimals` decimals reads back as, written
-// there: the value rounded to its decimals (halfway cases to even, as the writer's printf
-// rounds), then the float nearest to that decimal. The same number as writing the field and
-// reading it back, without the text. Throws KaldorError for a value the field cannot hold.
-float value_as_written(float value, std::int32_t decimals);
-
-// Both fields as the results file holds them.
-Fields fields_as_written(const Fields& fields);
+IntervalSummary last_interval_summary(const ModelRun& run);
 
 }  // namespace kaldor

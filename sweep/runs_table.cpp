@@ -70,7 +70,7 @@ std::string runs_table_row(const DesignTable& design, std::size_t s, const Sampl
   add_number(row, last, outcome.last.temperature_max);
   add_number(row, last, outcome.last.stream_function_max_abs);
   add_number(row, last, outcome.last.speed_max);
-  add_number(row, last, outcome.peclet);
+  add_number(row, last, outcome.last.peclet);
   add_number(row, last, outcome.last.surface_heat_flow_mean);
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.3f", outcome.wall_ms);

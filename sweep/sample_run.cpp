@@ -58,9 +58,7 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
 
   // 3. The last interval's numbers as kaldor-export reads them from the results file.
   try {
-    const LastIntervalNumbers numbers = last_interval_numbers(*run);
-    outcome.last = numbers.summary;
-    outcome.peclet = numbers.peclet;
+    outcome.last = last_interval_summary(*run);
     outcome.has_last_interval = true;
     outcome.status = SampleStatus::kOk;
   } catch (const KaldorError& e) {

@@ -25,7 +25,6 @@ struct SampleOutcome {
   // The last interval's numbers (status ok).
   bool has_last_interval = false;
   IntervalSummary last;
-  float peclet = 0.0F;
   double wall_ms = 0.0;  // the sample's own wall-clock time, set-up included
   std::string message;   // why the sample was refused or broke down
   std::string results;   // the results file, when asked for (ok and broke_down)

@@ -13,19 +13,15 @@ namespace kaldor {
 
 namespace {
 
+// The interval as the results file records it: what kaldor-export reads from the downloaded
+// file.
+IntervalBlock recorded_interval(const IntervalBlock& block) {
+  return {value_as_written(block.time_years, 1), fields_as_written(block.fields)};
+}
+
 ModelHeader checked_header(std::string_view model_text, const std::string& source) {
   ModelState model;
   return load_model_text(model_text, source, model);
-}
-
-// The block of interval k as the results file records it: written, then read back as
-// kaldor-export reads it.
-IntervalBlock recorded_block(std::int32_t k, const IntervalBlock& block) {
-  std::ostringstream out;
-  write_interval_block(out, block.time_years, block.fields);
-  std::istringstream in(out.str());
-  LineReader reader(in, "the results file");
-  return read_interval_block(reader, k);
 }
 
 }  // namespace
@@ -40,7 +36,7 @@ WebRun::WebRun(std::string_view model_text, const RunRequest& request, const std
 
 std::int32_t WebRun::step() {
   const std::int32_t k = run_->step();
-  const IntervalBlock recorded = recorded_block(k, run_->intervals().back());
+  const IntervalBlock recorded = recorded_interval(run_->intervals().back());
   const Section& section = run_->model().section;
   summaries_.push_back(
       summarize_interval(k, recorded.time_years, recorded.fields, section, reference_));

@@ -1,7 +1,5 @@
 // A results file field's value without the text: the same number as writing the field and
 // reading it back, for every kind of value, and refused where the field cannot hold it.
-#include "sweep/last_interval.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +9,7 @@
 
 #include "core/errors.h"
 #include "formats/fixed_field.h"
+#include "formats/results_file.h"
 
 namespace kaldor {
 namespace {
