@@ -39,7 +39,7 @@ float node_depth_km(const Section& section, std::int32_t j) {
 
 SummaryReference summary_reference(const ModelState& model) {
   SummaryReference reference;
-  reference.surface_conductivity = model.layers.layer_conductivity(1);
+  reference.surface = surface_conduction(model);
   reference.conductive_heat_flow = conductive_heat_flow(model.section, model.layers);
   reference.rayleigh = rayleigh_number(model.section, model.layers, model.fluid);
   // The node conductivities of the run's set-up, for the Peclet number.
@@ -52,9 +52,14 @@ SummaryReference summary_reference(const ModelState& model) {
 
 float mean_surface_heat_flow(const Field& temperature, const Section& section,
                              float surface_conductivity) {
+  return mean_surface_heat_flow(temperature,
+                                classic_surface_conduction(section.dz, surface_conductivity));
+}
+
+float mean_surface_heat_flow(const Field& temperature, const SurfaceConduction& reading) {
   float sum = 0.0F;
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    const float flow = surface_heat_flow(temperature, i, section.dz, surface_conductivity);
+    const float flow = surface_heat_flow(temperature, i, reading);
     sum += (i == 1 || i == GRID_NODES) ? flow / 2.0F : flow;
   }
   return sum / static_cast<float>(GRID_NODES - 1);
@@ -89,8 +94,7 @@ IntervalSummary summarize_interval(std::int32_t interval, float time_years, cons
   row.speed_max = SECONDS_PER_YEAR_VELOCITY * speed_max;
 
   // 3. Surface heat flow over the width, against conduction alone.
-  row.surface_heat_flow_mean =
-      mean_surface_heat_flow(fields.temperature, section, reference.surface_conductivity);
+  row.surface_heat_flow_mean = mean_surface_heat_flow(fields.temperature, reference.surface);
   row.nusselt = row.surface_heat_flow_mean / reference.conductive_heat_flow;
   row.rayleigh = reference.rayleigh;
   row.peclet =

@@ -7,6 +7,7 @@
 #include "core/grid.h"
 #include "model/fields.h"
 #include "model/model_state.h"
+#include "model/surface_heat_flow.h"
 
 namespace kaldor {
 
@@ -41,7 +42,7 @@ struct IntervalSummary {
 
 // The numbers of a model that every row of its summary shares.
 struct SummaryReference {
-  float surface_conductivity = 0.0F;  // the top layer's, cal/(cm s C)
+  SurfaceConduction surface;          // how each column's surface heat flow is read
   float conductive_heat_flow = 0.0F;  // HFU
   float rayleigh = 0.0F;
   Fluid fluid;
@@ -52,6 +53,8 @@ SummaryReference summary_reference(const ModelState& model);
 
 // The mean over the width of the surface heat flow of the 31 columns, HFU: the trapezoid
 // rule with the two edge columns weighted by one half.
+float mean_surface_heat_flow(const Field& temperature, const SurfaceConduction& reading);
+// The same with the classic reading of this surface conductivity (cal/(cm s C)).
 float mean_surface_heat_flow(const Field& temperature, const Section& section,
                              float surface_conductivity);
 

@@ -33,6 +33,9 @@ struct HeaderField {
   LayerValues ModelHeader::*per_layer = nullptr;
   CornerValues ModelHeader::*per_corner = nullptr;
   std::int32_t ModelHeader::*integer = nullptr;
+  // An option code: one of 0..codes-1, and the record's option fields are written only when
+  // one of them is not 0 (a classic model's lines stay as they always were).
+  std::int32_t codes = 0;
 };
 
 // A field of the table: a real (with its decimals) or an integer, by the member it fills.
@@ -49,6 +52,14 @@ constexpr HeaderField field(std::int32_t first, std::int32_t width, std::int32_t
   } else {
     f.integer = member;
   }
+  return f;
+}
+
+// An option code of record 1: 0 (or blank) the classic choice, 1 the other.
+constexpr HeaderField option(std::int32_t first, const char* name, const char* parameter,
+                             std::int32_t ModelHeader::*member) {
+  HeaderField f = field(first, 3, 0, name, parameter, member);
+  f.codes = 2;
   return f;
 }
 
@@ -81,6 +92,9 @@ constexpr HeaderField SECTION_FIELDS[] = {
     field(23, 6, 2, "permeability", "permeability", &ModelHeader::permeability),
     field(29, 3, 0, "anomaly kind", nullptr, &ModelHeader::anomaly_kind),
     field(32, 3, 0, "flow option at the top", "open_top", &ModelHeader::open_top),
+    option(35, "contact rule", "contact_rule", &ModelHeader::contact_rule),
+    option(38, "side rule", "sides", &ModelHeader::side_rule),
+    option(41, "surface heat flow rule", "surface_heat_flow", &ModelHeader::heat_flow_rule),
 };
 constexpr HeaderField LAYER_COUNT_FIELDS[] = {
     field(1, 4, 0, "number of layers", nullptr, &ModelHeader::layer_count),
@@ -190,6 +204,25 @@ void check_layer_count(const LineReader& reader, std::int32_t layer_count) {
   }
 }
 
+// An option's code must name one of its choices: an unknown code read as the classic choice
+// would run another model than the one asked for.
+void check_code(const LineReader& reader, const HeaderField& f, std::int32_t value,
+                const std::string& name) {
+  if (f.codes == 0 || (value >= 0 && value < f.codes)) return;
+  throw KaldorError(
+      reader.file_name() + ", line " + std::to_string(reader.line_number()) + ", columns " +
+      std::to_string(f.first_column) + "-" + std::to_string(f.first_column + f.width - 1) + " (" +
+      name + "): " + std::to_string(value) + " is not one of its codes (0 or blank: classic, 1)");
+}
+
+// Whether a record's option fields are written: only when one of them is not 0.
+bool writes_options(const HeaderRecord& record, const ModelHeader& header) {
+  for (const HeaderField& f : record.fields) {
+    if (f.codes != 0 && header.*f.integer != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ModelHeader read_model_header(LineReader& reader) {
@@ -206,6 +239,7 @@ ModelHeader read_model_header(LineReader& reader) {
           *value = reader.kept_real_field(f.first_column, f.width, f.decimals, name);
         } else {
           header.*f.integer = reader.integer_field(f.first_column, f.width, name);
+          check_code(reader, f, header.*f.integer, name);
         }
       }
     }
@@ -216,9 +250,11 @@ ModelHeader read_model_header(LineReader& reader) {
 void write_model_header(std::ostream& out, const ModelHeader& header) {
   for (const HeaderRecord& record : RECORDS) {
     if (!is_present(record, header)) continue;
+    const bool options = writes_options(record, header);
     for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
       std::string line;
       for (const HeaderField& f : record.fields) {
+        if (f.codes != 0 && !options) continue;
         const float* value = real_slot(header, f, k);
         line += value != nullptr ? format_fixed_real(*value, f.width, f.decimals)
                                  : format_fixed_integer(header.*f.integer, f.width);
@@ -244,6 +280,8 @@ std::vector<HeaderLineColumns> header_line_columns(const std::vector<std::string
       HeaderLineColumns columns{named(record.name, k), {}};
       bool readable = true;
       for (const HeaderField& f : record.fields) {
+        // The options are optional: a line that ends before them has none.
+        if (f.codes != 0 && static_cast<std::int32_t>(line.size()) < f.first_column) continue;
         columns.fields.push_back(
             {f.first_column, f.width, f.decimals, f.integer != nullptr, named(f.name, k)});
         if (f.integer != nullptr &&
@@ -296,6 +334,9 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   section.base_temperature = header.base_temperature;
   anomaly.anomaly_kind = anomaly_kind_from_code(header.anomaly_kind);
   section.open_top = header.open_top == 1;
+  model.options.contact = contact_rule_from_code(header.contact_rule);
+  model.options.sides = side_rule_from_code(header.side_rule);
+  model.options.heat_flow = heat_flow_rule_from_code(header.heat_flow_rule);
   model.fluid.fluid_capacity_a = header.fluid_capacity_a;
   model.fluid.fluid_capacity_b = header.fluid_capacity_b;
   anomaly.body.body_temperature = header.body_temperature;
@@ -334,6 +375,7 @@ std::vector<FoundParameter> find_parameters(const ModelHeader& header) {
         p.parameter.first_column = f.first_column;
         p.parameter.width = f.width;
         p.parameter.decimals = f.decimals;
+        p.parameter.codes = f.codes;
         p.field = &f;
         p.item = k;
         found.push_back(std::move(p));
@@ -367,6 +409,9 @@ void set_header_parameter(ModelHeader& header, std::string_view name, double val
           value != static_cast<double>(static_cast<std::int32_t>(value))) {
         throw KaldorError(place + "must be a whole number of at most " +
                           std::to_string(where.width) + " columns");
+      }
+      if (where.codes != 0 && !(value >= 0.0 && value < where.codes)) {
+        throw KaldorError(place + "must be 0 (classic) or 1");
       }
       header.*p.field->integer = static_cast<std::int32_t>(value);
       return;

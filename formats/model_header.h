@@ -4,7 +4,9 @@
 //
 // Records in file order (columns; a real as width.decimals, an integer by its width):
 //   1  always       section depth 1-7 (7.3), width 8-15 (8.3), base temperature 16-22 (7.1),
-//                   permeability 23-28 (6.2), anomaly kind 29-31 (i3), open top 32-34 (i3)
+//                   permeability 23-28 (6.2), anomaly kind 29-31 (i3), open top 32-34 (i3),
+//                   and the model's options, written only when one is not classic: contact
+//                   rule 35-37 (i3), sides 38-40 (i3), surface heat flow 41-43 (i3)
 //   2  always       number of layers 1-4 (i4), 1..31
 //   3  per layer    base depth 1-7 (7.3), conductivity 8-12 (5.1), capacity factors
 //                   13-17 and 18-22 (5.2)
@@ -39,6 +41,11 @@ struct ModelHeader {
   float permeability = 0.0F;      // units of 1e-11 cm2
   std::int32_t anomaly_kind = 0;  // 0 body, 1 fault, 2 raised zone, other: none
   std::int32_t open_top = 0;      // 1 open, other: closed
+  // The options (0 or blank classic, 1 the sound choice): contact rule (1 conserving), sides
+  // (1 insulated), surface heat flow (1 aware of a contact in the rows it reads).
+  std::int32_t contact_rule = 0;
+  std::int32_t side_rule = 0;
+  std::int32_t heat_flow_rule = 0;
   // Record 2 and the layer records 3.
   std::int32_t layer_count = 0;
   Array1<float, MAX_LAYERS> layer_base_depth;    // km
@@ -74,7 +81,8 @@ ModelHeader read_model_header(LineReader& reader);
 // Writes the same records in the same columns, from the values as read.
 void write_model_header(std::ostream& out, const ModelHeader& header);
 // A value of the header by the name programs give it (parameter names, in the file's units:
-// depth_km, width_km, base_temperature_c, permeability, open_top, layerN.base_km,
+// depth_km, width_km, base_temperature_c, permeability, open_top, contact_rule, sides,
+// surface_heat_flow, layerN.base_km,
 // layerN.conductivity, layerN.capacity_a, layerN.capacity_b, fluid.capacity_a,
 // fluid.capacity_b, fluid.viscosity, body.temperature_c, body.conductivity, body.capacity_a,
 // body.capacity_b, body.cornerN.x_km, body.cornerN.z_km, fault.left_km, fault.right_km,
@@ -83,8 +91,9 @@ void write_model_header(std::ostream& out, const ModelHeader& header);
 struct HeaderParameter {
   std::string name;
   float value = 0.0F;
-  bool integer = false;   // open_top; every other parameter is a real
-  std::int32_t line = 0;  // the line of the model data file that holds it
+  bool integer = false;    // open_top and the option codes; every other parameter is a real
+  std::int32_t codes = 0;  // an option code's number of choices (0..codes-1); 0: any integer
+  std::int32_t line = 0;   // the line of the model data file that holds it
   std::int32_t first_column = 0;
   std::int32_t width = 0;
   std::int32_t decimals = 0;
@@ -97,7 +106,7 @@ std::vector<HeaderParameter> header_parameters(const ModelHeader& header);
 // Sets one parameter. Throws KaldorError when the header holds no parameter of that name, or
 // when the value is not one the model data file's field can hold as it is (written in its
 // columns with its decimals and read back, it must be the same number; open_top a whole
-// number).
+// number, an option code 0 or 1).
 void set_header_parameter(ModelHeader& header, std::string_view name, double value);
 
 // The columns of one field of a header line, as the reader takes them.

@@ -79,6 +79,46 @@ std::optional<std::string> peclet_note(std::int32_t interval, float peclet) {
          "(or a smaller temperature contrast, a more viscous fluid); more sub-steps do not.";
 }
 
+LateralContrast lateral_contrast(const NodeProperties& properties) {
+  LateralContrast contrast;
+  const auto ratio = [](float a, float b) {
+    const float low = std::min(std::fabs(a), std::fabs(b));
+    const float high = std::max(std::fabs(a), std::fabs(b));
+    return low > 0.0F ? high / low : (high > 0.0F ? INFINITY : 1.0F);
+  };
+  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+    for (std::int32_t i = 1; i < GRID_NODES; ++i) {
+      const float k = ratio(properties.conductivity(i, j), properties.conductivity(i + 1, j));
+      const float h = ratio(properties.capacity_a(i, j) * properties.capacity_b(i, j),
+                            properties.capacity_a(i + 1, j) * properties.capacity_b(i + 1, j));
+      contrast.conductivity_ratio = std::max(contrast.conductivity_ratio, k);
+      contrast.capacity_ratio = std::max(contrast.capacity_ratio, h);
+    }
+  }
+  return contrast;
+}
+
+std::optional<std::string> lateral_contrast_note(const ModelState& model) {
+  if (model.options.contact != ContactRule::classic) return std::nullopt;
+  const LateralContrast contrast = lateral_contrast(model.properties);
+  if (!contrast.any()) return std::nullopt;
+  const char* where = model.anomaly.anomaly_kind == AnomalyKind::body    ? "beside the body"
+                      : model.anomaly.anomaly_kind == AnomalyKind::fault ? "across the fault"
+                                                                         : "across a column";
+  std::string contrasts;
+  if (contrast.conductivity_ratio != 1.0F) {
+    contrasts = "conductivity x" + fixed("%.2f", contrast.conductivity_ratio);
+  }
+  if (contrast.capacity_ratio != 1.0F) {
+    contrasts += (contrasts.empty() ? "" : ", ") + std::string("heat capacity x") +
+                 fixed("%.2f", contrast.capacity_ratio);
+  }
+  return std::string("the rock changes ") + where + " (" + contrasts +
+         "): the classic contact rule does not conserve heat at such a contact and can be "
+         "20-40 % off beside it; the conserving rule (contact_rule = 1: 1 in columns 35-37 of "
+         "the model data file's first line) gives the sound answer.";
+}
+
 std::optional<std::string> substep_note(const ModelState& model) {
   return substep_note(substep_slowdown(model.properties, model.section, model.run.time_step),
                       model.run);

@@ -50,6 +50,23 @@ float cell_peclet_number(const Field& stream_function, const Section& section, c
 // naming the interval, the number and the cure; nothing otherwise.
 std::optional<std::string> peclet_note(std::int32_t interval, float peclet);
 
+// The largest ratios of conductivity and of heat capacity (each at least 1) between two
+// neighbouring nodes of a row: how much the rock changes across a column. 1 and 1 for
+// horizontal layers.
+struct LateralContrast {
+  float conductivity_ratio = 1.0F;
+  float capacity_ratio = 1.0F;
+  bool any() const { return conductivity_ratio != 1.0F || capacity_ratio != 1.0F; }
+};
+LateralContrast lateral_contrast(const NodeProperties& properties);
+
+// The note for a model under the classic contact rule whose rock changes across a column
+// (a body, or the rock offset by a fault): the classic rule takes each neighbour across with
+// its own conductivity over heat capacity, which is exact for layers and wrong beside such a
+// contact; the note names the contrast and the option that cures it. Nothing under the
+// conserving rule or without a contrast. Needs the node properties.
+std::optional<std::string> lateral_contrast_note(const ModelState& model);
+
 // The same two notes for a model set up for its run: the slowdown of its sub-steps, and the
 // Peclet number of the stream function it holds after interval `interval`.
 std::optional<std::string> substep_note(const ModelState& model);

@@ -1,5 +1,9 @@
 #include "model/surface_heat_flow.h"
 
+#include <memory>
+
+#include "model/initial_fields.h"
+
 namespace kaldor {
 
 float surface_heat_flow(const Field& temperature, std::int32_t i, float dz,
@@ -7,6 +11,60 @@ float surface_heat_flow(const Field& temperature, std::int32_t i, float dz,
   const float bracket =
       18.0F * temperature(i, 2) - 9.0F * temperature(i, 3) + 2.0F * temperature(i, 4);
   return bracket * surface_conductivity / 6.0F / dz * 1.0E6F;
+}
+
+namespace {
+
+bool same_rock(const NodeProperties& p, std::int32_t i, std::int32_t j) {
+  return p.conductivity(i, j) == p.conductivity(i, 1) && p.capacity_a(i, j) == p.capacity_a(i, 1) &&
+         p.capacity_b(i, j) == p.capacity_b(i, 1);
+}
+
+}  // namespace
+
+SurfaceConduction classic_surface_conduction(float dz, float surface_conductivity) {
+  SurfaceConduction reading;
+  reading.dz = dz;
+  reading.surface_conductivity = surface_conductivity;
+  return reading;
+}
+
+SurfaceConduction surface_conduction(const ModelState& model) {
+  SurfaceConduction reading;
+  reading.rule = model.options.heat_flow;
+  reading.dz = model.section.dz;
+  reading.surface_conductivity = model.layers.layer_conductivity(1);
+  if (reading.rule == HeatFlowRule::classic) return reading;
+  // The properties of the initial set-up; a model read back from a results file holds none.
+  auto set_up = std::make_unique<ModelState>(model);
+  build_initial_fields(*set_up);
+  const NodeProperties& p = set_up->properties;
+  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    reading.node_conductivity(i) = p.conductivity(i, 1);
+    reading.one_rock(i) = same_rock(p, i, 2) && same_rock(p, i, 3) && same_rock(p, i, 4);
+  }
+  return reading;
+}
+
+SurfaceConduction with_surface_conductivity(SurfaceConduction reading, float conductivity) {
+  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    if (reading.node_conductivity(i) == reading.surface_conductivity) {
+      reading.node_conductivity(i) = conductivity;
+    }
+  }
+  reading.surface_conductivity = conductivity;
+  return reading;
+}
+
+float surface_heat_flow(const Field& temperature, std::int32_t i,
+                        const SurfaceConduction& reading) {
+  if (reading.rule == HeatFlowRule::classic) {
+    return surface_heat_flow(temperature, i, reading.dz, reading.surface_conductivity);
+  }
+  if (reading.one_rock(i)) {
+    return surface_heat_flow(temperature, i, reading.dz, reading.node_conductivity(i));
+  }
+  return reading.node_conductivity(i) * temperature(i, 2) / reading.dz * 1.0E6F;
 }
 
 }  // namespace kaldor

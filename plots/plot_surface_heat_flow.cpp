@@ -13,13 +13,13 @@
 namespace kaldor {
 
 void plot_surface_heat_flow(PlotSession& session, const Field& temperature, float model_time,
-                            const Section& section, float surface_conductivity,
+                            const Section& section, const SurfaceConduction& reading,
                             const PlotDevice& device) {
-  const float dz = section.dz;
-  // 1. Heat flow of each column in HFU (third-order one-sided difference at the surface).
+  // 1. Heat flow of each column in HFU (third-order one-sided difference at the surface, or
+  //    the flux through the top face where the reading says so).
   Array1<float, GRID_NODES> heat_flow;
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    heat_flow(i) = surface_heat_flow(temperature, i, dz, surface_conductivity);
+    heat_flow(i) = surface_heat_flow(temperature, i, reading);
   }
 
   // 2. Largest heat flow, never below 0.
@@ -47,7 +47,7 @@ void plot_surface_heat_flow(PlotSession& session, const Field& temperature, floa
                   "the surface heat flow of column %d is %g HFU, too large to plot (surface "
                   "conductivity %g cal/(cm s C))",
                   static_cast<int>(unplottable), static_cast<double>(heat_flow(unplottable)),
-                  static_cast<double>(surface_conductivity));
+                  static_cast<double>(reading.surface_conductivity));
     throw KaldorError(text);
   }
   const float flow_per_inch = top / 4.0F;
@@ -69,6 +69,13 @@ void plot_surface_heat_flow(PlotSession& session, const Field& temperature, floa
   }
   // 9. End of plot.
   plot_pen(session, 0.0F, 0.0F, PEN_END_PLOT);
+}
+
+void plot_surface_heat_flow(PlotSession& session, const Field& temperature, float model_time,
+                            const Section& section, float surface_conductivity,
+                            const PlotDevice& device) {
+  plot_surface_heat_flow(session, temperature, model_time, section,
+                         classic_surface_conduction(section.dz, surface_conductivity), device);
 }
 
 }  // namespace kaldor

@@ -5,6 +5,7 @@
 #include "core/grid.h"
 #include "model/anomaly.h"
 #include "model/section.h"
+#include "model/surface_heat_flow.h"
 #include "model/survey.h"
 #include "plotting/device_codes.h"
 #include "plotting/plot_session.h"
@@ -31,6 +32,10 @@ void plot_velocities(PlotSession& session, const Field& stream_function, float m
                      const Section& section, const PlotDevice& device, const Anomaly& anomaly);
 
 // The heat flow through the surface across the section, in HFU.
+void plot_surface_heat_flow(PlotSession& session, const Field& temperature, float model_time,
+                            const Section& section, const SurfaceConduction& reading,
+                            const PlotDevice& device);
+// The same with the classic reading of this surface conductivity (cal/(cm s C)).
 void plot_surface_heat_flow(PlotSession& session, const Field& temperature, float model_time,
                             const Section& section, float surface_conductivity,
                             const PlotDevice& device);

@@ -28,8 +28,10 @@ void draw_velocity_page(PlotSession& session, const PlotDevice& device, const Mo
 void draw_heat_flow_page(PlotSession& session, const PlotDevice& device, const ModelState& model,
                          float model_time, float surface_conductivity) {
   session.name_next_page("heatflow");
-  plot_surface_heat_flow(session, model.fields.temperature, model_time, model.section,
-                         surface_conductivity, device);
+  const SurfaceConduction reading =
+      with_surface_conductivity(surface_conduction(model), surface_conductivity);
+  plot_surface_heat_flow(session, model.fields.temperature, model_time, model.section, reading,
+                         device);
 }
 
 void draw_history_page(PlotSession& session, const PlotDevice& device, const ModelState& model,

@@ -52,8 +52,10 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   // 3. An impermeable section has no flow to draw.
   if (model.section.permeability == 0.0F) dialogue.plots.flow_plots = FlowPlots::neither;
 
-  // 4. A note when the sub-steps are long enough to slow transients.
+  // 4. Notes when the sub-steps are long enough to slow transients, and when the rock changes
+  //    across a column under the classic contact rule.
   if (auto note = substep_note(model)) console.note(*note);
+  if (auto note = lateral_contrast_note(model)) console.note(*note);
 
   // 5. Interval count.
   write_interval_count(results, run.interval_count);

@@ -61,9 +61,8 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
 
   // The coefficients that stay fixed through the interval, and those of the flow left by the
   // caller.
-  heat_.set_up(model.properties, model.section, model.fluid, model.anomaly.anomaly_kind,
-               run.time_step);
-  heat_.follow_flow(fields.stream_function);
+  set_up_heat(model);
+  follow_flow(fields.stream_function);
   bool flow_finite = all_finite(fields.stream_function);
 
   // Sub-step k: the flow solved again every third sub-step (k % 3 == 0) of a permeable
@@ -73,10 +72,10 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
   for (std::int32_t k = 1; k <= run.substep_count; ++k) {
     if (permeable && k % FLOW_REFRESH_PERIOD == 0) {
       solve_flow(model);
-      heat_.follow_flow(fields.stream_function);
+      follow_flow(fields.stream_function);
       flow_finite = all_finite(fields.stream_function);
     }
-    const bool temperature_finite = heat_.advance(fields.temperature);
+    const bool temperature_finite = advance_heat(fields.temperature);
     sample_survey(survey, fields.temperature, k);
     if (!flow_finite || !temperature_finite) {
       if (survey.record_history) survey.sample_count = survey.sample_count + k;
@@ -86,6 +85,30 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
 
   if (survey.record_history) survey.sample_count = survey.sample_count + run.substep_count;
   return 0;
+}
+
+void CoupledSolver::set_up_heat(const ModelState& model) {
+  const ModelOptions& options = model.options;
+  classic_heat_ = options.contact == ContactRule::classic && options.sides == SideRule::classic;
+  if (classic_heat_) {
+    heat_.set_up(model.properties, model.section, model.fluid, model.anomaly.anomaly_kind,
+                 model.run.time_step);
+  } else {
+    column_heat_.set_up(model.properties, model.section, model.fluid, model.anomaly.anomaly_kind,
+                        options, model.run.time_step);
+  }
+}
+
+void CoupledSolver::follow_flow(const Field& stream_function) {
+  if (classic_heat_) {
+    heat_.follow_flow(stream_function);
+  } else {
+    column_heat_.follow_flow(stream_function);
+  }
+}
+
+bool CoupledSolver::advance_heat(Field& temperature) {
+  return classic_heat_ ? heat_.advance(temperature) : column_heat_.advance(temperature);
 }
 
 }  // namespace kaldor

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "model/model_state.h"
+#include "solver/column_heat_step.h"
 #include "solver/flow_solver.h"
 #include "solver/heat_step.h"
 
@@ -60,9 +61,16 @@ class CoupledSolver {
  private:
   std::int32_t run_substeps(ModelState& model);
   std::int32_t solve_flow(ModelState& model);
+  // The heat sub-step of the model's options: the classic one, or the column-by-column one
+  // of a conserving contact rule or insulated sides.
+  void set_up_heat(const ModelState& model);
+  void follow_flow(const Field& stream_function);
+  bool advance_heat(Field& temperature);
 
   FlowSolver flow_;
   HeatStep heat_;
+  ColumnHeatStep column_heat_;
+  bool classic_heat_ = true;
   std::int64_t flow_solves_ = 0;
   std::int64_t flow_sweeps_ = 0;
 };

@@ -98,7 +98,7 @@ ClassicPageFile draw_classic_page(const ModelRun& run, ClassicPage page, std::in
       break;
     case ClassicPage::heatflow:
       plot_surface_heat_flow(session, fields.temperature, time, model.section,
-                             model.layers.layer_conductivity(1), device);
+                             surface_conduction(model), device);
       break;
     case ClassicPage::history:
       plot_temperature_history(session, model.survey, time, device);

@@ -42,8 +42,8 @@ std::int32_t WebRun::step() {
       summarize_interval(k, recorded.time_years, recorded.fields, section, reference_));
   SurfaceHeatFlow flow{};
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    flow[static_cast<std::size_t>(i - 1)] = kaldor::surface_heat_flow(
-        recorded.fields.temperature, i, section.dz, reference_.surface_conductivity);
+    flow[static_cast<std::size_t>(i - 1)] =
+        kaldor::surface_heat_flow(recorded.fields.temperature, i, reference_.surface);
   }
   heat_flows_.push_back(flow);
   recorded_.push_back(recorded.fields);

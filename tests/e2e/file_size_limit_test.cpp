@@ -39,6 +39,13 @@ ProgramRun run_limited(const TestFolder& folder, const std::string& device, int 
                         "ulimit -f " + std::to_string(2 * limit_kib));
 }
 
+// Standard error after the notes at the start of a run (the body's contact with its host).
+std::string after_notes(const std::string& err) {
+  std::size_t from = 0;
+  while (err.compare(from, 14, "kaldor: note: ") == 0) from = err.find('\n', from) + 1;
+  return err.substr(from);
+}
+
 TEST(FileSizeLimit, AResultsFileThatReachesItIsReported) {
   TestFolder folder("kaldor_size_limit_");
   // Device 7 draws no pages; the header and the first interval fit within 20 KiB, the
@@ -46,7 +53,7 @@ TEST(FileSizeLimit, AResultsFileThatReachesItIsReported) {
   const ProgramRun run = run_limited(folder, "7", 20);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(after_notes(run.err),
             "kaldor: cannot write the interval block of 2000.0 years to the results file: File "
             "too large\n");
 }
@@ -57,7 +64,8 @@ TEST(FileSizeLimit, APageCutShortByItIsReportedAndLeftUnderNoName) {
   const ProgramRun run = run_limited(folder, "99", 30);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "kaldor: cannot write page file run_001_temperatures.png: File too large\n");
+  EXPECT_EQ(after_notes(run.err),
+            "kaldor: cannot write page file run_001_temperatures.png: File too large\n");
   // The results file keeps the first interval; no part of the page is left, under its name
   // or a temporary one.
   EXPECT_EQ(names_in(folder.path()),

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -334,7 +335,12 @@ TEST(AtATerminal, ALongRunShowsNoProgressWhenStandardErrorIsAFile) {
   std::ifstream error_file(work / "stderr.txt");
   const std::string errors((std::istreambuf_iterator<char>(error_file)),
                            std::istreambuf_iterator<char>());
-  EXPECT_EQ(errors, "");
+  // Only the notes at the start of the run (the body's contact with its host), whole lines.
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.starts_with("kaldor: note: ")) << line;
+  }
+  EXPECT_EQ(errors.find('\r'), std::string::npos);
   fs::remove_all(work);
 }
 

@@ -95,7 +95,7 @@ TEST(LooksFreeFormat, NumbersThatLeaveTheirColumns) {
       {" 10.000  30.000  200.0  0.30  1  0", section, false},
       {"100.0001000.000  200.0  0.30  1  0", section, false},
       {"  1 0.0  30.000  200.0  0.30  1  0", section, false},
-      {" 10.000  30.000  200.0  0.30  1  0    10 km deep, 30 km wide", section, false},
+      {" 10.000  30.000  200.0  0.30  1  0  0  0  0   10 km deep, 30 km wide", section, false},
       {" 1.00 1.00 1.00", fluid, false},
       {"   2.000", offset, false},
       {"", section, false},

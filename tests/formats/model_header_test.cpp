@@ -92,9 +92,9 @@ TEST(ModelHeaderRead, FixedColumnRules) {
   EXPECT_EQ(short_line.open_top, 0);
   EXPECT_EQ(short_line.permeability, 10.0F);
 
-  // Blanks inside a field; columns past the last field are not read.
+  // Blanks inside a field; columns past the last field (the options' codes) are not read.
   const ModelHeader blanks =
-      test::read_header("  1 2.5  30.000  200.0 10.00  3  0 anything\n   1\n\n\n");
+      test::read_header("  1 2.5  30.000  200.0 10.00  3  0  0  0  0 anything\n   1\n\n\n");
   EXPECT_EQ(blanks.section_depth, 12.5F);
   EXPECT_EQ(blanks.anomaly_kind, 3);
 }
@@ -288,16 +288,39 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
   ModelHeader header = test::read_header(kBodyModel);
   std::vector<std::string> names;
   for (const HeaderParameter& p : header_parameters(header)) names.push_back(p.name);
-  const std::vector<std::string> expected = {
-      "depth_km",           "width_km",          "base_temperature_c",  "permeability",
-      "open_top",           "layer1.base_km",    "layer1.conductivity", "layer1.capacity_a",
-      "layer1.capacity_b",  "layer2.base_km",    "layer2.conductivity", "layer2.capacity_a",
-      "layer2.capacity_b",  "fluid.capacity_a",  "fluid.capacity_b",    "fluid.viscosity",
-      "body.corner1.x_km",  "body.corner1.z_km", "body.corner2.x_km",   "body.corner2.z_km",
-      "body.corner3.x_km",  "body.corner3.z_km", "body.corner4.x_km",   "body.corner4.z_km",
-      "body.temperature_c", "body.conductivity", "body.capacity_a",     "body.capacity_b"};
+  const std::vector<std::string> expected = {"depth_km",
+                                             "width_km",
+                                             "base_temperature_c",
+                                             "permeability",
+                                             "open_top",
+                                             "contact_rule",
+                                             "sides",
+                                             "surface_heat_flow",
+                                             "layer1.base_km",
+                                             "layer1.conductivity",
+                                             "layer1.capacity_a",
+                                             "layer1.capacity_b",
+                                             "layer2.base_km",
+                                             "layer2.conductivity",
+                                             "layer2.capacity_a",
+                                             "layer2.capacity_b",
+                                             "fluid.capacity_a",
+                                             "fluid.capacity_b",
+                                             "fluid.viscosity",
+                                             "body.corner1.x_km",
+                                             "body.corner1.z_km",
+                                             "body.corner2.x_km",
+                                             "body.corner2.z_km",
+                                             "body.corner3.x_km",
+                                             "body.corner3.z_km",
+                                             "body.corner4.x_km",
+                                             "body.corner4.z_km",
+                                             "body.temperature_c",
+                                             "body.conductivity",
+                                             "body.capacity_a",
+                                             "body.capacity_b"};
   EXPECT_EQ(names, expected);
-  const HeaderParameter viscosity = header_parameters(header)[15];
+  const HeaderParameter viscosity = header_parameters(header)[18];
   EXPECT_EQ(viscosity.value, 1.5F);
   EXPECT_EQ(viscosity.line, 5);
   EXPECT_EQ(viscosity.first_column, 11);
@@ -326,6 +349,8 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
        "base_temperature_c = 1000000: the model data file holds it in 7 columns with 1 decimal; "
        "give a value that fits them exactly"},
       {"open_top", 0.5, "open_top = 0.5: must be a whole number of at most 3 columns"},
+      {"contact_rule", 2, "contact_rule = 2: must be 0 (classic) or 1"},
+      {"sides", -1, "sides = -1: must be 0 (classic) or 1"},
   };
   for (const Refused& r : refused) {
     ModelHeader copy = header;
@@ -337,6 +362,49 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
     }
     EXPECT_EQ(copy, header) << r.name;
   }
+}
+
+// The options stand in columns 35-43 of record 1, blank meaning classic; a classic header is
+// written as it always was, and an option set writes all three codes.
+TEST(ModelOptionsInTheHeader, ReadWrittenAndConverted) {
+  const ModelHeader classic = test::read_header(kBodyModel);
+  EXPECT_EQ(classic.contact_rule, 0);
+  EXPECT_EQ(write_text(classic), kBodyModel);
+  ModelState model;
+  convert_model_units(classic, model);
+  EXPECT_TRUE(model.options.classic());
+
+  std::string text = kBodyModel;
+  text.replace(text.find('\n'), 0, "  1  0  1");
+  const ModelHeader sound = test::read_header(text);
+  EXPECT_EQ(sound.contact_rule, 1);
+  EXPECT_EQ(sound.side_rule, 0);
+  EXPECT_EQ(sound.heat_flow_rule, 1);
+  EXPECT_EQ(write_text(sound), text);
+  EXPECT_EQ(line_lengths(write_text(sound)).front(), 43U);
+  convert_model_units(sound, model);
+  EXPECT_EQ(model.options, (ModelOptions{ContactRule::conserving, SideRule::classic,
+                                         HeatFlowRule::contact_aware}));
+
+  // Codes of 0 are the classic choice, written back as nothing.
+  ModelHeader zeros =
+      test::read_header(std::string(" 10.000  30.000  200.0 10.00  3  0  0  0  0\n") +
+                        "   1\n 10.000  5.0 0.22 2.70\n 1.00 1.00 1.00\n");
+  EXPECT_EQ(line_lengths(write_text(zeros)).front(), 34U);
+  set_header_parameter(zeros, "sides", 1);
+  EXPECT_EQ(write_text(zeros).substr(0, 44), " 10.000  30.000  200.0 10.00  3  0  0  1  0\n");
+}
+
+TEST(ModelOptionsInTheHeader, UnknownCodesAreRefusedWithTheirColumns) {
+  const std::string rest = "\n   1\n 10.000  5.0 0.22 2.70\n 1.00 1.00 1.00\n";
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  3  0  2" + rest),
+            "model.dat, line 1, columns 35-37 (contact rule): 2 is not one of its codes (0 or "
+            "blank: classic, 1)");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  3  0    -1" + rest),
+            "model.dat, line 1, columns 38-40 (side rule): -1 is not one of its codes (0 or "
+            "blank: classic, 1)");
+  EXPECT_EQ(read_error(" 10.000  30.000  200.0 10.00  3  0        x" + rest),
+            "model.dat, line 1, columns 41-43 (surface heat flow rule): \"x\" is not a number");
 }
 
 TEST(ExampleModels, SurviveReadWriteReadAndPassTheChecks) {

@@ -45,6 +45,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=KALDOR_WINDOW DISPLAY=:4
                         ${PREFIX}/bin/kaldor
                 INPUT_FILE ${run_folder}/answers.txt WORKING_DIRECTORY ${run_folder}
                 OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
+# The notes on the model (the body's contact with its host) are no window's error.
+string(REGEX REPLACE "kaldor: note: [^\n]*\n" "" errors "${errors}")
 if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
   message(FATAL_ERROR "installed kaldor on a screen with DISPLAY set: status ${status}, "
                       "standard error \"${errors}\"")

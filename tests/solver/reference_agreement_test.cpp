@@ -36,6 +36,7 @@ struct AgreementCase {
   bool open_top;
   AnomalyKind anomaly_kind;
   float fluid_capacity_b;
+  ModelOptions options{};
 };
 
 void PrintTo(const AgreementCase& c, std::ostream* os) {
@@ -51,6 +52,7 @@ TEST_P(ReferenceAgreement, RunMatchesBitForBit) {
   fast->section.open_top = c.open_top;
   fast->anomaly.anomaly_kind = c.anomaly_kind;
   fast->fluid.fluid_capacity_b = c.fluid_capacity_b;
+  fast->options = c.options;
   fast->run.substep_count = 150;
   start_survey(*fast, {{16, 14}, {10, 20}, {1, 31}, {30, 2}}, 1 + 2 * 150);
   auto plain = std::make_unique<ModelState>(*fast);
@@ -101,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                       AgreementCase{"open_top_fixed_base", true, AnomalyKind::raised_zone, 1.0F},
                       AgreementCase{"closed_top_fixed_base_strong_transport", false,
                                     AnomalyKind::raised_zone, 3.0F}),
+    [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
+// The options' sub-step, on the same layered model with a body of other rock: contacts across
+// columns and interface rows in and beside the body, the sides' columns solved.
+constexpr ModelOptions CONSERVING{ContactRule::conserving, SideRule::classic,
+                                  HeatFlowRule::classic};
+constexpr ModelOptions INSULATED{ContactRule::classic, SideRule::insulated, HeatFlowRule::classic};
+constexpr ModelOptions BOTH{ContactRule::conserving, SideRule::insulated,
+                            HeatFlowRule::contact_aware};
+INSTANTIATE_TEST_SUITE_P(
+    ModelOptions, ReferenceAgreement,
+    ::testing::Values(
+        AgreementCase{"conserving_closed_top_body", false, AnomalyKind::body, 0.95F, CONSERVING},
+        AgreementCase{"insulated_open_top_body", true, AnomalyKind::body, 0.95F, INSULATED},
+        AgreementCase{"both_closed_top_body", false, AnomalyKind::body, 0.95F, BOTH},
+        AgreementCase{"both_fixed_base_strong_transport", false, AnomalyKind::raised_zone, 3.0F,
+                      BOTH}),
     [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
 }  // namespace

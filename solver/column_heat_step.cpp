@@ -1,0 +1,253 @@
+// The heat sub-step with a conserving contact rule or insulated sides, one column at a time.
+#include "solver/column_heat_step.h"
+
+#include <cstdint>
+
+namespace kaldor {
+
+namespace {
+
+constexpr std::int32_t LAST = GRID_NODES - 1;  // last interior row and column
+
+using Column = Array1<float, GRID_NODES>;
+
+// The harmonic mean of two conductivities: the conductance of two equal half-cells in
+// series. Equal rock gives its own conductivity exactly.
+float harmonic_mean(float p, float q) {
+  if (p == q) return p;
+  const float sum = p + q;
+  return sum == 0.0F ? 0.0F : 2.0F * p * q / sum;
+}
+
+// The conductance of the face between columns a and b in row j: the mean of its upper and
+// lower half-faces. A node's upper half is of the rock above when its row is an interface
+// row, its lower half always of its own rock.
+float face_conductance(const Field& k, const Grid<bool>& interface, std::int32_t a, std::int32_t b,
+                       std::int32_t j) {
+  const float upper_a = interface(a, j) ? k(a, j - 1) : k(a, j);
+  const float upper_b = interface(b, j) ? k(b, j - 1) : k(b, j);
+  return (harmonic_mean(upper_a, upper_b) + harmonic_mean(k(a, j), k(b, j))) / 2.0F;
+}
+
+}  // namespace
+
+struct ColumnHeatStep::Workspace {
+  // Fixed from one set_up to the next.
+  Field conductivity;
+  Field capacity_a;
+  Field capacity_b;
+  Grid<bool> interface;
+  Field east;  // conserving rule: conductance of the face towards the east neighbour
+  Field west;  // ... and towards the west neighbour
+  Field diag;  // the diagonal coefficient
+  ModelOptions options;
+  float fluid_capacity = 0.0F;
+  float dx = 0.0F;
+  float dz = 0.0F;
+  float dx2 = 0.0F;
+  float dz2 = 0.0F;
+  float time_step = 0.0F;
+  float base_temperature = 0.0F;
+  bool fixed_base = false;
+  std::int32_t first_column = 2;  // columns solved: 2..30, or 1..31 with insulated sides
+  std::int32_t last_column = LAST;
+
+  // Renewed with the flow.
+  Field velocity_down;    // w, towards larger j
+  Field velocity_across;  // u, towards larger i
+
+  // Renewed every sub-step.
+  Field temp_old;
+  Column lower;
+  Column upper;
+  Column rhs;
+  Column solution;
+
+  // The neighbours across of column i; a side column's outer neighbour is its mirror.
+  std::int32_t east_of(std::int32_t i) const { return i == GRID_NODES ? LAST : i + 1; }
+  std::int32_t west_of(std::int32_t i) const { return i == 1 ? 2 : i - 1; }
+};
+
+ColumnHeatStep::ColumnHeatStep() : ws_(std::make_unique<Workspace>()) {}
+ColumnHeatStep::~ColumnHeatStep() = default;
+ColumnHeatStep::ColumnHeatStep(ColumnHeatStep&&) noexcept = default;
+ColumnHeatStep& ColumnHeatStep::operator=(ColumnHeatStep&&) noexcept = default;
+
+void ColumnHeatStep::set_up(const NodeProperties& properties, const Section& section,
+                            const Fluid& fluid, AnomalyKind anomaly_kind,
+                            const ModelOptions& options, float time_step) {
+  Workspace& ws = *ws_;
+  ws.conductivity = properties.conductivity;
+  ws.capacity_a = properties.capacity_a;
+  ws.capacity_b = properties.capacity_b;
+  ws.options = options;
+  ws.fluid_capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
+  ws.dx = section.dx;
+  ws.dz = section.dz;
+  ws.dx2 = section.dx * section.dx;
+  ws.dz2 = section.dz * section.dz;
+  ws.time_step = time_step;
+  ws.base_temperature = section.base_temperature;
+  ws.fixed_base = anomaly_kind == AnomalyKind::raised_zone;
+  const bool insulated = options.sides == SideRule::insulated;
+  ws.first_column = insulated ? 1 : 2;
+  ws.last_column = insulated ? GRID_NODES : LAST;
+
+  // Interface rows: each column's ascending list of the rows where its rock changes.
+  ws.interface.fill(false);
+  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t l = 1; l <= GRID_NODES && properties.interface_rows(i, l) != 0; ++l) {
+      const std::int32_t j = properties.interface_rows(i, l);
+      if (on_grid(j)) ws.interface(i, j) = true;
+    }
+  }
+
+  // The fixed coefficients of every row a column's system uses.
+  const Field& k = ws.conductivity;
+  const Field& ca = ws.capacity_a;
+  const Field& cb = ws.capacity_b;
+  const float dt = time_step;
+  const bool conserving = options.contact == ContactRule::conserving;
+  for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
+    const std::int32_t e = ws.east_of(i);
+    const std::int32_t w = ws.west_of(i);
+    for (std::int32_t j = 2; j <= LAST; ++j) {
+      ws.east(i, j) = conserving ? face_conductance(k, ws.interface, i, e, j) : 0.0F;
+      ws.west(i, j) = conserving ? face_conductance(k, ws.interface, i, w, j) : 0.0F;
+      const float h_sum = ca(i, j) * cb(i, j) + ca(i, j - 1) * cb(i, j - 1);
+      if (ws.interface(i, j)) {
+        // Interface row, not divided by a heat capacity:
+        //   classic:    (1/dz^2 + 1/dx^2) (K(i,j-1) + K) + (H + H(i,j-1)) / 2 / dt
+        //   conserving: (K(i,j-1) + K) / dz^2 + (K_e + K_w) / dx^2 + (H + H(i,j-1)) / 2 / dt
+        ws.diag(i, j) =
+            conserving
+                ? (k(i, j - 1) + k(i, j)) / ws.dz2 + (ws.east(i, j) + ws.west(i, j)) / ws.dx2 +
+                      h_sum / 2.0F / dt
+                : (1.0F / ws.dz2 + 1.0F / ws.dx2) * (k(i, j - 1) + k(i, j)) + h_sum / 2.0F / dt;
+      } else {
+        // Standard row, divided by the node's heat capacity (by capacity_b, then capacity_a):
+        //   classic:    (K 2 / H) (1/dz^2 + 1/dx^2) + 1/dt
+        //   conserving: K 2 / H / dz^2 + (K_e + K_w) / H / dx^2 + 1/dt
+        ws.diag(i, j) =
+            conserving
+                ? k(i, j) * 2.0F / cb(i, j) / ca(i, j) / ws.dz2 +
+                      (ws.east(i, j) + ws.west(i, j)) / cb(i, j) / ca(i, j) / ws.dx2 + 1.0F / dt
+                : (k(i, j) * 2.0F / cb(i, j) / ca(i, j)) * (1.0F / ws.dz2 + 1.0F / ws.dx2) +
+                      1.0F / dt;
+      }
+    }
+  }
+}
+
+void ColumnHeatStep::follow_flow(const Field& psi) {
+  Workspace& ws = *ws_;
+  // w = (psi(i+1,j) - psi(i-1,j)) / dx / 2,  u = (psi(i,j-1) - psi(i,j+1)) / 2 / dz. At an
+  // insulated side the stream function continues as its mirror with the sign turned
+  // (psi(0,j) = -psi(2,j)), since it is 0 on the side.
+  ws.velocity_down.fill(0.0F);
+  ws.velocity_across.fill(0.0F);
+  for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
+      const float east = i == GRID_NODES ? -psi(LAST, j) : psi(i + 1, j);
+      const float west = i == 1 ? -psi(2, j) : psi(i - 1, j);
+      ws.velocity_down(i, j) = (east - west) / ws.dx / 2.0F;
+      ws.velocity_across(i, j) = (psi(i, j - 1) - psi(i, j + 1)) / 2.0F / ws.dz;
+    }
+  }
+}
+
+bool ColumnHeatStep::advance(Field& temperature) {
+  Workspace& ws = *ws_;
+  const Field& k = ws.conductivity;
+  const Field& ca = ws.capacity_a;
+  const Field& cb = ws.capacity_b;
+  const Field& t0 = ws.temp_old;
+  const float f = ws.fluid_capacity;
+  const float dx = ws.dx;
+  const float dz = ws.dz;
+  const float dt = ws.time_step;
+  const bool conserving = ws.options.contact == ContactRule::conserving;
+  ws.temp_old = temperature;
+
+  for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
+    const std::int32_t e = ws.east_of(i);
+    const std::int32_t wc = ws.west_of(i);
+    for (std::int32_t j = 2; j <= LAST; ++j) {
+      const float w = ws.velocity_down(i, j);
+      const float u = ws.velocity_across(i, j);
+      if (ws.interface(i, j)) {
+        // Interface row:
+        //   lower = -(K(i,j-1)/dz + w F/2) / dz,  upper = (w F/2 - K/dz) / dz
+        //   classic:    rhs = (T0_w - T0_e) u F/2/dx
+        //                     + (T0_e + T0_w) ((K_w + K_e)/2 + K(i,j-1)) / 2 / dx^2
+        //                     + T0 (H + H(i,j-1)) / 2 / dt
+        //   conserving: rhs = (T0_w - T0_e) u F/2/dx + (K_e T0_e + K_w T0_w) / dx^2
+        //                     + T0 (H + H(i,j-1)) / 2 / dt
+        const float h_sum = ca(i, j) * cb(i, j) + ca(i, j - 1) * cb(i, j - 1);
+        ws.lower(j) = -(k(i, j - 1) / dz + w * f / 2.0F) / dz;
+        ws.upper(j) = (w * f / 2.0F - k(i, j) / dz) / dz;
+        const float transport = (t0(wc, j) - t0(e, j)) * u * f / 2.0F / dx;
+        const float across = conserving
+                                 ? (ws.east(i, j) * t0(e, j) + ws.west(i, j) * t0(wc, j)) / ws.dx2
+                                 : (t0(e, j) + t0(wc, j)) *
+                                       ((k(wc, j) + k(e, j)) / 2.0F + k(i, j - 1)) / 2.0F / ws.dx2;
+        ws.rhs(j) = transport + across + t0(i, j) * h_sum / 2.0F / dt;
+      } else {
+        // Standard row, divided by the node's heat capacity:
+        //   lower = -((K/dz + w F/2) / H) / dz,  upper = ((w F/2 - K/dz) / H) / dz
+        //   classic:    rhs = ((K/H)_e T0_e + T0_w (K/H)_w) / dx^2
+        //                     - ((T0/H)_e - (T0/H)_w) u F/2/dx + T0/dt
+        //   conserving: rhs = (K_e T0_e + K_w T0_w) / H / dx^2 - (T0_e - T0_w) u F/2/dx / H
+        //                     + T0/dt
+        ws.lower(j) = -((k(i, j) / dz + w * f / 2.0F) / cb(i, j) / ca(i, j)) / dz;
+        ws.upper(j) = ((w * f / 2.0F - k(i, j) / dz) / cb(i, j) / ca(i, j)) / dz;
+        if (conserving) {
+          ws.rhs(j) = (ws.east(i, j) * t0(e, j) + ws.west(i, j) * t0(wc, j)) / cb(i, j) / ca(i, j) /
+                          ws.dx2 -
+                      (t0(e, j) - t0(wc, j)) * u * f / 2.0F / dx / cb(i, j) / ca(i, j) +
+                      t0(i, j) / dt;
+        } else {
+          ws.rhs(j) = ((k(e, j) / cb(e, j) / ca(e, j)) * t0(e, j) +
+                       t0(wc, j) * (k(wc, j) / cb(wc, j) / ca(wc, j))) /
+                          ws.dx2 -
+                      ((t0(e, j) / cb(e, j) / ca(e, j)) - (t0(wc, j) / cb(wc, j) / ca(wc, j))) * u *
+                          f / 2.0F / dx +
+                      t0(i, j) / dt;
+        }
+      }
+    }
+
+    // Bottom value: the base temperature under a raised zone, else base_temperature / 30
+    // warmer than row 30 was. Then elimination upwards from the base and substitution
+    // downwards from the surface value 0, as the classic sub-step does.
+    const float bottom =
+        ws.fixed_base ? ws.base_temperature : t0(i, LAST) + ws.base_temperature / 30.0F;
+    Column& lower = ws.lower;
+    Column& rhs = ws.rhs;
+    const Column& upper = ws.upper;
+    rhs(LAST) = rhs(LAST) - upper(LAST) * bottom;
+    lower(LAST) = lower(LAST) / ws.diag(i, LAST);
+    rhs(LAST) = rhs(LAST) / ws.diag(i, LAST);
+    for (std::int32_t r = LAST; r >= 3; --r) {
+      const float pivot = 1.0F / (ws.diag(i, r - 1) - upper(r - 1) * lower(r));
+      lower(r - 1) = pivot * lower(r - 1);
+      rhs(r - 1) = (rhs(r - 1) - upper(r - 1) * rhs(r)) * pivot;
+    }
+    temperature(i, 1) = 0.0F;
+    for (std::int32_t r = 2; r <= LAST; ++r) {
+      temperature(i, r) = rhs(r) - temperature(i, r - 1) * lower(r);
+    }
+    temperature(i, GRID_NODES) = bottom;
+  }
+
+  // Classic sides: the edge columns, rows 2..31, extrapolated from the interior.
+  if (ws.options.sides == SideRule::classic) {
+    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+      temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
+    }
+  }
+  return all_finite(temperature);
+}
+
+}  // namespace kaldor
