@@ -1,8 +1,11 @@
-// The warnings the page shows beside a run: sub-steps so long that transients run slow, and
-// a flow too strong for the grid (a cell Peclet number above 10). docs/model.md explains
-// both measures.
+// The warnings the page shows beside a run: the console program's own notes
+// (model/run_warnings.h), so that the page and the console say the same thing in the same
+// words: sub-steps so long that transients run slow, rock that changes across a column under
+// the classic contact rule, and a flow too strong for the grid (a cell Peclet number above
+// 10). docs/model.md explains each measure.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,13 +13,10 @@
 
 namespace kaldor {
 
-// The warnings for model (its node properties built, its run planned) with the largest
-// Darcy speed of its flow now, cm per year of the velocity page. Each is one sentence for a
-// student, with the number that raised it and the cure:
-// - long sub-steps: the slowdown factor 1 + 2 kappa dt / dx^2 of the fastest-conducting node
-//   (kappa = conductivity / heat capacity per volume) above 1.1;
-// - a cell Peclet number F u dx / K (F the fluid's heat capacity per volume, u the largest
-//   speed in cm/s, K the smallest conductivity) above 10.
-std::vector<std::string> page_run_warnings(const ModelState& model, float largest_speed_cm_yr);
+// The notes for model (its node properties built, its run planned) after recorded interval
+// `interval` (0 before the first), whose cell Peclet number is `peclet` (the exporter's
+// number), each as a sentence starting with a capital letter.
+std::vector<std::string> page_run_warnings(const ModelState& model, std::int32_t interval,
+                                           float peclet);
 
 }  // namespace kaldor

@@ -29,10 +29,7 @@ ModelHeader checked_header(std::string_view model_text, const std::string& sourc
 WebRun::WebRun(std::string_view model_text, const RunRequest& request, const std::string& source)
     : run_(std::make_unique<ModelRun>(checked_header(model_text, source), request, source)),
       initial_(run_->model().fields),
-      reference_(summary_reference(run_->model())) {
-  initial_speed_ =
-      summarize_interval(0, 0.0F, initial_, run_->model().section, reference_).speed_max;
-}
+      reference_(summary_reference(run_->model())) {}
 
 std::int32_t WebRun::step() {
   const std::int32_t k = run_->step();
@@ -63,8 +60,9 @@ const SurfaceHeatFlow& WebRun::surface_heat_flow(std::int32_t k) const {
 }
 
 std::vector<std::string> WebRun::warnings() const {
-  const float speed = summaries_.empty() ? initial_speed_ : summaries_.back().speed_max;
-  return page_run_warnings(run_->model(), speed);
+  const auto interval = static_cast<std::int32_t>(summaries_.size());
+  return page_run_warnings(run_->model(), interval,
+                           summaries_.empty() ? 0.0F : summaries_.back().peclet);
 }
 
 std::string WebRun::results_text() const {

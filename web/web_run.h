@@ -45,8 +45,8 @@ class WebRun {
   const Fields& recorded_fields(std::int32_t k) const;
   const IntervalSummary& summary(std::int32_t k) const;
   const SurfaceHeatFlow& surface_heat_flow(std::int32_t k) const;
-  // The warnings for the run now: before the first interval with the initial flow, then with
-  // the flow of the last interval run.
+  // The console's notes for the run now: those of the model and its sub-steps, and after an
+  // interval the cell Peclet number of the latest.
   std::vector<std::string> warnings() const;
 
   // The results file of the intervals run so far (the console's file once every interval has
@@ -61,7 +61,6 @@ class WebRun {
   std::vector<Fields> recorded_;
   std::vector<IntervalSummary> summaries_;
   std::vector<SurfaceHeatFlow> heat_flows_;
-  float initial_speed_ = 0.0F;  // cm per year
 };
 
 }  // namespace kaldor

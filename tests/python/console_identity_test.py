@@ -33,6 +33,10 @@ CASES = [
     ("body.dat", "20000.", 20000, 2, 30, [(15, 5)], 99, {"permeability": 0}),
     # 21,001 samples: the history keeps 10,001 spread over the run.
     ("body.dat", "200000.", 200000, 3, 7000, [(15, 5), (5, 5), (25, 9)], 99, {}),
+    # The model's options, recorded in its first line: every face runs and reads the same.
+    ("body.dat", "20000.", 20000, 3, 50, [(15, 5)], 99,
+     {"contact_rule": 1, "sides": 1, "surface_heat_flow": 1}),
+    ("fault.dat", "20000.", 20000, 2, 50, [(5, 5)], 99, {"contact_rule": 1}),
 ]
 
 

@@ -405,8 +405,8 @@ def check_page(args, site, work):
     from selenium.webdriver.support.ui import Select
     warnings = "document.getElementById('warnings').textContent"
     for example, years, intervals, substeps, changes, words in [
-            ("layered", "2000000", "1", "20", {}, "Long sub-steps"),
-            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "Cell Peclet number")]:
+            ("layered", "2000000", "1", "20", {}, "Sub-steps of"),
+            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "cell Peclet number")]:
         Select(driver.find_element("id", "example")).select_by_value(example)
         wait_for(site, "document.getElementById('model-name').textContent == '%s.dat'" % example,
                  "the %s example" % example)

@@ -25,6 +25,12 @@ const CONTROLS = [
   { name: 'depth_km', label: 'Section depth', unit: 'km', min: 1, max: 30, step: 0.1 },
   { name: 'width_km', label: 'Section width', unit: 'km', min: 1, max: 100, step: 0.1 },
   { name: 'open_top', label: 'Fluid may cross the top surface', checkbox: true },
+  // The model's options (docs/model.md): unticked is the classic rule.
+  { name: 'contact_rule', label: 'Conserving contact rule beside bodies and faults',
+    checkbox: true },
+  { name: 'sides', label: 'Insulated sides', checkbox: true },
+  { name: 'surface_heat_flow', label: 'Surface heat flow that reads a thin top layer',
+    checkbox: true },
 ];
 
 const PAGE_KINDS = [
