@@ -10,16 +10,14 @@ namespace kaldor {
 
 namespace {
 
-constexpr std::array<const char*, 10> kSummaryColumns = {"interval",
-                                                         "time_yr",
-                                                         "t_min_C",
-                                                         "t_max_C",
-                                                         "psi_max_abs_cm2_s",
-                                                         "speed_max_cm_yr",
-                                                         "surface_heat_flow_mean_hfu",
-                                                         "nusselt",
-                                                         "rayleigh",
-                                                         "peclet"};
+// The interval's number, then the summary's quantities by their names.
+constexpr std::array<const char*, 1 + kSummaryQuantities.size()> kSummaryColumns = [] {
+  std::array<const char*, 1 + kSummaryQuantities.size()> names{"interval"};
+  for (std::size_t n = 0; n < kSummaryQuantities.size(); ++n) {
+    names[n + 1] = kSummaryQuantities[n].name;
+  }
+  return names;
+}();
 
 std::string printed(const char* format, double value) {
   char text[64];
@@ -30,7 +28,9 @@ std::string printed(const char* format, double value) {
 }  // namespace
 
 std::string node_table_header() {
-  return "interval,time_yr,i,j,x_km,z_km,temperature_C,stream_function_cm2_s,vx_cm_yr,vz_cm_yr\n";
+  std::string header = "interval,time_yr,i,j,x_km,z_km";
+  for (const Quantity& field : kFieldQuantities) header += std::string(",") + field.name;
+  return header + "\n";
 }
 
 std::string node_table_rows(std::int32_t interval, float time_years, const Section& section,
@@ -62,9 +62,7 @@ std::string summary_csv(const std::vector<IntervalSummary>& rows) {
   text += "\n";
   for (const IntervalSummary& row : rows) {
     text += std::to_string(row.interval);
-    for (float value :
-         {row.time_years, row.temperature_min, row.temperature_max, row.stream_function_max_abs,
-          row.speed_max, row.surface_heat_flow_mean, row.nusselt, row.rayleigh, row.peclet}) {
+    for (const float value : summary_values(row)) {
       text += "," + shortest_text(value);
     }
     text += "\n";

@@ -9,12 +9,12 @@
 
 #include "core/errors.h"
 #include "export/csv_tables.h"
-#include "export/interval_quantities.h"
 #include "export/netcdf_file.h"
 #include "export/output_file.h"
 #include "export/vtk_series.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
+#include "model/interval_quantities.h"
 
 namespace kaldor {
 
@@ -108,7 +108,9 @@ void export_results(const ExportRequest& request, std::ostream& out) {
   if (formats.netcdf) {
     netcdf.emplace(netcdf_path, model->section,
                    NetcdfRunText{fs::path(request.results_file).filename().string(),
-                                 model_data_text(header), reference.rayleigh},
+                                 model_data_text(header),
+                                 reference.rayleigh,
+                                 {}},
                    request.part_files);
   }
 

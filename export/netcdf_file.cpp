@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "export/output_file.h"
-#include "export/quantity_units.h"
+#include "model/quantities.h"
 
 namespace kaldor {
 
@@ -24,38 +24,13 @@ struct VariableText {
   const char* standard_name;
 };
 
-// The fields on (time, depth, x), in the order of their variable ids after the coordinates.
-constexpr std::array<VariableText, 4> kFieldVariables = {{
-    {"temperature", "temperature", kTemperatureUnits, "temperature_in_ground"},
-    {"stream_function", "stream function of the fluid's flow", kStreamFunctionUnits, ""},
-    {"velocity_x", "fluid velocity across the section, positive to the right", kVelocityUnits, ""},
-    {"velocity_up", "fluid velocity upwards", kVelocityUnits, ""},
-}};
+VariableText text_of(const Quantity& q) {
+  return {q.name, q.long_name, q.units, q.standard_name};
+}
 
-// The summary's quantities on time, with the member of IntervalSummary each holds.
-struct SummaryVariable {
-  VariableText text;
-  float IntervalSummary::*value;
-};
-
-const std::array<SummaryVariable, 7> kSummaryVariables = {{
-    {{"temperature_min", "lowest temperature of the section", kTemperatureUnits, ""},
-     &IntervalSummary::temperature_min},
-    {{"temperature_max", "highest temperature of the section", kTemperatureUnits, ""},
-     &IntervalSummary::temperature_max},
-    {{"stream_function_max_abs", "largest absolute value of the stream function",
-      kStreamFunctionUnits, ""},
-     &IntervalSummary::stream_function_max_abs},
-    {{"speed_max", "largest fluid speed over the nodes", kVelocityUnits, ""},
-     &IntervalSummary::speed_max},
-    {{"surface_heat_flow_mean", "surface heat flow, mean over the width (HFU)", kHeatFlowUnits,
-      "upward_geothermal_heat_flux_at_ground_level"},
-     &IntervalSummary::surface_heat_flow_mean},
-    {{"nusselt", "Nusselt number: mean surface heat flow over the conductive heat flow", "1", ""},
-     &IntervalSummary::nusselt},
-    {{"peclet", "largest cell Peclet number over the interior nodes", "1", ""},
-     &IntervalSummary::peclet},
-}};
+// The summary's quantities on time are every one but the time itself, which is the
+// coordinate.
+constexpr std::size_t kSummaryVariableCount = kSummaryQuantities.size() - 1;
 
 constexpr const char* kComment =
     "Velocities and speeds in cm per year of 31,558,000 seconds. Heat flow in HFU "
@@ -68,7 +43,7 @@ enum VariableId : int {
   kX,
   kInterval,
   kFirstField,
-  kFirstSummary = kFirstField + static_cast<int>(kFieldVariables.size()),
+  kFirstSummary = kFirstField + static_cast<int>(kFieldQuantities.size()),
 };
 
 }  // namespace
@@ -116,12 +91,14 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   check(nc_def_var(ncid_, "depth", NC_FLOAT, 1, &depth_dim, &id));
   check(nc_def_var(ncid_, "x", NC_FLOAT, 1, &x_dim, &id));
   check(nc_def_var(ncid_, "interval", NC_INT, 1, &time_dim, &id));
-  for (const VariableText& field : kFieldVariables) {
+  for (const Quantity& field : kFieldQuantities) {
     check(nc_def_var(ncid_, field.name, NC_FLOAT, 3, field_dims, &id));
   }
-  for (const SummaryVariable& quantity : kSummaryVariables) {
-    check(nc_def_var(ncid_, quantity.text.name, NC_FLOAT, 1, &time_dim, &id));
+  for (std::size_t n = 1; n < kSummaryQuantities.size(); ++n) {
+    check(nc_def_var(ncid_, kSummaryQuantities[n].name, NC_FLOAT, 1, &time_dim, &id));
   }
+  // The survey points' temperature history, on dimensions of its own.
+  if (!run.survey.x_km.empty()) define_survey(run.survey);
 
   // 2. Attributes.
   auto text = [&](int var, const char* name, const std::string& value) {
@@ -140,11 +117,11 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   describe(kX, {"x", "distance from the left edge", kLengthUnits, ""});
   text(kX, "axis", "X");
   describe(kInterval, {"interval", "number of the recorded interval", "1", ""});
-  for (std::size_t n = 0; n < kFieldVariables.size(); ++n) {
-    describe(kFirstField + static_cast<int>(n), kFieldVariables[n]);
+  for (std::size_t n = 0; n < kFieldQuantities.size(); ++n) {
+    describe(kFirstField + static_cast<int>(n), text_of(kFieldQuantities[n]));
   }
-  for (std::size_t n = 0; n < kSummaryVariables.size(); ++n) {
-    describe(kFirstSummary + static_cast<int>(n), kSummaryVariables[n].text);
+  for (std::size_t n = 0; n < kSummaryVariableCount; ++n) {
+    describe(kFirstSummary + static_cast<int>(n), text_of(kSummaryQuantities[n + 1]));
   }
   text(NC_GLOBAL, "Conventions", "CF-1.8");
   text(NC_GLOBAL, "title", "KALDOR run of " + run.results_file);
@@ -163,6 +140,44 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   }
   check(nc_put_var_float(ncid_, kDepth, depth.data()));
   check(nc_put_var_float(ncid_, kX, x.data()));
+  if (!run.survey.x_km.empty()) write_survey(run.survey);
+}
+
+void NetcdfFile::define_survey(const NetcdfSurvey& survey) {
+  int point_dim = 0;
+  int sample_dim = 0;
+  check(nc_def_dim(ncid_, "survey_point", survey.x_km.size(), &point_dim));
+  check(nc_def_dim(ncid_, "sample", survey.years.size(), &sample_dim));
+  const int dims[2] = {point_dim, sample_dim};
+  check(nc_def_var(ncid_, "sample_time", NC_DOUBLE, 1, &sample_dim, &survey_ids_[0]));
+  check(nc_def_var(ncid_, "survey_x", NC_FLOAT, 1, &point_dim, &survey_ids_[1]));
+  check(nc_def_var(ncid_, "survey_depth", NC_FLOAT, 1, &point_dim, &survey_ids_[2]));
+  check(nc_def_var(ncid_, kSurveyTemperature.name, NC_FLOAT, 2, dims, &survey_ids_[3]));
+  auto text = [&](int var, const char* name, const char* value) {
+    check(nc_put_att_text(ncid_, var, name, std::string_view(value).size(), value));
+  };
+  text(survey_ids_[0], "long_name", "time of the survey sample since the start of the run");
+  text(survey_ids_[0], "units", kYearsUnits);
+  text(survey_ids_[1], "long_name", "survey point's distance from the left edge");
+  text(survey_ids_[1], "units", kLengthUnits);
+  text(survey_ids_[2], "long_name", "survey point's depth below the surface");
+  text(survey_ids_[2], "units", kLengthUnits);
+  text(survey_ids_[2], "positive", "down");
+  text(survey_ids_[3], "long_name", kSurveyTemperature.long_name);
+  text(survey_ids_[3], "units", kSurveyTemperature.units);
+  text(survey_ids_[3], "standard_name", kSurveyTemperature.standard_name);
+  text(survey_ids_[3], "coordinates", "survey_x survey_depth sample_time");
+}
+
+void NetcdfFile::write_survey(const NetcdfSurvey& survey) {
+  check(nc_put_var_double(ncid_, survey_ids_[0], survey.years.data()));
+  check(nc_put_var_float(ncid_, survey_ids_[1], survey.x_km.data()));
+  check(nc_put_var_float(ncid_, survey_ids_[2], survey.depth_km.data()));
+  for (std::size_t p = 0; p < survey.samples.size(); ++p) {
+    const std::size_t start[2] = {p, 0};
+    const std::size_t count[2] = {1, survey.years.size()};
+    check(nc_put_vara_float(ncid_, survey_ids_[3], start, count, survey.samples[p].data()));
+  }
 }
 
 void NetcdfFile::add_interval(const Fields& fields, const NodeVelocities& velocities,
@@ -175,15 +190,16 @@ void NetcdfFile::add_interval(const Fields& fields, const NodeVelocities& veloci
   check(nc_put_vara_float(ncid_, kTime, record, one, &summary.time_years));
   const int interval = summary.interval;
   check(nc_put_vara_int(ncid_, kInterval, record, one, &interval));
-  const Field* field_values[4] = {&fields.temperature, &fields.stream_function, &velocities.across,
-                                  &velocities.up};
-  for (std::size_t n = 0; n < kFieldVariables.size(); ++n) {
+  const std::array<const Field*, kFieldQuantities.size()> field_values = {
+      &fields.temperature, &fields.stream_function, &velocities.across, &velocities.up};
+  for (std::size_t n = 0; n < kFieldQuantities.size(); ++n) {
     check(nc_put_vara_float(ncid_, kFirstField + static_cast<int>(n), start, count,
                             field_values[n]->data()));
   }
-  for (std::size_t n = 0; n < kSummaryVariables.size(); ++n) {
-    const float value = summary.*kSummaryVariables[n].value;
-    check(nc_put_vara_float(ncid_, kFirstSummary + static_cast<int>(n), record, one, &value));
+  const auto values = summary_values(summary);
+  for (std::size_t n = 0; n < kSummaryVariableCount; ++n) {
+    check(
+        nc_put_vara_float(ncid_, kFirstSummary + static_cast<int>(n), record, one, &values[n + 1]));
   }
   ++records_;
 }

@@ -1,27 +1,39 @@
 // The NetCDF file of an export (classic format, CF-1.8 conventions): the dimensions time
 // (one record per interval), depth and x; the coordinates in years and km; the fields
-// temperature, stream_function, velocity_x and velocity_up on (time, depth, x); the run
-// summary's quantities on time; the model data and its Rayleigh number as global
-// attributes. Built in memory, then written under a temporary name and renamed.
+// of model/quantities.h on (time, depth, x), each under its one name; the run summary's
+// quantities on time; the survey points' history on (survey_point, sample) when there is
+// one; the model data and its Rayleigh number as global attributes. Built in memory, then written
+// under a temporary name and renamed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "export/interval_quantities.h"
 #include "export/part_files.h"
 #include "model/fields.h"
+#include "model/interval_quantities.h"
 #include "model/section.h"
 
 namespace kaldor {
+
+// The survey points' temperature history: point p at (x_km[p], depth_km[p]), its sample m
+// taken years[m] after the start.
+struct NetcdfSurvey {
+  std::vector<float> x_km;
+  std::vector<float> depth_km;
+  std::vector<double> years;
+  std::vector<std::vector<float>> samples;  // samples[p][m]
+};
 
 // What the file says of the run as a whole.
 struct NetcdfRunText {
   std::string results_file;  // the results file's name, for the title
   std::string model_data;    // the model data records, one per line
   float rayleigh = 0.0F;
+  NetcdfSurvey survey;  // no points: no survey variables
 };
 
 class NetcdfFile {
@@ -45,6 +57,10 @@ class NetcdfFile {
 
  private:
   void define(const Section& section, const NetcdfRunText& run);
+  // Defines the survey's dimensions and variables; write_survey fills them after the
+  // definitions end.
+  void define_survey(const NetcdfSurvey& survey);
+  void write_survey(const NetcdfSurvey& survey);
   // Releases the dataset if it is still open.
   void discard();
   void check(int status) const;
@@ -53,6 +69,7 @@ class NetcdfFile {
   PartFileList* part_files_;
   int ncid_ = -1;
   std::size_t records_ = 0;
+  int survey_ids_[4] = {-1, -1, -1, -1};  // sample_time, survey_x, survey_depth, temperature
 };
 
 }  // namespace kaldor

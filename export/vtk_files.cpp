@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "export/quantity_units.h"
+#include "model/quantities.h"
 
 namespace kaldor {
 

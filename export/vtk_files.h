@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "export/interval_quantities.h"
 #include "model/fields.h"
+#include "model/interval_quantities.h"
 #include "model/section.h"
 
 namespace kaldor {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "export/interval_quantities.h"
 #include "export/part_files.h"
 #include "export/vtk_files.h"
 #include "model/fields.h"
+#include "model/interval_quantities.h"
 #include "model/section.h"
 
 namespace kaldor {

@@ -16,10 +16,10 @@
 
 #include "core/errors.h"
 #include "export/csv_tables.h"
-#include "export/interval_quantities.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 #include "model/anomaly.h"
+#include "model/interval_quantities.h"
 #include "model/run_plan.h"
 #include "python/model_data.h"
 #include "python/record_files.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "export/model_numbers.h"
 #include "formats/model_loading.h"
+#include "model/model_numbers.h"
 #include "model/model_state.h"
 
 namespace kaldor {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "export/interval_quantities.h"
 #include "model/fields.h"
+#include "model/interval_quantities.h"
 #include "runs/model_run.h"
 
 namespace kaldor {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "export/interval_quantities.h"
 #include "formats/model_header.h"
+#include "model/interval_quantities.h"
 #include "sweep/design_table.h"
 
 namespace kaldor {

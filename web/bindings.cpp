@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "export/interval_quantities.h"
 #include "model/anomaly.h"
+#include "model/interval_quantities.h"
 #include "model/physical_constants.h"
 #include "runs/run_request.h"
 #include "web/classic_pages.h"

@@ -1,7 +1,7 @@
 #include "web/model_form.h"
 
-#include "export/model_numbers.h"
 #include "formats/model_loading.h"
+#include "model/model_numbers.h"
 #include "model/model_state.h"
 
 namespace kaldor {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/grid.h"
-#include "export/interval_quantities.h"
 #include "model/fields.h"
+#include "model/interval_quantities.h"
 #include "runs/model_run.h"
 #include "runs/run_request.h"
 

@@ -1,16 +1,16 @@
 // What the exporter derives from an interval: velocities that are the velocity page's own
 // differences turned into cm per year, the run summary of a conducting and of a flowing
 // model, and the trapezoid mean of the surface heat flow.
-#include "export/interval_quantities.h"
+#include "model/interval_quantities.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "export/model_numbers.h"
 #include "export_fixtures.h"
 #include "model/flow_velocity.h"
 #include "model/initial_fields.h"
+#include "model/model_numbers.h"
 #include "model/run_warnings.h"
 
 namespace kaldor::test {

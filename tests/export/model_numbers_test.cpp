@@ -1,5 +1,5 @@
 // The Rayleigh number and the conductive heat flow of a model, worked out by hand.
-#include "export/model_numbers.h"
+#include "model/model_numbers.h"
 
 #include <gtest/gtest.h>
 

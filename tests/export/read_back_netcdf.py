@@ -26,12 +26,11 @@ from exported_runs import (NODES, Checks, f32, read_csv, read_results, run_expor
 checks = Checks("read_back_netcdf")
 check = checks.check
 
-FIELDS = ("temperature", "stream_function", "velocity_x", "velocity_up")
-# The summary's variables and the summary table's columns that hold them.
-SUMMARY = (("temperature_min", "t_min_C"), ("temperature_max", "t_max_C"),
-           ("stream_function_max_abs", "psi_max_abs_cm2_s"),
-           ("speed_max", "speed_max_cm_yr"),
-           ("surface_heat_flow_mean", "surface_heat_flow_mean_hfu"), ("nusselt", "nusselt"), ("peclet", "peclet"))
+# Every quantity has one name: the long table's and summary's columns are the variables.
+FIELDS = ("temperature_C", "stream_function_cm2_s", "vx_cm_yr", "vz_cm_yr")
+SUMMARY = tuple((name, name) for name in (
+    "t_min_C", "t_max_C", "psi_max_abs_cm2_s", "speed_max_cm_yr", "surface_heat_flow_mean_hfu",
+    "nusselt", "rayleigh", "peclet"))
 
 
 def python_modules():
@@ -70,13 +69,15 @@ def check_header(name, path, intervals):
         "float depth(depth) ;", 'depth:units = "km" ;', 'depth:positive = "down" ;',
         'depth:standard_name = "depth" ;', "float x(x) ;", 'x:units = "km" ;',
         "int interval(time) ;",
-        "float temperature(time, depth, x) ;", 'temperature:units = "degC" ;',
-        'temperature:standard_name = "temperature_in_ground" ;',
-        "float stream_function(time, depth, x) ;", 'stream_function:units = "cm2 s-1" ;',
-        "float velocity_x(time, depth, x) ;", 'velocity_x:units = "cm year-1" ;',
-        "float velocity_up(time, depth, x) ;", 'velocity_up:units = "cm year-1" ;',
-        'surface_heat_flow_mean:units = "1e-6 cal cm-2 s-1" ;',
-        'surface_heat_flow_mean:standard_name = "upward_geothermal_heat_flux_at_ground_level" ;',
+        "float temperature_C(time, depth, x) ;", 'temperature_C:units = "degC" ;',
+        'temperature_C:standard_name = "temperature_in_ground" ;',
+        "float stream_function_cm2_s(time, depth, x) ;",
+        'stream_function_cm2_s:units = "cm2 s-1" ;',
+        "float vx_cm_yr(time, depth, x) ;", 'vx_cm_yr:units = "cm year-1" ;',
+        "float vz_cm_yr(time, depth, x) ;", 'vz_cm_yr:units = "cm year-1" ;',
+        'surface_heat_flow_mean_hfu:units = "1e-6 cal cm-2 s-1" ;',
+        'surface_heat_flow_mean_hfu:standard_name = '
+        '"upward_geothermal_heat_flux_at_ground_level" ;',
         ':Conventions = "CF-1.8" ;', ":rayleigh_number = ",
     ] + ["float %s(time) ;" % variable for variable, _ in SUMMARY]
     for line in wanted:
@@ -89,10 +90,10 @@ def check_header(name, path, intervals):
 def check_dump_against_results(name, path, blocks):
     """Every time, temperature and stream-function value ncdump prints (9 significant
     digits, enough to tell any two 32-bit floats apart) against the results file."""
-    text = ncdump("-p", "9,17", "-v", "time,temperature,stream_function", path)
+    text = ncdump("-p", "9,17", "-v", "time,temperature_C,stream_function_cm2_s", path)
     check([f32(t) for t in dumped_values(text, "time")] == [f32(t) for t, _, _ in blocks],
           "%s: ncdump's times" % name)
-    for variable, index in (("temperature", 1), ("stream_function", 2)):
+    for variable, index in (("temperature_C", 1), ("stream_function_cm2_s", 2)):
         dumped = [f32(v) for v in dumped_values(text, variable)]
         wanted = [f32(v) for block in blocks for row in block[index] for v in row]
         check(dumped == wanted, "%s: ncdump's %s differs from the results file" %
@@ -113,7 +114,7 @@ def check_variables(modules, name, path, blocks, table, summary, model_lines):
               "%s: times %r" % (name, ds["time"][:]))
         check(list(ds["interval"][:]) == list(range(1, len(blocks) + 1)),
               "%s: intervals %r" % (name, ds["interval"][:]))
-        for variable, index in (("temperature", 1), ("stream_function", 2)):
+        for variable, index in (("temperature_C", 1), ("stream_function_cm2_s", 2)):
             wanted = numpy.array([block[index] for block in blocks], f4)
             check(numpy.array_equal(ds[variable][:], wanted),
                   "%s: %s differs from the results file" % (name, variable))
@@ -124,7 +125,7 @@ def check_variables(modules, name, path, blocks, table, summary, model_lines):
         x = numpy.array([float(first[i]["x_km"]) for i in range(NODES)], f4)
         check(numpy.array_equal(ds["depth"][:], depth), "%s: depth %r" % (name, ds["depth"][:]))
         check(numpy.array_equal(ds["x"][:], x), "%s: x %r" % (name, ds["x"][:]))
-        for variable, column in (("velocity_x", "vx_cm_yr"), ("velocity_up", "vz_cm_yr")):
+        for variable, column in (("vx_cm_yr", "vx_cm_yr"), ("vz_cm_yr", "vz_cm_yr")):
             wanted = numpy.array([float(row[column]) for row in table], f4)
             check(numpy.array_equal(ds[variable][:].reshape(-1), wanted),
                   "%s: %s differs from the long table" % (name, variable))
@@ -151,9 +152,9 @@ def check_xarray(modules, name, path, blocks):
         check(ds.time.dtype == numpy.float32, "%s: xarray decodes time as %s" %
               (name, ds.time.dtype))
         check(ds.depth.attrs.get("positive") == "down", "%s: depth %r" % (name, ds.depth.attrs))
-        check(ds.temperature.attrs.get("units") == "degC", "%s: temperature %r" %
-              (name, ds.temperature.attrs))
-        value = ds.temperature.sel(time=blocks[-1][0], depth=ds.depth[-1] / 2, x=ds.x[-1] / 2,
+        check(ds.temperature_C.attrs.get("units") == "degC", "%s: temperature %r" %
+              (name, ds.temperature_C.attrs))
+        value = ds.temperature_C.sel(time=blocks[-1][0], depth=ds.depth[-1] / 2, x=ds.x[-1] / 2,
                                    method="nearest").item()
         check(value == f32(blocks[-1][1][15][15]), "%s: xarray's temperature at the middle "
               "node: %r, file %r" % (name, value, blocks[-1][1][15][15]))

@@ -1,13 +1,13 @@
-#include "export/interval_quantities.h"
+#include "model/interval_quantities.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "core/units.h"
-#include "export/model_numbers.h"
 #include "model/flow_velocity.h"
 #include "model/initial_fields.h"
+#include "model/model_numbers.h"
 #include "model/physical_constants.h"
 #include "model/run_warnings.h"
 #include "model/surface_heat_flow.h"
@@ -100,6 +100,13 @@ IntervalSummary summarize_interval(std::int32_t interval, float time_years, cons
   row.peclet =
       cell_peclet_number(fields.stream_function, section, reference.fluid, reference.conductivity);
   return row;
+}
+
+std::array<float, kSummaryQuantities.size()> summary_values(const IntervalSummary& row) {
+  return {
+      row.time_years, row.temperature_min,        row.temperature_max, row.stream_function_max_abs,
+      row.speed_max,  row.surface_heat_flow_mean, row.nusselt,         row.rayleigh,
+      row.peclet};
 }
 
 }  // namespace kaldor

@@ -2,11 +2,13 @@
 // and the row of the run summary.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/grid.h"
 #include "model/fields.h"
 #include "model/model_state.h"
+#include "model/quantities.h"
 #include "model/surface_heat_flow.h"
 
 namespace kaldor {
@@ -57,6 +59,9 @@ float mean_surface_heat_flow(const Field& temperature, const SurfaceConduction& 
 // The same with the classic reading of this surface conductivity (cal/(cm s C)).
 float mean_surface_heat_flow(const Field& temperature, const Section& section,
                              float surface_conductivity);
+
+// The row's values in the order of kSummaryQuantities (model/quantities.h).
+std::array<float, kSummaryQuantities.size()> summary_values(const IntervalSummary& row);
 
 IntervalSummary summarize_interval(std::int32_t interval, float time_years, const Fields& fields,
                                    const Section& section, const SummaryReference& reference);

@@ -1,4 +1,4 @@
-#include "export/model_numbers.h"
+#include "model/model_numbers.h"
 
 #include <algorithm>
 
