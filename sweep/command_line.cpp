@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/errors.h"
+#include "core/terminal_line.h"
 #include "sweep/progress_line.h"
 #include "sweep/sample_pool.h"
 #include "sweep/study.h"
@@ -54,15 +55,11 @@ bool whole_number(const std::string& text, std::int32_t min, std::int32_t& value
   return ec == std::errc() && end == last && value >= min;
 }
 
-// The progress line, rewritten in place at most five times a second and when all is done.
+// The progress line, rewritten in place at most five times a second and when all is done,
+// and cleared at the end.
 class TerminalProgress {
  public:
-  explicit TerminalProgress(std::ostream& err) : err_(err) {}
-  ~TerminalProgress() {
-    if (shown_) err_ << '\n' << std::flush;
-  }
-  TerminalProgress(const TerminalProgress&) = delete;
-  TerminalProgress& operator=(const TerminalProgress&) = delete;
+  TerminalProgress(std::ostream& err, int terminal) : line_(err, terminal) {}
 
   void show(const StudyProgress& progress) {
     const auto now = std::chrono::steady_clock::now();
@@ -70,11 +67,11 @@ class TerminalProgress {
     if (shown_ && !last && now - last_shown_ < std::chrono::milliseconds(200)) return;
     last_shown_ = now;
     shown_ = true;
-    err_ << "\rkaldor-sweep: " << progress_line(progress) << "\x1b[K" << std::flush;
+    line_.show("kaldor-sweep: " + progress_line(progress));
   }
 
  private:
-  std::ostream& err_;
+  TerminalLine line_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point last_shown_;
 };
@@ -94,7 +91,7 @@ int report(const StudyTally& tally, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const std::string& version, bool terminal) {
+                      const std::string& version, int terminal) {
   // 1. The arguments: options anywhere, "--" ending them.
   StudyOptions options;
   options.version = version;
@@ -206,9 +203,9 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   try {
     StudyTally tally;
     {
-      TerminalProgress progress(err);
+      TerminalProgress progress(err, terminal);
       tally = run_study(options, [&](const StudyProgress& state) {
-        if (terminal) progress.show(state);
+        if (terminal >= 0) progress.show(state);
       });
     }
     return report(tally, out, err);

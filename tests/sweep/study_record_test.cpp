@@ -131,11 +131,11 @@ TEST(ProgressLine, GivesCountsRateAndTimeLeft) {
   progress.run_now = 110;
   progress.seconds = 2.0;
   EXPECT_EQ(progress_line(progress),
-            "120 of 200 samples, 3 not ok, 55.0 samples/s, about 2 s left");
+            "120 of 200 samples, 3 not ok, 55.0 samples/s, about 1 s left");
   progress.run_now = 1;
   progress.seconds = 10.0;
   EXPECT_EQ(progress_line(progress),
-            "120 of 200 samples, 3 not ok, 0.1 samples/s, about 32 min left");
+            "120 of 200 samples, 3 not ok, 0.1 samples/s, about 31 min 30 s left");
 }
 
 }  // namespace
