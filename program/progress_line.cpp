@@ -75,8 +75,10 @@ void ProgressLine::show(Clock::time_point now) {
 void ProgressLine::tick() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    wake_.wait_for(lock, timing_.refresh);
-    if (!stopping_) show(Clock::now());
+    // Only when no news came for a whole refresh: news shows the line itself, and a second
+    // writing of the same words right after it would only race with a pause that follows.
+    const bool quiet = wake_.wait_for(lock, timing_.refresh) == std::cv_status::timeout;
+    if (quiet && !stopping_) show(Clock::now());
   }
 }
 

@@ -66,7 +66,7 @@ class ProgressLine final : public RunProgress {
  private:
   // Writes the line when the run has computed long enough (the lock held).
   void show(Clock::time_point now);
-  // Refreshes the line while an interval computes.
+  // Refreshes the line while an interval computes and no news comes.
   void tick();
 
   TerminalLine line_;
