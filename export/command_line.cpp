@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/command_arguments.h"
 #include "core/errors.h"
 #include "core/text_lines.h"
 #include "export/exporter.h"
@@ -63,48 +64,48 @@ bool add_formats(const std::string& list, ExportFormats& formats, std::string& u
 int run_export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const std::string& version, PartFileList* part_files) {
   // 1. The arguments: options anywhere, "--" ending them, one or more results files.
+  enum : int { kHelpOption = 256, kVersionOption, kOutOption, kFormatOption };
+  static constexpr option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                                        {"version", no_argument, nullptr, kVersionOption},
+                                        {"out", required_argument, nullptr, kOutOption},
+                                        {"format", required_argument, nullptr, kFormatOption},
+                                        {nullptr, 0, nullptr, 0}};
   std::string out_dir = ".";
   std::vector<std::string> files;
   ExportFormats formats{false, false, false};
   bool formats_given = false;
-  bool options_done = false;
-  for (std::size_t n = 0; n < args.size(); ++n) {
-    const std::string& arg = args[n];
-    if (!options_done && arg == "--help") {
+  CommandArguments arguments(args, kOptions);
+  for (auto arg = arguments.next(); arg.kind != CommandArguments::Kind::kEnd;
+       arg = arguments.next()) {
+    switch (arg.kind) {
+      case CommandArguments::Kind::kOperand:
+        files.push_back(arg.text);
+        continue;
+      case CommandArguments::Kind::kUnknown:
+        return usage_error(err, "unknown option " + arg.text);
+      case CommandArguments::Kind::kMissingValue:
+        return usage_error(err, arg.code == kOutOption ? "--out needs a folder"
+                                                       : "--format needs a list of formats");
+      default:
+        break;
+    }
+    if (arg.code == kHelpOption) {
       out << kUsage << kHelp;
       return 0;
     }
-    if (!options_done && arg == "--version") {
+    if (arg.code == kVersionOption) {
       out << "kaldor-export " << version << '\n';
       return 0;
     }
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && (arg == "--out" || arg.starts_with("--out="))) {
-      if (arg == "--out") {
-        if (n + 1 == args.size()) return usage_error(err, "--out needs a folder");
-        out_dir = args[++n];
-      } else {
-        out_dir = arg.substr(6);
-      }
-      if (out_dir.empty()) return usage_error(err, "--out needs a folder");
-    } else if (!options_done && (arg == "--format" || arg.starts_with("--format="))) {
-      std::string list;
-      if (arg == "--format") {
-        if (n + 1 == args.size()) return usage_error(err, "--format needs a list of formats");
-        list = args[++n];
-      } else {
-        list = arg.substr(9);
-      }
+    if (arg.code == kOutOption) {
+      if (arg.value.empty()) return usage_error(err, "--out needs a folder");
+      out_dir = arg.value;
+    } else {
       std::string unknown;
-      if (list.empty() || !add_formats(list, formats, unknown)) {
+      if (arg.value.empty() || !add_formats(arg.value, formats, unknown)) {
         return usage_error(err, "unknown format \"" + unknown + "\" (vtk, csv, netcdf or all)");
       }
       formats_given = true;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      return usage_error(err, "unknown option " + arg);
-    } else {
-      files.push_back(arg);
     }
   }
   if (files.empty()) return usage_error(err, "no results file named");

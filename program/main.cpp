@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "core/command_arguments.h"
 #include "core/text_lines.h"
 #include "program/help_text.h"
 #include "program/program.h"
@@ -20,15 +22,29 @@
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::cout << kaldor::help_text(kaldor::document_places(kaldor::running_executable()));
+    // --help or --version alone; anything else is a usage error naming the first argument
+    // that is not one of them, or the second of two.
+    enum : int { kHelpOption = 256, kVersionOption };
+    static constexpr option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                                          {"version", no_argument, nullptr, kVersionOption},
+                                          {nullptr, 0, nullptr, 0}};
+    kaldor::CommandArguments arguments(std::vector<std::string>(argv + 1, argv + argc), kOptions);
+    const kaldor::CommandArguments::Item first = arguments.next();
+    const kaldor::CommandArguments::Item second = arguments.next();
+    if (first.kind == kaldor::CommandArguments::Kind::kOption &&
+        second.kind == kaldor::CommandArguments::Kind::kEnd) {
+      if (first.code == kHelpOption) {
+        std::cout << kaldor::help_text(kaldor::document_places(kaldor::running_executable()));
+      } else {
+        std::cout << "kaldor " << KALDOR_VERSION << '\n';
+      }
       return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::cout << "kaldor " << KALDOR_VERSION << '\n';
-      return 0;
-    }
-    std::cerr << "kaldor: unknown argument " << kaldor::escaped_text(argv[1])
+    // No item at all: the arguments were a lone "--".
+    const std::string wrong = first.kind == kaldor::CommandArguments::Kind::kEnd      ? "--"
+                              : first.kind == kaldor::CommandArguments::Kind::kOption ? second.text
+                                                                                      : first.text;
+    std::cerr << "kaldor: unknown argument " << kaldor::escaped_text(wrong)
               << "; the program takes none (try kaldor --help)\n";
     return 2;
   }

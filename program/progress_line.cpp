@@ -1,33 +1,6 @@
 #include "program/progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace kaldor {
-
-namespace {
-
-constexpr std::size_t DEFAULT_COLUMNS = 80;
-
-std::size_t terminal_columns(int descriptor) {
-  winsize size{};
-  if (descriptor >= 0 && ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return DEFAULT_COLUMNS;
-}
-
-}  // namespace
-
-std::string duration_text(std::chrono::seconds duration) {
-  const std::int64_t total = duration.count() < 0 ? 0 : duration.count();
-  const std::int64_t hours = total / 3600;
-  const std::int64_t minutes = total / 60 % 60;
-  const std::int64_t seconds = total % 60;
-  if (hours > 0) return std::to_string(hours) + " h " + std::to_string(minutes) + " min";
-  if (minutes > 0) return std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
-  return std::to_string(seconds) + " s";
-}
 
 std::string progress_text(std::int32_t interval, std::int32_t interval_count,
                           std::int64_t substeps_done, std::int64_t substep_total,
@@ -35,15 +8,13 @@ std::string progress_text(std::int32_t interval, std::int32_t interval_count,
   std::string text = "kaldor: interval " + std::to_string(interval) + " of " +
                      std::to_string(interval_count) + ", " + std::to_string(substeps_done) +
                      " of " + std::to_string(substep_total) + " sub-steps done, ";
-  if (left && *left < std::chrono::seconds(1)) return text + "under 1 s left";
-  if (left) return text + "about " + duration_text(*left) + " left";
+  if (left) return text + time_left_text(*left);
   return text + duration_text(so_far) + " so far";
 }
 
 ProgressLine::ProgressLine(std::ostream& terminal, int columns_descriptor,
                            std::int32_t interval_count, std::int32_t substep_count, Timing timing)
-    : terminal_(terminal),
-      columns_descriptor_(columns_descriptor),
+    : line_(terminal, columns_descriptor),
       interval_count_(interval_count),
       substep_total_(static_cast<std::int64_t>(interval_count < 0 ? 0 : interval_count) *
                      substep_count),
@@ -57,7 +28,7 @@ ProgressLine::~ProgressLine() {
   }
   wake_.notify_all();
   ticker_.join();
-  clear();
+  line_.clear();
 }
 
 void ProgressLine::computing(std::int32_t interval, std::int64_t substeps_done) {
@@ -81,7 +52,7 @@ void ProgressLine::paused() {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (running_) computed_ += Clock::now() - stretch_start_;
   running_ = false;
-  clear();
+  line_.clear();
 }
 
 void ProgressLine::show(Clock::time_point now) {
@@ -95,31 +66,19 @@ void ProgressLine::show(Clock::time_point now) {
                                static_cast<double>(substeps_done_);
     const double seconds = per_substep * static_cast<double>(substep_total_ - substeps_done_) -
                            std::chrono::duration<double>(now - news_time_).count();
-    left = std::chrono::seconds(seconds > 0.0 ? static_cast<std::int64_t>(seconds + 0.5) : 0);
+    left = whole_seconds(seconds);
   }
-  std::string text = progress_text(interval_, interval_count_, substeps_done_, substep_total_, left,
-                                   std::chrono::duration_cast<std::chrono::seconds>(computed));
-  // Within the terminal's width, so that the carriage return finds the line's start.
-  const std::size_t room = terminal_columns(columns_descriptor_) - 1;
-  if (text.size() > room) text.resize(room);
-  const std::size_t length = text.size();
-  // Blanks over what is left of a longer line before: no terminal controls needed.
-  if (shown_length_ > length) text.append(shown_length_ - length, ' ');
-  terminal_ << '\r' << text << '\r' << std::flush;
-  shown_length_ = length;
-}
-
-void ProgressLine::clear() {
-  if (shown_length_ == 0) return;
-  terminal_ << '\r' << std::string(shown_length_, ' ') << '\r' << std::flush;
-  shown_length_ = 0;
+  line_.show(progress_text(interval_, interval_count_, substeps_done_, substep_total_, left,
+                           std::chrono::duration_cast<std::chrono::seconds>(computed)));
 }
 
 void ProgressLine::tick() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    wake_.wait_for(lock, timing_.refresh);
-    if (!stopping_) show(Clock::now());
+    // Only when no news came for a whole refresh: news shows the line itself, and a second
+    // writing of the same words right after it would only race with a pause that follows.
+    const bool quiet = wake_.wait_for(lock, timing_.refresh) == std::cv_status::timeout;
+    if (quiet && !stopping_) show(Clock::now());
   }
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "core/terminal_line.h"
+
 namespace kaldor {
 
 // Where a run's computing stands, as the run sequence tells it.
@@ -34,9 +36,6 @@ class RunProgress {
 std::string progress_text(std::int32_t interval, std::int32_t interval_count,
                           std::int64_t substeps_done, std::int64_t substep_total,
                           std::optional<std::chrono::seconds> left, std::chrono::seconds so_far);
-
-// "12 s", "1 min 5 s", "2 h 3 min".
-std::string duration_text(std::chrono::seconds duration);
 
 class ProgressLine final : public RunProgress {
  public:
@@ -67,12 +66,10 @@ class ProgressLine final : public RunProgress {
  private:
   // Writes the line when the run has computed long enough (the lock held).
   void show(Clock::time_point now);
-  void clear();
-  // Refreshes the line while an interval computes.
+  // Refreshes the line while an interval computes and no news comes.
   void tick();
 
-  std::ostream& terminal_;
-  int columns_descriptor_;
+  TerminalLine line_;
   std::int32_t interval_count_;
   std::int64_t substep_total_;
   Timing timing_;
@@ -90,7 +87,6 @@ class ProgressLine final : public RunProgress {
   // done gives the run's pace.
   Clock::time_point news_time_{};
   Clock::duration computed_at_news_{};
-  std::size_t shown_length_ = 0;  // characters of the line on the terminal (0: none)
   std::thread ticker_;
 };
 

@@ -16,6 +16,7 @@ packages=(
   xvfb x11-apps
   pybind11-dev python3-dev python3-pandas
   slurmctld slurmd slurm-client munge
+  nlohmann-json3-dev
   emscripten
   chromium chromium-driver python3-selenium
 )

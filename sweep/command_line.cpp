@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/command_arguments.h"
 #include "core/errors.h"
+#include "core/terminal_line.h"
 #include "sweep/progress_line.h"
 #include "sweep/sample_pool.h"
 #include "sweep/study.h"
@@ -54,15 +56,11 @@ bool whole_number(const std::string& text, std::int32_t min, std::int32_t& value
   return ec == std::errc() && end == last && value >= min;
 }
 
-// The progress line, rewritten in place at most five times a second and when all is done.
+// The progress line, rewritten in place at most five times a second and when all is done,
+// and cleared at the end.
 class TerminalProgress {
  public:
-  explicit TerminalProgress(std::ostream& err) : err_(err) {}
-  ~TerminalProgress() {
-    if (shown_) err_ << '\n' << std::flush;
-  }
-  TerminalProgress(const TerminalProgress&) = delete;
-  TerminalProgress& operator=(const TerminalProgress&) = delete;
+  TerminalProgress(std::ostream& err, int terminal) : line_(err, terminal) {}
 
   void show(const StudyProgress& progress) {
     const auto now = std::chrono::steady_clock::now();
@@ -70,11 +68,11 @@ class TerminalProgress {
     if (shown_ && !last && now - last_shown_ < std::chrono::milliseconds(200)) return;
     last_shown_ = now;
     shown_ = true;
-    err_ << "\rkaldor-sweep: " << progress_line(progress) << "\x1b[K" << std::flush;
+    line_.show("kaldor-sweep: " + progress_line(progress));
   }
 
  private:
-  std::ostream& err_;
+  TerminalLine line_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point last_shown_;
 };
@@ -94,8 +92,27 @@ int report(const StudyTally& tally, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const std::string& version, bool terminal) {
+                      const std::string& version, int terminal) {
   // 1. The arguments: options anywhere, "--" ending them.
+  enum : int {
+    kHelpOption = 256,
+    kVersionOption,
+    kKeepResultsOption,
+    kJobsOption,
+    kTaskOption,
+    kTasksOption,
+    kOutOption,
+    kMergeOption
+  };
+  static constexpr option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                                        {"version", no_argument, nullptr, kVersionOption},
+                                        {"keep-results", no_argument, nullptr, kKeepResultsOption},
+                                        {"jobs", required_argument, nullptr, kJobsOption},
+                                        {"task", required_argument, nullptr, kTaskOption},
+                                        {"tasks", required_argument, nullptr, kTasksOption},
+                                        {"out", required_argument, nullptr, kOutOption},
+                                        {"merge", required_argument, nullptr, kMergeOption},
+                                        {nullptr, 0, nullptr, 0}};
   StudyOptions options;
   options.version = version;
   options.threads = machine_threads();
@@ -107,70 +124,64 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   bool have_tasks = false;
   bool have_merge = false;
   bool have_other_option = false;
-  bool options_done = false;
-  for (std::size_t n = 0; n < args.size(); ++n) {
-    const std::string& arg = args[n];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--help") {
-      out << kUsage << kHelp;
-      return 0;
-    }
-    if (arg == "--version") {
-      out << "kaldor-sweep " << version << '\n';
-      return 0;
-    }
-    if (arg == "--keep-results") {
-      options.keep_results = true;
-      have_other_option = true;
-      continue;
-    }
-    // Options with a value, as "--name VALUE" or "--name=VALUE".
-    std::string name = arg;
-    std::string value;
-    const std::size_t equals = arg.find('=');
-    if (equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-    }
-    if (name != "--jobs" && name != "--task" && name != "--tasks" && name != "--out" &&
-        name != "--merge") {
-      return usage_error(err, "unknown option " + arg);
-    }
-    if (equals == std::string::npos) {
-      if (n + 1 == args.size()) return usage_error(err, name + " needs a value");
-      value = args[++n];
-    }
-    if (name == "--jobs") {
-      if (!whole_number(value, 1, options.threads)) {
-        return usage_error(err, "--jobs needs a whole number of at least 1, not \"" + value + "\"");
+  CommandArguments arguments(args, kOptions);
+  for (auto arg = arguments.next(); arg.kind != CommandArguments::Kind::kEnd;
+       arg = arguments.next()) {
+    switch (arg.kind) {
+      case CommandArguments::Kind::kOperand:
+        files.push_back(arg.text);
+        continue;
+      case CommandArguments::Kind::kUnknown:
+        return usage_error(err, "unknown option " + arg.text);
+      case CommandArguments::Kind::kMissingValue: {
+        const option* missing = kOptions;
+        while (missing->val != arg.code) ++missing;
+        return usage_error(err, "--" + std::string(missing->name) + " needs a value");
       }
-      have_other_option = true;
-    } else if (name == "--task") {
-      if (!whole_number(value, 0, options.task)) {
-        return usage_error(err, "--task needs a whole number from 0, not \"" + value + "\"");
-      }
-      have_task = true;
-    } else if (name == "--tasks") {
-      if (!whole_number(value, 1, options.tasks)) {
-        return usage_error(err,
-                           "--tasks needs a whole number of at least 1, not \"" + value + "\"");
-      }
-      have_tasks = true;
-    } else if (name == "--out") {
-      if (value.empty()) return usage_error(err, "--out needs a folder");
-      options.out_dir = value;
-      have_other_option = true;
-    } else {
-      if (value.empty()) return usage_error(err, "--merge needs a folder");
-      merge_dir = value;
-      have_merge = true;
+      default:
+        break;
+    }
+    const std::string& value = arg.value;
+    switch (arg.code) {
+      case kHelpOption:
+        out << kUsage << kHelp;
+        return 0;
+      case kVersionOption:
+        out << "kaldor-sweep " << version << '\n';
+        return 0;
+      case kKeepResultsOption:
+        options.keep_results = true;
+        have_other_option = true;
+        break;
+      case kJobsOption:
+        if (!whole_number(value, 1, options.threads)) {
+          return usage_error(err,
+                             "--jobs needs a whole number of at least 1, not \"" + value + "\"");
+        }
+        have_other_option = true;
+        break;
+      case kTaskOption:
+        if (!whole_number(value, 0, options.task)) {
+          return usage_error(err, "--task needs a whole number from 0, not \"" + value + "\"");
+        }
+        have_task = true;
+        break;
+      case kTasksOption:
+        if (!whole_number(value, 1, options.tasks)) {
+          return usage_error(err,
+                             "--tasks needs a whole number of at least 1, not \"" + value + "\"");
+        }
+        have_tasks = true;
+        break;
+      case kOutOption:
+        if (value.empty()) return usage_error(err, "--out needs a folder");
+        options.out_dir = value;
+        have_other_option = true;
+        break;
+      default:
+        if (value.empty()) return usage_error(err, "--merge needs a folder");
+        merge_dir = value;
+        have_merge = true;
     }
   }
 
@@ -206,9 +217,9 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   try {
     StudyTally tally;
     {
-      TerminalProgress progress(err);
+      TerminalProgress progress(err, terminal);
       tally = run_study(options, [&](const StudyProgress& state) {
-        if (terminal) progress.show(state);
+        if (terminal >= 0) progress.show(state);
       });
     }
     return report(tally, out, err);

@@ -12,9 +12,10 @@ namespace kaldor {
 
 // Runs the command with its arguments (without the program's name); returns the exit status:
 // 0 every sample ok, 1 some samples not ok (with a count on err) or a file that could not be
-// read or written (reported on err as "kaldor-sweep: ..."), 2 a usage error. With `terminal`,
-// the progress is shown on err as one line rewritten in place.
+// read or written (reported on err as "kaldor-sweep: ..."), 2 a usage error. When err writes
+// to a terminal, `terminal` is its descriptor (-1: none), and the progress is shown on err as
+// one line rewritten in place within the terminal's width and cleared at the end.
 int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const std::string& version, bool terminal);
+                      const std::string& version, int terminal);
 
 }  // namespace kaldor

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The progress shows where standard error is a terminal, never in a pipe or file.
     return kaldor::run_sweep_command(args, std::cout, std::cerr, KALDOR_VERSION,
-                                     ::isatty(STDERR_FILENO) == 1);
+                                     ::isatty(STDERR_FILENO) == 1 ? STDERR_FILENO : -1);
   } catch (const std::bad_alloc&) {
     std::cerr << "kaldor-sweep: not enough memory\n";
     return 1;

@@ -8,7 +8,7 @@
 
 namespace kaldor {
 
-// "120 of 200 samples, 3 not ok, 45.2 samples/s, about 2 s left" (without a line end).
+// "120 of 200 samples, 3 not ok, 45.2 samples/s, about 1 min 5 s left" (without a line end).
 std::string progress_line(const StudyProgress& progress);
 
 }  // namespace kaldor

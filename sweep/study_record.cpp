@@ -1,11 +1,22 @@
 #include "sweep/study_record.h"
 
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "core/errors.h"
-#include "sweep/json_text.h"
 
 namespace kaldor {
 
 namespace {
+
+using Json = nlohmann::json;
+
+// text as a JSON string, quotes included. Text that is UTF-8 is written as it is (a folder
+// named in any language reads back the same); a byte that is not part of UTF-8 becomes
+// U+FFFD, as JSON holds Unicode text only.
+std::string json_string(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string string_list(const std::vector<std::string>& items) {
   std::string text = "[";
@@ -13,28 +24,55 @@ std::string string_list(const std::vector<std::string>& items) {
   return text + "]";
 }
 
-const JsonValue& member(const JsonValue& object, const std::string& name, JsonValue::Kind kind,
-                        const std::string& source) {
-  const JsonValue* value = object.member(name);
-  if (value == nullptr || value->kind != kind) {
-    throw KaldorError(source + ": not a study record (no " + name + " of the right kind)");
-  }
-  return *value;
+[[noreturn]] void not_a_record(const std::string& source, const std::string& why) {
+  throw KaldorError(source + ": not a study record (" + why + ")");
 }
 
-std::vector<std::string> strings_of(const JsonValue& array, const std::string& source) {
+const Json& member(const Json& object, const std::string& name, Json::value_t kind,
+                   const std::string& source) {
+  const auto found = object.find(name);
+  if (found == object.end() || found->type() != kind) {
+    not_a_record(source, "no " + name + " of the right kind");
+  }
+  return *found;
+}
+
+std::string text_member(const Json& object, const std::string& name, const std::string& source) {
+  return member(object, name, Json::value_t::string, source).get<std::string>();
+}
+
+// A whole number in [min, max]; a fraction, an exponent or a number out of range is refused,
+// never rounded or cut to fit.
+std::int64_t whole_member(const Json& object, const std::string& name, std::int64_t min,
+                          std::int64_t max, const std::string& source) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number_integer()) {
+    not_a_record(source, "no " + name + " as a whole number");
+  }
+  const bool in_range = found->is_number_unsigned()
+                            ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                            : found->get<std::int64_t>() <= max;
+  if (!in_range || found->get<std::int64_t>() < min) {
+    not_a_record(source, name + " " + found->dump() + " out of range (" + std::to_string(min) +
+                             " to " + std::to_string(max) + ")");
+  }
+  return found->get<std::int64_t>();
+}
+
+std::vector<std::string> strings_of(const Json& array, const std::string& source) {
+  if (!array.is_array()) not_a_record(source, "a command line that is not a list");
   std::vector<std::string> items;
-  for (const JsonValue& item : array.items) {
-    if (item.kind != JsonValue::Kind::kString) {
-      throw KaldorError(source + ": not a study record (a command line holds a non-string)");
-    }
-    items.push_back(item.text);
+  for (const Json& item : array) {
+    if (!item.is_string()) not_a_record(source, "a command line holds a non-string");
+    items.push_back(item.get<std::string>());
   }
   return items;
 }
 
 }  // namespace
 
+// Written member by member in a fixed order and layout, so that records of the same study
+// are the same bytes and read well in a text editor.
 std::string study_record_text(const StudyRecord& record) {
   std::string text = "{\n";
   text += "  \"kaldor_version\": " + json_string(record.version) + ",\n";
@@ -60,31 +98,36 @@ std::string study_record_text(const StudyRecord& record) {
 }
 
 StudyRecord read_study_record(std::string_view text, const std::string& source) {
-  const JsonValue json = read_json(text, source);
-  if (json.kind != JsonValue::Kind::kObject) {
-    throw KaldorError(source + ": not a study record (not a JSON object)");
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    not_a_record(source, "not JSON at character " + std::to_string(e.byte));
   }
-  using Kind = JsonValue::Kind;
+  if (!json.is_object()) not_a_record(source, "not a JSON object");
   StudyRecord record;
-  record.version = member(json, "kaldor_version", Kind::kString, source).text;
-  record.command_line = strings_of(member(json, "command_line", Kind::kArray, source), source);
-  record.base_model_file = member(json, "base_model_file", Kind::kString, source).text;
-  record.base_model = member(json, "base_model", Kind::kString, source).text;
-  record.design_file = member(json, "design_file", Kind::kString, source).text;
-  record.design_sha256 = member(json, "design_sha256", Kind::kString, source).text;
-  record.samples = static_cast<std::int64_t>(member(json, "samples", Kind::kNumber, source).number);
-  if (json.member("tasks") != nullptr) {
-    record.task = static_cast<std::int32_t>(member(json, "task", Kind::kNumber, source).number);
-    record.tasks = static_cast<std::int32_t>(member(json, "tasks", Kind::kNumber, source).number);
+  record.version = text_member(json, "kaldor_version", source);
+  record.command_line =
+      strings_of(member(json, "command_line", Json::value_t::array, source), source);
+  record.base_model_file = text_member(json, "base_model_file", source);
+  record.base_model = text_member(json, "base_model", source);
+  record.design_file = text_member(json, "design_file", source);
+  record.design_sha256 = text_member(json, "design_sha256", source);
+  constexpr std::int64_t kMostTasks = std::numeric_limits<std::int32_t>::max();
+  record.samples =
+      whole_member(json, "samples", 1, std::numeric_limits<std::int64_t>::max(), source);
+  if (json.contains("tasks")) {
+    record.tasks = static_cast<std::int32_t>(whole_member(json, "tasks", 1, kMostTasks, source));
+    record.task =
+        static_cast<std::int32_t>(whole_member(json, "task", 0, record.tasks - 1, source));
   }
-  if (const JsonValue* lines = json.member("task_command_lines")) {
-    for (const JsonValue& line : lines->items) {
+  if (json.contains("task_command_lines")) {
+    for (const Json& line : member(json, "task_command_lines", Json::value_t::array, source)) {
       record.task_command_lines.push_back(strings_of(line, source));
     }
   }
   return record;
 }
-
 std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted) {
   if (existing.design_sha256 != wanted.design_sha256) {
     return "its design was " + existing.design_file + " (SHA-256 " +

@@ -19,9 +19,8 @@ TEST(ProgressText, IntervalSubStepsAndTimeLeft) {
             "kaldor: interval 1 of 1, 0 of 30000 sub-steps done, 12 s so far");
   EXPECT_EQ(progress_text(4, 4, 300, 400, 0s, 9s),
             "kaldor: interval 4 of 4, 300 of 400 sub-steps done, under 1 s left");
-  EXPECT_EQ(duration_text(59s), "59 s");
-  EXPECT_EQ(duration_text(3600s + 180s + 7s), "1 h 3 min");
-  EXPECT_EQ(duration_text(-5s), "0 s");
+  EXPECT_EQ(progress_text(3, 4, 250, 400, 3600s + 180s + 7s, 9s),
+            "kaldor: interval 3 of 4, 250 of 400 sub-steps done, about 1 h 3 min left");
 }
 
 // A progress line writing to a string, seen whole once it has gone (its ticker stopped).

@@ -64,6 +64,62 @@ TEST(StudyRecord, ReadsBackAsWrittenAndTellsAnotherStudyApart) {
   }
 }
 
+TEST(StudyRecord, KeepsUtf8TextAsItIs) {
+  StudyRecord record;
+  record.version = "1.0.0";
+  record.command_line = {"kaldor-sweep", "--out", "\xc3\x89tudes/\xe6\xb8\xa9\xe5\xba\xa6",
+                         "d.csv"};
+  record.design_file = "\xc3\x89tudes/plan \xc3\xa9t\xc3\xa9.csv";
+  record.samples = 1;
+  const std::string text = study_record_text(record);
+  // Written as the characters themselves, not as escapes of their bytes.
+  EXPECT_NE(text.find("\"\xc3\x89tudes/\xe6\xb8\xa9\xe5\xba\xa6\""), std::string::npos) << text;
+  const StudyRecord back = read_study_record(text, "study.json");
+  EXPECT_EQ(back.command_line, record.command_line);
+  EXPECT_EQ(back.design_file, record.design_file);
+  // Escapes another writer may have used read as the characters they stand for.
+  const std::string escaped =
+      std::string(text).replace(text.find("\xc3\x89tudes/\xe6"), 2, "\\u00c9");
+  EXPECT_EQ(read_study_record(escaped, "study.json").command_line, record.command_line);
+}
+
+// A record whose members are there with the wrong kind or out of range is not read as a study
+// (a number is never rounded or cut to fit), and the message names the file.
+TEST(StudyRecord, RefusesNumbersThatAreNotCountsInRange) {
+  const std::string head =
+      "{\"kaldor_version\": \"1\", \"command_line\": [], \"base_model_file\": \"b\", "
+      "\"base_model\": \"\", \"design_file\": \"d\", \"design_sha256\": \"\", ";
+  EXPECT_EQ(
+      read_study_record(head + "\"samples\": 12, \"task\": 0, \"tasks\": 3}", "s.json").samples,
+      12);
+  for (const std::string tail : {
+           "\"samples\": 3.7}",
+           "\"samples\": 3.0}",
+           "\"samples\": 1e300}",
+           "\"samples\": -1}",
+           "\"samples\": 0}",
+           "\"samples\": NaN}",
+           "\"samples\": nan}",
+           "\"samples\": \"12\"}",
+           "\"samples\": 18446744073709551615}",
+           "\"samples\": 1, \"task\": 0, \"tasks\": 0}",
+           "\"samples\": 1, \"task\": 3, \"tasks\": 3}",
+           "\"samples\": 1, \"task\": -1, \"tasks\": 3}",
+           "\"samples\": 1, \"task\": 0, \"tasks\": 2147483648}",
+           "\"samples\": 1, \"task\": 0.5, \"tasks\": 3}",
+           "\"samples\": 1, \"tasks\": 3}",
+           "\"samples\": 1, \"task_command_lines\": [\"a\"]}",
+           "\"samples\": 1, \"task_command_lines\": [[1]]}",
+       }) {
+    try {
+      read_study_record(head + tail, "s.json");
+      ADD_FAILURE() << tail << ": read";
+    } catch (const KaldorError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("s.json: not a study record (")) << e.what();
+    }
+  }
+}
+
 TEST(ProgressLine, GivesCountsRateAndTimeLeft) {
   StudyProgress progress;
   progress.total = 200;
@@ -75,11 +131,11 @@ TEST(ProgressLine, GivesCountsRateAndTimeLeft) {
   progress.run_now = 110;
   progress.seconds = 2.0;
   EXPECT_EQ(progress_line(progress),
-            "120 of 200 samples, 3 not ok, 55.0 samples/s, about 2 s left");
+            "120 of 200 samples, 3 not ok, 55.0 samples/s, about 1 s left");
   progress.run_now = 1;
   progress.seconds = 10.0;
   EXPECT_EQ(progress_line(progress),
-            "120 of 200 samples, 3 not ok, 0.1 samples/s, about 32 min left");
+            "120 of 200 samples, 3 not ok, 0.1 samples/s, about 31 min 30 s left");
 }
 
 }  // namespace

@@ -170,6 +170,40 @@ TEST(SweepProgram, ProgressShowsOnATerminalOnly) {
             test::without_wall_times(test::file_text(folder / "piped" / "runs.csv")));
 }
 
+// A study in a folder named outside ASCII: its record holds the names as the characters
+// they are (Python's json reads them back unchanged), and a second run takes the folder as
+// its own study.
+TEST(SweepProgram, AFolderNamedInUtf8IsRecordedAsNamed) {
+  test::TestFolder folder("sweep_program_");
+  const std::string studies = "\xc3\x89tudes";  // É
+  const std::string out = studies + "/\xe6\xb8\xa9\xe5\xba\xa6 \xc3\xa9t\xc3\xa9";
+  const std::string design = studies +
+                             "/plan \xc3\xa0 l\xc3\xa9"
+                             "cole.csv";
+  fs::create_directories(folder / studies);
+  test::write_file(folder / design, "permeability,years\n1,300\n");
+  const std::vector<std::string> command = {KALDOR_SWEEP_BINARY, "--out", out,
+                                            test::example_path("cell.dat"), design};
+  const Finished first = run_in(folder.path(), command);
+  ASSERT_EQ(first.status, 0) << first.err;
+
+  const Finished read =
+      run_in(folder.path(), {"/usr/bin/python3", "-c",
+                             "import json, sys\n"
+                             "record = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+                             "sys.stdout.buffer.write(chr(10).join(record[\"command_line\"] + "
+                             "[record[\"design_file\"]]).encode(\"utf-8\"))",
+                             out + "/study.json"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::string expected = "kaldor-sweep";
+  for (std::size_t n = 1; n < command.size(); ++n) expected += "\n" + command[n];
+  EXPECT_EQ(read.out, expected + "\n" + design);
+
+  const Finished again = run_in(folder.path(), command);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+}
+
 TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
   test::TestFolder folder("sweep_program_");
   const std::string base = test::example_path("cell.dat");
