@@ -5,9 +5,10 @@
 
 #include "core/errors.h"
 #include "formats/results_file.h"
-#include "model/run_warnings.h"
 #include "program/run_plots.h"
 #include "runs/interval_run.h"
+#include "runs/run_notes.h"
+#include "runs/run_record.h"
 
 namespace kaldor {
 
@@ -52,10 +53,11 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
   // 3. An impermeable section has no flow to draw.
   if (model.section.permeability == 0.0F) dialogue.plots.flow_plots = FlowPlots::neither;
 
-  // 4. Notes when the sub-steps are long enough to slow transients, and when the rock changes
-  //    across a column under the classic contact rule.
-  if (auto note = substep_note(model)) console.note(*note);
-  if (auto note = lateral_contrast_note(model)) console.note(*note);
+  // 4. The notes on the model and its sub-steps (long sub-steps, rock that changes across a
+  //    column under the classic contact rule), as every face of KALDOR raises them.
+  RunNotes notes(model);
+  for (const RunNote& note : notes.all()) console.note(note.text);
+  const IntervalRecorder recorder(model);
 
   // 5. Interval count.
   write_interval_count(results, run.interval_count);
@@ -63,7 +65,6 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
 
   // 6. The recorded intervals: advance (the sub-steps and the flow solve that ends the
   //    interval), write the block, draw the plots.
-  bool peclet_noted = false;  // the first interval whose flow is too strong for the grid
   while (!intervals.finished()) {
     const std::int32_t next = intervals.intervals_done() + 1;
     if (progress != nullptr) progress->computing(next, std::int64_t{next - 1} * run.substep_count);
@@ -75,10 +76,10 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
       unstable(broken, dialogue.results_name);
     }
     if (progress != nullptr) progress->paused();
-    if (auto note = peclet_note(k, model); note && !peclet_noted) {
-      console.note(*note);
-      peclet_noted = true;
-    }
+    // The first interval whose flow is too strong for the grid, by its summary's number.
+    const float peclet =
+        recorder.record(k, intervals.block_time(), intervals.plot_time(), model).summary.peclet;
+    if (auto note = notes.after_interval(k, peclet)) console.note(note->text);
     // The block's time comes from the total time; the plots' time from the sub-steps.
     write_interval_block(results, intervals.block_time(), fields);
     check_written(results, dialogue.results_name);

@@ -115,7 +115,7 @@ class RunHandle {
     while (!run_->finished()) step_locked();
   }
 
-  std::shared_ptr<RunRecord> record() {
+  std::shared_ptr<KeptRun> record() {
     std::lock_guard<std::mutex> lock(mutex_);
     return record_run(*run_, source_, model_file_);
   }
@@ -196,7 +196,7 @@ std::shared_ptr<RunHandle> start_run(const ModelData& model, double years, std::
 
 // ---- records
 
-using Record = std::shared_ptr<RunRecord>;
+using Record = std::shared_ptr<KeptRun>;
 
 // The record read back from its results file, as kaldor-export reads it.
 struct Recorded {
@@ -312,7 +312,7 @@ void unlocked_file_work(Work work) {
   }
 }
 
-py::list survey_points(const RunRecord& record) {
+py::list survey_points(const KeptRun& record) {
   py::list points;
   const Survey& survey = record.model.survey;
   if (!survey.record_history) return points;
@@ -421,18 +421,17 @@ PYBIND11_MODULE(_core, m) {
         return run.interval_count();
       });
 
-  py::class_<RunRecord, std::shared_ptr<RunRecord>>(m, "Record")
-      .def_readonly("source", &RunRecord::source)
+  py::class_<KeptRun, std::shared_ptr<KeptRun>>(m, "Record")
+      .def_readonly("source", &KeptRun::source)
       .def_property_readonly(
           "intervals_run",
-          [](const RunRecord& r) { return static_cast<std::int64_t>(r.intervals.size()); })
+          [](const KeptRun& r) { return static_cast<std::int64_t>(r.intervals.size()); })
       .def_property_readonly("interval_count",
-                             [](const RunRecord& r) { return r.model.run.interval_count; })
-      .def_property_readonly("substeps",
-                             [](const RunRecord& r) { return r.model.run.substep_count; })
+                             [](const KeptRun& r) { return r.model.run.interval_count; })
+      .def_property_readonly("substeps", [](const KeptRun& r) { return r.model.run.substep_count; })
       .def_property_readonly("survey_points", &survey_points)
       .def_property_readonly("positions",
-                             [](const RunRecord& r) { return node_positions(r.model.section); })
+                             [](const KeptRun& r) { return node_positions(r.model.section); })
       .def("results_text",
            [](const Record& r) {
              std::string text;

@@ -43,7 +43,7 @@ class TemporaryFolder {
 
 }  // namespace
 
-void write_results_file(const RunRecord& record, const std::string& path) {
+void write_results_file(const KeptRun& record, const std::string& path) {
   if (!record.model_file.empty() && same_file(path, record.model_file)) {
     throw KaldorError("the results file " + path + " would replace the model data file " +
                       record.model_file + "; choose another name");
@@ -51,7 +51,7 @@ void write_results_file(const RunRecord& record, const std::string& path) {
   write_whole_file(path, results_text(record));
 }
 
-void export_record(const RunRecord& record, const std::string& folder, const std::string& stem) {
+void export_record(const KeptRun& record, const std::string& folder, const std::string& stem) {
   // kaldor-export itself, given the results file under the stem's name in a folder of its own.
   TemporaryFolder scratch;
   const fs::path results = scratch.path() / (stem + ".res");

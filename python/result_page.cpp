@@ -51,7 +51,7 @@ RunPage run_page_named(std::string_view kind) {
                     "history");
 }
 
-ResultPage draw_result_page(const RunRecord& record, RunPage page, std::int32_t k,
+ResultPage draw_result_page(const KeptRun& record, RunPage page, std::int32_t k,
                             std::int32_t device_code) {
   const PlotDevice device(device_code, is_screen(device_code) ? device_code : 0);
   if (!device.screen() && !device.plotter()) {

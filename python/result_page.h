@@ -29,7 +29,7 @@ RunPage run_page_named(std::string_view kind);
 // plotter, 20 or 30: the devices whose pages the console program writes as SVG). The history
 // page of interval k holds the samples up to its end. Throws KaldorError when the console
 // program writes no such page.
-ResultPage draw_result_page(const RunRecord& record, RunPage page, std::int32_t k,
+ResultPage draw_result_page(const KeptRun& record, RunPage page, std::int32_t k,
                             std::int32_t device);
 
 }  // namespace kaldor

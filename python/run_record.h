@@ -16,7 +16,7 @@
 
 namespace kaldor {
 
-struct RunRecord {
+struct KeptRun {
   ModelHeader header;
   std::string source;      // the model's name in messages: its file's name, or "<text>"
   std::string model_file;  // the model data file it was read from; empty for a model text
@@ -25,15 +25,17 @@ struct RunRecord {
   ModelState model;
   // Each interval run: the time its block carries in the results file, and its fields.
   std::vector<IntervalBlock> intervals;
+  // The run's record, as every face reads it.
+  RunRecord record;
 };
 
 // A copy of what run has run so far.
-std::shared_ptr<RunRecord> record_run(const ModelRun& run, const std::string& source,
-                                      const std::string& model_file);
+std::shared_ptr<KeptRun> record_run(const ModelRun& run, const std::string& source,
+                                    const std::string& model_file);
 
 // The results file of the record, byte for byte the console program's for the same model
 // and answers once every interval has run.
-std::string results_text(const RunRecord& record);
+std::string results_text(const KeptRun& record);
 
 // The record as its results file holds it, read back as plot mode and kaldor-export read it:
 // the model from the file's header and every block. Throws KaldorError when the file holds a
@@ -44,13 +46,7 @@ struct RecordedRun {
 };
 RecordedRun read_back(const std::string& results_text, const std::string& source);
 
-// The survey points' temperature history as the record keeps it: samples[p][m] is kept
-// sample m of point p, at years[m] after the start (every sample of the run, or for a long
-// run samples spread evenly over it).
-struct SurveyHistory {
-  std::vector<std::vector<float>> samples;
-  std::vector<double> years;
-};
-SurveyHistory survey_history(const RunRecord& record);
+// The survey points' temperature history as the record keeps it.
+SurveyHistory survey_history(const KeptRun& record);
 
 }  // namespace kaldor

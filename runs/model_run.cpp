@@ -5,13 +5,26 @@
 namespace kaldor {
 
 ModelRun::ModelRun(const ModelHeader& header, const RunRequest& request, const std::string& source)
-    : header_(header), model_(prepare_run(header, request, source)), intervals_(model_, solver_) {
+    : header_(header),
+      model_(prepare_run(header, request, source)),
+      intervals_(model_, solver_),
+      recorder_(model_),
+      notes_(model_) {
   kept_.reserve(static_cast<std::size_t>(model_.run.interval_count));
+  record_.header = header_;
+  record_.request = request;
+  record_.notes = notes_.all();
+  record_.survey = survey_history(model_);
 }
 
 std::int32_t ModelRun::step() {
   const std::int32_t k = intervals_.step();
   kept_.push_back(IntervalBlock{intervals_.block_time(), model_.fields});
+  IntervalRecord interval =
+      recorder_.record(k, intervals_.block_time(), intervals_.plot_time(), model_);
+  if (notes_.after_interval(k, interval.summary.peclet)) record_.notes = notes_.all();
+  record_.intervals.push_back(std::move(interval));
+  record_.survey = survey_history(model_);
   return k;
 }
 

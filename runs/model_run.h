@@ -17,6 +17,8 @@
 #include "formats/results_file.h"
 #include "model/model_state.h"
 #include "runs/interval_run.h"
+#include "runs/run_notes.h"
+#include "runs/run_record.h"
 #include "runs/run_request.h"
 #include "solver/coupled_solver.h"
 
@@ -48,6 +50,9 @@ class ModelRun {
   const ModelState& model() const { return model_; }
   // Each interval run: the time written with it in the results file and its fields.
   const std::vector<IntervalBlock>& intervals() const { return kept_; }
+  // The run's record so far: what every face shows of it (the fields as the results file
+  // holds them and what is worked out from them, the notes, the survey history).
+  const RunRecord& record() const { return record_; }
   // The time the plots of interval k (1-based) are titled with.
   float plot_time(std::int32_t k) const;
   std::int64_t flow_solves() const { return solver_.flow_solves(); }
@@ -62,6 +67,9 @@ class ModelRun {
   CoupledSolver solver_;
   IntervalRun intervals_;
   std::vector<IntervalBlock> kept_;
+  IntervalRecorder recorder_;
+  RunNotes notes_;
+  RunRecord record_;
 };
 
 // The results file of header followed by the intervals of blocks, as ModelRun::write_results

@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "formats/model_loading.h"
+#include "formats/results_file.h"
 
 namespace kaldor {
 namespace {
@@ -86,6 +87,60 @@ TEST(ModelRunSteps, KeepsEachIntervalAndWritesTheFileOfWhatHasRun) {
   ASSERT_EQ(half_blocks, whole_blocks);
   EXPECT_EQ(whole.compare(whole_blocks, half.size() - half_blocks, half, half_blocks), 0);
   EXPECT_EQ(whole.size() - whole_blocks, 2 * (half.size() - half_blocks));
+}
+
+// The record holds what the results file says, and what kaldor-export works out from the
+// file: each interval's fields read back, its summary row and each column's heat flow.
+TEST(RunRecordOfARun, HoldsTheResultsFilesValuesAndWhatIsWorkedOutFromThem) {
+  ModelRun run(example_header("cell.dat"), {2000.0, 3, 40, {{3.0F, 2.0F}}}, "cell.dat");
+  run.run_to_end();
+  const RunRecord& record = run.record();
+  ASSERT_EQ(record.intervals.size(), 3U);
+
+  std::istringstream file(results_text(run));
+  LineReader reader(file, "cell.res");
+  auto model = std::make_unique<ModelState>();
+  load_model_header(reader, *model);
+  ASSERT_EQ(read_interval_count(reader), 3);
+  const SummaryReference reference = summary_reference(*model);
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    const IntervalBlock block = read_interval_block(reader, k);
+    const IntervalRecord& interval = record.intervals[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(interval.fields.temperature, block.fields.temperature) << "interval " << k;
+    EXPECT_EQ(interval.fields.stream_function, block.fields.stream_function) << "interval " << k;
+    const IntervalSummary row =
+        summarize_interval(k, block.time_years, block.fields, model->section, reference);
+    EXPECT_EQ(summary_values(interval.summary), summary_values(row)) << "interval " << k;
+    EXPECT_EQ(interval.summary.interval, k);
+    EXPECT_EQ(interval.surface_heat_flow(16),
+              surface_heat_flow(block.fields.temperature, 16, reference.surface));
+  }
+  // One survey point, the initial sample and one per sub-step, the last at the run's end.
+  ASSERT_EQ(record.survey.samples.size(), 1U);
+  EXPECT_EQ(record.survey.samples[0].size(), 1U + 3U * 40U);
+  EXPECT_NEAR(record.survey.years.back(), 2000.0, 1.0);
+}
+
+// Notes carry a code and their numbers beside the console's text; the cell Peclet number is
+// noted once, at the first interval above the limit, with the number of its summary row.
+TEST(RunRecordOfARun, NotesCarryCodesNumbersAndTheConsolesText) {
+  ModelHeader header = example_header("body.dat");
+  set_header_parameter(header, "permeability", 3.0);
+  ModelRun run(header, {4000.0, 4, 20, {}}, "body.dat");
+  run.run_to_end();
+  std::vector<std::string> codes;
+  for (const RunNote& note : run.record().notes) codes.push_back(note.code);
+  EXPECT_EQ(codes, (std::vector<std::string>{"lateral_contrast", "cell_peclet"}));
+  const RunNote& peclet = run.record().notes.back();
+  const IntervalSummary& row =
+      run.record().intervals[static_cast<std::size_t>(peclet.interval - 1)].summary;
+  EXPECT_EQ(peclet.numbers.front(), (std::pair<std::string, double>{"peclet", row.peclet}));
+  EXPECT_NE(peclet.text.find("after interval " + std::to_string(peclet.interval)),
+            std::string::npos);
+
+  set_header_parameter(header, "contact_rule", 1);
+  ModelRun conserving(header, {4000.0, 1, 20, {}}, "body.dat");
+  EXPECT_TRUE(conserving.record().notes.empty());
 }
 
 TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
