@@ -19,6 +19,36 @@ namespace {
 using LayerValues = Array1<float, MAX_LAYERS>;
 using CornerValues = Array1<float, 4>;
 
+// The range of values a real field may hold for a model to mean physics: above `lowest`
+// (or from it, when `from_lowest`) up to `highest`, for the reason given. A value the run
+// does not use (the fluid of an impermeable section) is not checked when `if_permeable`.
+struct Admissible {
+  double lowest;
+  bool from_lowest;
+  double highest;
+  bool if_permeable;
+  const char* reason;
+};
+
+// Absolute zero, and the hottest rock that stays solid and porous: basaltic magma melts near
+// 1,200 C, so above 1,300 C no rock of the crust is the porous solid through which Darcy's
+// law carries the pore fluid.
+constexpr double ABSOLUTE_ZERO_C = -273.15;
+constexpr double HOTTEST_ROCK_C = 1300.0;
+constexpr double UNBOUNDED = 3.0e38;
+
+constexpr Admissible POSITIVE_LENGTH{0.0, false, UNBOUNDED, false, "a section has a size"};
+constexpr Admissible ROCK_TEMPERATURE{ABSOLUTE_ZERO_C, true, HOTTEST_ROCK_C, false,
+                                      "absolute zero up to the hottest rock of the crust that "
+                                      "stays a porous solid"};
+constexpr Admissible PERMEABILITY{0.0, true, UNBOUNDED, false,
+                                  "0 for rock that lets no fluid through"};
+constexpr Admissible CONDUCTIVITY{0.0, false, UNBOUNDED, false, "every rock conducts heat"};
+constexpr Admissible CAPACITY{0.0, false, UNBOUNDED, false, "every rock stores heat"};
+constexpr Admissible FLUID_CAPACITY{0.0, false, UNBOUNDED, true, "a fluid that flows carries heat"};
+constexpr Admissible VISCOSITY{0.0, false, UNBOUNDED, true, "a fluid that flows is viscous"};
+constexpr Admissible FRACTION{0.0, true, 1.0, false, "a fraction of the section depth"};
+
 // One field of a record: its columns, its decimals (a real field), its name in error
 // reports and its parameter name for programs ('#' stands for the item of a repeated record:
 // the layer or the corner; no parameter name for the codes that shape the file), and the
@@ -36,7 +66,15 @@ struct HeaderField {
   // An option code: one of 0..codes-1, and the record's option fields are written only when
   // one of them is not 0 (a classic model's lines stay as they always were).
   std::int32_t codes = 0;
+  // The values physics allows; none when null.
+  const Admissible* admissible = nullptr;
 };
+
+// A real field with the values physics allows.
+constexpr HeaderField ranged(HeaderField f, const Admissible& admissible) {
+  f.admissible = &admissible;
+  return f;
+}
 
 // A field of the table: a real (with its decimals) or an integer, by the member it fills.
 template <typename Member>
@@ -86,10 +124,15 @@ struct HeaderRecord {
 };
 
 constexpr HeaderField SECTION_FIELDS[] = {
-    field(1, 7, 3, "section depth", "depth_km", &ModelHeader::section_depth),
-    field(8, 8, 3, "section width", "width_km", &ModelHeader::section_width),
-    field(16, 7, 1, "base temperature", "base_temperature_c", &ModelHeader::base_temperature),
-    field(23, 6, 2, "permeability", "permeability", &ModelHeader::permeability),
+    ranged(field(1, 7, 3, "section depth", "depth_km", &ModelHeader::section_depth),
+           POSITIVE_LENGTH),
+    ranged(field(8, 8, 3, "section width", "width_km", &ModelHeader::section_width),
+           POSITIVE_LENGTH),
+    ranged(
+        field(16, 7, 1, "base temperature", "base_temperature_c", &ModelHeader::base_temperature),
+        ROCK_TEMPERATURE),
+    ranged(field(23, 6, 2, "permeability", "permeability", &ModelHeader::permeability),
+           PERMEABILITY),
     field(29, 3, 0, "anomaly kind", nullptr, &ModelHeader::anomaly_kind),
     field(32, 3, 0, "flow option at the top", "open_top", &ModelHeader::open_top),
     option(35, "contact rule", "contact_rule", &ModelHeader::contact_rule),
@@ -101,26 +144,41 @@ constexpr HeaderField LAYER_COUNT_FIELDS[] = {
 };
 constexpr HeaderField LAYER_FIELDS[] = {
     field(1, 7, 3, "layer # base depth", "layer#.base_km", &ModelHeader::layer_base_depth),
-    field(8, 5, 1, "layer # conductivity", "layer#.conductivity", &ModelHeader::layer_conductivity),
-    field(13, 5, 2, "layer # capacity factor A", "layer#.capacity_a",
-          &ModelHeader::layer_capacity_a),
-    field(18, 5, 2, "layer # capacity factor B", "layer#.capacity_b",
-          &ModelHeader::layer_capacity_b),
+    ranged(field(8, 5, 1, "layer # conductivity", "layer#.conductivity",
+                 &ModelHeader::layer_conductivity),
+           CONDUCTIVITY),
+    ranged(field(13, 5, 2, "layer # capacity factor A", "layer#.capacity_a",
+                 &ModelHeader::layer_capacity_a),
+           CAPACITY),
+    ranged(field(18, 5, 2, "layer # capacity factor B", "layer#.capacity_b",
+                 &ModelHeader::layer_capacity_b),
+           CAPACITY),
 };
 constexpr HeaderField FLUID_FIELDS[] = {
-    field(1, 5, 2, "fluid capacity factor A", "fluid.capacity_a", &ModelHeader::fluid_capacity_a),
-    field(6, 5, 2, "fluid capacity factor B", "fluid.capacity_b", &ModelHeader::fluid_capacity_b),
-    field(11, 5, 2, "viscosity", "fluid.viscosity", &ModelHeader::viscosity),
+    ranged(field(1, 5, 2, "fluid capacity factor A", "fluid.capacity_a",
+                 &ModelHeader::fluid_capacity_a),
+           FLUID_CAPACITY),
+    ranged(field(6, 5, 2, "fluid capacity factor B", "fluid.capacity_b",
+                 &ModelHeader::fluid_capacity_b),
+           FLUID_CAPACITY),
+    ranged(field(11, 5, 2, "viscosity", "fluid.viscosity", &ModelHeader::viscosity), VISCOSITY),
 };
 constexpr HeaderField CORNER_FIELDS[] = {
     field(1, 8, 3, "corner # x", "body.corner#.x_km", &ModelHeader::corner_x),
     field(9, 7, 3, "corner # z", "body.corner#.z_km", &ModelHeader::corner_z),
 };
 constexpr HeaderField BODY_FIELDS[] = {
-    field(1, 7, 1, "body temperature", "body.temperature_c", &ModelHeader::body_temperature),
-    field(8, 5, 1, "body conductivity", "body.conductivity", &ModelHeader::body_conductivity),
-    field(13, 5, 2, "body capacity factor A", "body.capacity_a", &ModelHeader::body_capacity_a),
-    field(18, 5, 2, "body capacity factor B", "body.capacity_b", &ModelHeader::body_capacity_b),
+    ranged(field(1, 7, 1, "body temperature", "body.temperature_c", &ModelHeader::body_temperature),
+           ROCK_TEMPERATURE),
+    ranged(
+        field(8, 5, 1, "body conductivity", "body.conductivity", &ModelHeader::body_conductivity),
+        CONDUCTIVITY),
+    ranged(
+        field(13, 5, 2, "body capacity factor A", "body.capacity_a", &ModelHeader::body_capacity_a),
+        CAPACITY),
+    ranged(
+        field(18, 5, 2, "body capacity factor B", "body.capacity_b", &ModelHeader::body_capacity_b),
+        CAPACITY),
 };
 constexpr HeaderField FAULT_DEPTH_FIELDS[] = {
     field(1, 8, 3, "fault depth at the left edge", "fault.left_km", &ModelHeader::fault_depth_left),
@@ -135,7 +193,8 @@ constexpr HeaderField ZONE_WIDTH_FIELDS[] = {
     field(9, 7, 3, "flank width", "zone.flank_km", &ModelHeader::flank_width),
 };
 constexpr HeaderField ZONE_HEIGHT_FIELDS[] = {
-    field(1, 8, 3, "zone height fraction", "zone.height", &ModelHeader::raise_fraction),
+    ranged(field(1, 8, 3, "zone height fraction", "zone.height", &ModelHeader::raise_fraction),
+           FRACTION),
 };
 
 // The records in file order.
@@ -391,7 +450,45 @@ std::string shown_value(double value) {
   return text;
 }
 
+// What is wrong with a value of a field with this range, or nothing: "must be above 0 (every
+// rock conducts heat)".
+std::string range_fault(const Admissible& range, double value) {
+  const bool low = range.from_lowest ? !(value >= range.lowest) : !(value > range.lowest);
+  if (!low && value <= range.highest) return "";
+  const std::string lowest = shown_value(range.lowest);
+  const std::string allowed = range.highest >= UNBOUNDED
+                                  ? (range.from_lowest ? lowest + " or more" : "above " + lowest)
+                                  : (range.from_lowest ? "from " + lowest : "above " + lowest) +
+                                        " to " + shown_value(range.highest);
+  return "must be " + allowed + " (" + range.reason + ")";
+}
+
+// The value as its field holds it, without the blanks before it: "-0.20".
+std::string as_written(const HeaderParameter& where) {
+  const std::string text = format_fixed_real(where.value, where.width, where.decimals);
+  return text.substr(text.find_first_not_of(' '));
+}
+
+// Whether the run uses the field's value: the fluid's only in a permeable section.
+bool used(const HeaderField& f, const ModelHeader& header) {
+  return f.admissible != nullptr && (!f.admissible->if_permeable || header.permeability != 0.0F);
+}
+
 }  // namespace
+
+void check_admissible_values(const ModelHeader& header, const std::string& file_name) {
+  for (const FoundParameter& p : find_parameters(header)) {
+    if (!used(*p.field, header)) continue;
+    const std::string fault = range_fault(*p.field->admissible, p.parameter.value);
+    if (fault.empty()) continue;
+    const HeaderParameter& where = p.parameter;
+    throw KaldorError(file_name + ", line " + std::to_string(where.line) + ", columns " +
+                      std::to_string(where.first_column) + "-" +
+                      std::to_string(where.first_column + where.width - 1) + " (" +
+                      named(p.field->name, p.item) + "): " + as_written(where) +
+                      " is not a model physics allows: it " + fault);
+  }
+}
 
 std::vector<HeaderParameter> header_parameters(const ModelHeader& header) {
   std::vector<HeaderParameter> parameters;
@@ -417,11 +514,21 @@ void set_header_parameter(ModelHeader& header, std::string_view name, double val
       return;
     }
     const auto real = static_cast<float>(value);
-    if (!std::isfinite(value) || !holds_exactly(real, where.width, where.decimals)) {
+    // A value that rounds to 0 as a float (1e-50) would switch a quantity off unasked.
+    if (!std::isfinite(value) || (value != 0.0 && real == 0.0F) ||
+        !holds_exactly(real, where.width, where.decimals)) {
       const std::string places =
           std::to_string(where.decimals) + (where.decimals == 1 ? " decimal" : " decimals");
       throw KaldorError(place + "the model data file holds it in " + std::to_string(where.width) +
                         " columns with " + places + "; give a value that fits them exactly");
+    }
+    if (p.field->admissible != nullptr) {
+      ModelHeader changed = header;
+      *real_slot(changed, *p.field, p.item) = real;
+      if (used(*p.field, changed)) {
+        const std::string fault = range_fault(*p.field->admissible, value);
+        if (!fault.empty()) throw KaldorError(place + fault);
+      }
     }
     *real_slot(header, *p.field, p.item) = real;
     return;

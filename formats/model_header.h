@@ -109,6 +109,14 @@ std::vector<HeaderParameter> header_parameters(const ModelHeader& header);
 // number, an option code 0 or 1).
 void set_header_parameter(ModelHeader& header, std::string_view name, double value);
 
+// Refuses, with a KaldorError naming file_name, the line, the columns, the value and the
+// range physics allows, a header value no model can mean: a section without size, a
+// temperature below absolute zero or above 1300 C (no rock of the crust stays a porous
+// solid), a negative permeability, a rock's conductivity or heat-capacity factor at or below
+// 0, in a permeable section a fluid's heat-capacity factor or viscosity at or below 0, a
+// raised zone's height outside 0..1. set_header_parameter refuses such values alike.
+void check_admissible_values(const ModelHeader& header, const std::string& file_name);
+
 // The columns of one field of a header line, as the reader takes them.
 struct HeaderFieldColumns {
   std::int32_t first_column = 0;

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/errors.h"
-#include "formats/heat_capacity_check.h"
+#include "formats/admissible_model.h"
 #include "model/model_check.h"
 
 namespace kaldor {
@@ -56,7 +56,7 @@ ModelHeader load_model_file(const std::string& name, ModelState& model) {
   std::ifstream in = open_input_file(name, "model data file");
   LineReader reader(in, name);
   ModelHeader header = load_model_header(reader, model);
-  check_heat_capacities(header, name);
+  check_admissible(header, name);
   return header;
 }
 

@@ -30,7 +30,7 @@ ModelHeader load_model_text(std::string_view text, const std::string& source, Mo
 std::string model_text(const ModelHeader& header);
 
 // The same for the model data file `name`, opened and closed here; a run also needs its heat
-// capacities (formats/heat_capacity_check.h).
+// capacities (formats/admissible_model.h).
 ModelHeader load_model_file(const std::string& name, ModelState& model);
 
 // True when the two names lead to the same file (an existing file reached by two names, or

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/text_lines.h"
-#include "formats/heat_capacity_check.h"
+#include "formats/admissible_model.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 #include "model/run_plan.h"
@@ -21,7 +21,7 @@ void refuse_if(const std::string& fault) {
 ModelState prepare_run(const ModelHeader& header, const RunRequest& request,
                        const std::string& source) {
   ModelState model;
-  check_heat_capacities(header, source);
+  check_admissible(header, source);
   load_header(header, source, model);
 
   // The length and divisions of the run, refused as the console refuses them.

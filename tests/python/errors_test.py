@@ -62,8 +62,15 @@ class ModelErrors(unittest.TestCase):
             ({"permeability": 12345.0}, "permeability = 12345"),
             ({"open_top": 0.5}, "must be a whole number"),
             ({"permeability": float("nan")}, "permeability = nan"),
+            # Values no physics allows.
+            ({"width_km": 0.0}, "width_km = 0: must be above 0 (a section has a size)"),
+            ({"layer1.conductivity": 0.0}, "layer1.conductivity = 0: must be above 0"),
+            ({"permeability": -1.0}, "permeability = -1: must be 0 or more"),
+            ({"base_temperature_c": 1500.0}, "base_temperature_c = 1500: must be from -273.15 to "
+                                             "1300"),
+            ({"permeability": 1e-50}, "permeability = 1e-50"),
             # Each value fits, but the model fails its checks.
-            ({"width_km": 0.0}, "body.dat as changed:"),
+            ({"body.corner1.x_km": 40.0}, "body.dat as changed:"),
         ]
         for changes, words in cases:
             with self.subTest(changes=changes):
@@ -110,10 +117,10 @@ class RunErrors(unittest.TestCase):
             kaldor.run(self.body, 20000, 4, 50, [(15, 5, 1)])
 
     def test_a_breakdown_keeps_the_intervals_before_it(self):
-        # A body without heat capacity cannot run at all: it is refused before the first step.
-        with self.assertRaises(ValueError) as refused:
-            kaldor.run(self.body.replace({"body.capacity_a": 0}), 1000, 2, 20)
-        self.assertIn("the heat capacity of the body", str(refused.exception))
+        # A body without heat capacity cannot run at all: it is refused as the model is made.
+        with self.assertRaises(kaldor.ModelError) as refused:
+            self.body.replace({"body.capacity_a": 0})
+        self.assertIn("must be above 0 (every rock stores heat)", str(refused.exception))
 
         # The body with a hundred times its permeability and 25-year sub-steps breaks down in
         # its fourth interval: the intervals before are kept, the simulation goes no further,

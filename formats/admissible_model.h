@@ -1,5 +1,6 @@
-// The heat capacities a run divides by: a model data file whose layer or body heat
-// capacity is 0, or whose permeable section holds a fluid without heat capacity, cannot run.
+// The models physics allows. The heat capacities a run divides by: a model data file whose
+// layer or body heat capacity is 0, or whose permeable section holds a fluid without heat
+// capacity, cannot run; and every value within its range.
 #pragma once
 
 #include <string>
@@ -13,5 +14,9 @@ namespace kaldor {
 // 0: of a layer, of the body (anomaly kind 0), or of the fluid when the section is permeable
 // (without permeability the fluid carries nothing and its line is not used).
 void check_heat_capacities(const ModelHeader& header, const std::string& file_name);
+
+// Every check of a model no physics allows, as every face reads a model: the heat capacities
+// above, then each value's range (check_admissible_values).
+void check_admissible(const ModelHeader& header, const std::string& file_name);
 
 }  // namespace kaldor

@@ -1,4 +1,4 @@
-#include "formats/heat_capacity_check.h"
+#include "formats/admissible_model.h"
 
 #include <cstdint>
 
@@ -53,6 +53,11 @@ void check_heat_capacities(const ModelHeader& header, const std::string& file_na
   if (header.anomaly_kind == 0) {
     check({8 + layers, 13, "body", header.body_capacity_a, header.body_capacity_b}, file_name);
   }
+}
+
+void check_admissible(const ModelHeader& header, const std::string& file_name) {
+  check_heat_capacities(header, file_name);
+  check_admissible_values(header, file_name);
 }
 
 }  // namespace kaldor
