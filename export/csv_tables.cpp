@@ -81,7 +81,8 @@ void print_summary_table(std::ostream& out, const std::vector<IntervalSummary>& 
                      printed("%.2f", row.temperature_min), printed("%.2f", row.temperature_max),
                      printed("%.4f", row.stream_function_max_abs), printed("%#.4g", row.speed_max),
                      printed("%.4f", row.surface_heat_flow_mean), printed("%.4f", row.nusselt),
-                     printed("%#.5g", row.rayleigh), printed("%.2f", row.peclet)});
+                     printed("%#.5g", row.rayleigh), printed("%.2f", row.peclet),
+                     printed("%.2f", row.excursion)});
   }
   // 2. Each column as wide as its name or its widest cell, two blanks between columns.
   std::array<std::size_t, kSummaryColumns.size()> width{};

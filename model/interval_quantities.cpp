@@ -47,6 +47,7 @@ SummaryReference summary_reference(const ModelState& model) {
   build_initial_fields(*set_up);
   reference.fluid = model.fluid;
   reference.conductivity = set_up->properties.conductivity;
+  reference.bounds = temperature_bounds(*set_up);
   return reference;
 }
 
@@ -99,14 +100,16 @@ IntervalSummary summarize_interval(std::int32_t interval, float time_years, cons
   row.rayleigh = reference.rayleigh;
   row.peclet =
       cell_peclet_number(fields.stream_function, section, reference.fluid, reference.conductivity);
+  row.excursion = reference.bounds.excursion(row.temperature_min, row.temperature_max);
   return row;
 }
 
 std::array<float, kSummaryQuantities.size()> summary_values(const IntervalSummary& row) {
-  return {
-      row.time_years, row.temperature_min,        row.temperature_max, row.stream_function_max_abs,
-      row.speed_max,  row.surface_heat_flow_mean, row.nusselt,         row.rayleigh,
-      row.peclet};
+  return {row.time_years,      row.temperature_min,
+          row.temperature_max, row.stream_function_max_abs,
+          row.speed_max,       row.surface_heat_flow_mean,
+          row.nusselt,         row.rayleigh,
+          row.peclet,          row.excursion};
 }
 
 }  // namespace kaldor

@@ -10,6 +10,7 @@
 #include "model/model_state.h"
 #include "model/quantities.h"
 #include "model/surface_heat_flow.h"
+#include "model/temperature_bounds.h"
 
 namespace kaldor {
 
@@ -40,6 +41,7 @@ struct IntervalSummary {
   float nusselt = 0.0F;                  // surface_heat_flow_mean / conductive heat flow
   float rayleigh = 0.0F;                 // the model's, the same on every row
   float peclet = 0.0F;                   // the largest cell Peclet number (model/run_warnings.h)
+  float excursion = 0.0F;  // C beyond the physical bounds (model/temperature_bounds.h), or 0
 };
 
 // The numbers of a model that every row of its summary shares.
@@ -49,6 +51,7 @@ struct SummaryReference {
   float rayleigh = 0.0F;
   Fluid fluid;
   Field conductivity;  // of every node, as the run set it up
+  TemperatureBounds bounds;
 };
 
 SummaryReference summary_reference(const ModelState& model);

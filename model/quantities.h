@@ -28,7 +28,7 @@ struct Quantity {
 
 // The row of the run summary after each interval, in the order of its columns (after the
 // interval's number).
-inline constexpr std::array<Quantity, 9> kSummaryQuantities = {{
+inline constexpr std::array<Quantity, 10> kSummaryQuantities = {{
     {"time_yr", "time since the start of the run", kYearsUnits, "",
      "The time of the interval as the results file records it (to a tenth of a year)."},
     {"t_min_C", "lowest temperature of the section", kTemperatureUnits, "",
@@ -54,6 +54,10 @@ inline constexpr std::array<Quantity, 9> kSummaryQuantities = {{
     {"peclet", "largest cell Peclet number over the interior nodes", "1", "",
      "Heat carried across a grid cell by the fluid against conduction; above 10 the centred "
      "differences over- and undershoot."},
+    {"excursion_C", "temperature beyond the physical bounds", kTemperatureUnits, "",
+     "How far the section's temperatures reach below the coldest or above the hottest that "
+     "the surface, the base and the initial field allow (beyond a tolerance of 1/1000 of "
+     "that range): 0 for a sound interval, else the grid's over- or undershoot."},
 }};
 
 // The fields of an interval at every node, in the order of the export's node table.

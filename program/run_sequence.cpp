@@ -76,10 +76,13 @@ void run_sequence(Console& console, PlotSession& session, DialogueState& dialogu
       unstable(broken, dialogue.results_name);
     }
     if (progress != nullptr) progress->paused();
-    // The first interval whose flow is too strong for the grid, by its summary's number.
-    const float peclet =
-        recorder.record(k, intervals.block_time(), intervals.plot_time(), model).summary.peclet;
-    if (auto note = notes.after_interval(k, peclet)) console.note(note->text);
+    // The first interval whose flow is too strong for the grid, and the first whose
+    // temperatures leave their physical bounds, by the numbers every face shows.
+    const IntervalRecord interval =
+        recorder.record(k, intervals.block_time(), intervals.plot_time(), model);
+    for (const RunNote& note : notes.after_interval(interval.summary, interval.fields, model)) {
+      console.note(note.text);
+    }
     // The block's time comes from the total time; the plots' time from the sub-steps.
     write_interval_block(results, intervals.block_time(), fields);
     check_written(results, dialogue.results_name);

@@ -22,7 +22,9 @@ std::int32_t ModelRun::step() {
   kept_.push_back(IntervalBlock{intervals_.block_time(), model_.fields});
   IntervalRecord interval =
       recorder_.record(k, intervals_.block_time(), intervals_.plot_time(), model_);
-  if (notes_.after_interval(k, interval.summary.peclet)) record_.notes = notes_.all();
+  if (!notes_.after_interval(interval.summary, interval.fields, model_).empty()) {
+    record_.notes = notes_.all();
+  }
   record_.intervals.push_back(std::move(interval));
   record_.survey = survey_history(model_);
   return k;

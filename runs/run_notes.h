@@ -8,6 +8,10 @@
 //   lateral_contrast  before the first interval: rock that changes across a column under the
 //                     classic contact rule (conductivity_ratio, capacity_ratio)
 //   cell_peclet       the first interval whose cell Peclet number is above 10 (peclet)
+//   temperature_bounds  the first interval whose temperatures leave the range the surface,
+//                     the base and the initial field allow (model/temperature_bounds.h):
+//                     (column, row, temperature, bound, tolerance, peclet_across,
+//                     peclet_down, slowdown), with its cause and cure
 #pragma once
 
 #include <cstdint>
@@ -16,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/interval_quantities.h"
 #include "model/model_state.h"
+#include "model/temperature_bounds.h"
 
 namespace kaldor {
 
@@ -35,16 +41,23 @@ class RunNotes {
   // The notes on a model set up for its run (its node properties built, its run planned).
   explicit RunNotes(const ModelState& model);
 
-  // The note on recorded interval k, whose cell Peclet number is `peclet` (that of its
-  // summary row): only for the first interval above the limit. Kept with the others.
-  std::optional<RunNote> after_interval(std::int32_t k, float peclet);
+  // The notes on recorded interval k with its summary row and its fields as the results file
+  // holds them, the model standing after it: the cell Peclet number of the first interval
+  // above the limit, and the first interval whose temperatures leave their bounds. Kept
+  // with the others.
+  std::vector<RunNote> after_interval(const IntervalSummary& row, const Fields& fields,
+                                      const ModelState& model);
 
   // Every note so far, in the order raised.
   const std::vector<RunNote>& all() const { return notes_; }
 
  private:
   std::vector<RunNote> notes_;
+  TemperatureBounds bounds_;
+  float slowdown_ = 1.0F;
+  bool lateral_contrast_ = false;
   bool peclet_noted_ = false;
+  bool bounds_noted_ = false;
 };
 
 }  // namespace kaldor

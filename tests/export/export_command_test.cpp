@@ -119,16 +119,16 @@ TEST_F(ExportCommandTest, WritesTheSeriesTheTablesAndPrintsTheSummary) {
   ASSERT_EQ(summary.size(), 4U);
   EXPECT_EQ(summary[0],
             "interval,time_yr,t_min_C,t_max_C,psi_max_abs_cm2_s,speed_max_cm_yr,"
-            "surface_heat_flow_mean_hfu,nusselt,rayleigh,peclet");
+            "surface_heat_flow_mean_hfu,nusselt,rayleigh,peclet,excursion_C");
   EXPECT_TRUE(summary[3].starts_with("3,3000,0,300,0,0,1.5,")) << summary[3];
   const std::vector<std::string> printed = lines_of(out.str());
   ASSERT_EQ(printed.size(), 4U) << out.str();
   EXPECT_EQ(printed[0],
             "interval  time_yr  t_min_C  t_max_C  psi_max_abs_cm2_s  speed_max_cm_yr  "
-            "surface_heat_flow_mean_hfu  nusselt  rayleigh  peclet");
+            "surface_heat_flow_mean_hfu  nusselt  rayleigh  peclet  excursion_C");
   EXPECT_EQ(printed[3],
             "       3   3000.0     0.00   300.00             0.0000            0.000  "
-            "                    1.5000   1.0000    141.12    0.00");
+            "                    1.5000   1.0000    141.12    0.00         0.00");
 }
 
 TEST_F(ExportCommandTest, HelpVersionAndUsageErrors) {
@@ -171,9 +171,9 @@ TEST_F(ExportCommandTest, ABrokenOffFileExportsItsCompleteIntervalsThenReportsTh
   for (std::size_t n = 0; n < cut_at; ++n) cut << lines[n] << '\n';
   cut.close();
 
-  EXPECT_EQ(run({"--format", "all", "--out", (folder / "out").string(),
-                 (folder / "cut.res").string()}),
-            1);
+  EXPECT_EQ(
+      run({"--format", "all", "--out", (folder / "out").string(), (folder / "cut.res").string()}),
+      1);
   EXPECT_NE(
       err.str().find("kaldor-export: " + (folder / "cut.res").string() + ": ends before line " +
                      std::to_string(cut_at + 1) + "; expected interval block 3"),

@@ -194,7 +194,7 @@ def main():
                   carried / 0.005 * (1 + 1e-5), "body: peclet %s, flow %r" %
                   (row["peclet"], carried))
         printed_lines = printed.rstrip("\n").split("\n")
-        check(len(printed_lines) == 3 and printed_lines[0].split()[-1] == "peclet",
+        check(len(printed_lines) == 3 and printed_lines[0].split()[-1] == "excursion_C",
               "body: printed summary %r" % printed)
 
         # 4. A conducting section (3 km deep, 300 C at the base, no permeability): its

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,8 +131,9 @@ TEST(RunRecordOfARun, NotesCarryCodesNumbersAndTheConsolesText) {
   run.run_to_end();
   std::vector<std::string> codes;
   for (const RunNote& note : run.record().notes) codes.push_back(note.code);
-  EXPECT_EQ(codes, (std::vector<std::string>{"lateral_contrast", "cell_peclet"}));
-  const RunNote& peclet = run.record().notes.back();
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"lateral_contrast", "cell_peclet", "temperature_bounds"}));
+  const RunNote& peclet = run.record().notes[1];
   const IntervalSummary& row =
       run.record().intervals[static_cast<std::size_t>(peclet.interval - 1)].summary;
   EXPECT_EQ(peclet.numbers.front(), (std::pair<std::string, double>{"peclet", row.peclet}));
@@ -141,6 +143,42 @@ TEST(RunRecordOfARun, NotesCarryCodesNumbersAndTheConsolesText) {
   set_header_parameter(header, "contact_rule", 1);
   ModelRun conserving(header, {4000.0, 1, 20, {}}, "body.dat");
   EXPECT_TRUE(conserving.record().notes.empty());
+}
+
+// Temperatures are watched against the range the surface, the base and the initial field
+// allow: the demo-like cell under strong flow overshoots its 450 C body and undershoots its
+// 0 C surface; the note names the first such interval, the node and the cause (the flow),
+// and every row of the summary carries how far it went beyond. The shipped cell stays within.
+TEST(TemperatureBoundsWatch, TheFirstIntervalBeyondIsNotedWithNodeAndCause) {
+  ModelHeader header = example_header("cell.dat");
+  set_header_parameter(header, "permeability", 3.0);
+  ModelRun strong(header, {4000.0, 4, 200, {}}, "cell.dat");
+  strong.run_to_end();
+  const RunRecord& record = strong.record();
+  float largest = 0.0F;
+  for (const IntervalRecord& interval : record.intervals) {
+    largest = std::max(largest, interval.summary.excursion);
+  }
+  EXPECT_GT(largest, 5.0F);
+  const auto note = std::find_if(record.notes.begin(), record.notes.end(),
+                                 [](const RunNote& n) { return n.code == "temperature_bounds"; });
+  ASSERT_NE(note, record.notes.end());
+  const IntervalSummary& first =
+      record.intervals[static_cast<std::size_t>(note->interval - 1)].summary;
+  EXPECT_GT(first.excursion, 0.0F);
+  for (std::int32_t k = 1; k < note->interval; ++k) {
+    EXPECT_EQ(record.intervals[static_cast<std::size_t>(k - 1)].summary.excursion, 0.0F);
+  }
+  EXPECT_NE(note->text.find("a smaller permeability cures it"), std::string::npos) << note->text;
+  EXPECT_EQ(note->numbers[2].first, "temperature");
+  const auto t = static_cast<float>(note->numbers[2].second);
+  EXPECT_TRUE(t == first.temperature_max || t == first.temperature_min) << t;
+
+  ModelRun shipped(example_header("cell.dat"), {4000.0, 4, 200, {}}, "cell.dat");
+  shipped.run_to_end();
+  for (const IntervalRecord& interval : shipped.record().intervals) {
+    EXPECT_EQ(interval.summary.excursion, 0.0F) << interval.summary.interval;
+  }
 }
 
 TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
