@@ -141,6 +141,19 @@ def onset(rows, fixed_temperature, fixed_flow, stability_t, stability_flow):
     return {"fixed temperature": (critical_t, points_t), "fixed flow": (critical_f, points_f)}
 
 
+def onset_insulated(rows, sweep, stability_t):
+    """sweep: list of (run result, Rayleigh number) of the onset model with insulated sides.
+    Returns the critical Rayleigh number found and the growth rates."""
+    critical, points = critical_rayleigh(sweep, 0.5)
+    own = stability_t["insulated"][NODES][0]
+    add_row(rows, "onset of convection, insulated sides", "critical Rayleigh number", critical,
+            own, "linear stability of KALDOR's difference equations on the same grid, sides "
+            "mirrored (T(0) = T(2))", 0.05)
+    add_row(rows, "onset of convection, insulated sides", "critical Rayleigh number", critical,
+            FOUR_PI_SQUARED, "classical value for insulated sides, 4 pi^2", 0.05)
+    return critical, points
+
+
 def onset_picture(pictures, found, stability_t, stability_flow):
     fig, (ax1, ax2) = plt.subplots(1, 2, figsize=(10, 5.2))
     for (rayleigh, rate, times, psi), colour in zip(found["fixed temperature"][1],
