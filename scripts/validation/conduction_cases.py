@@ -357,3 +357,63 @@ def thin_top_layer(rows, runs):
                 note if abs(classic / grid - 1.0) > 0.005 else "")
         table.append((top_km, classic, aware, grid))
     return table
+
+
+# ---------------------------------------------------------------- steady refraction
+
+
+def refraction(rows, classic, classic_insulated, conserving):
+    """classic, classic_insulated, conserving: run results of refraction.dat (a body twice
+    as conductive as its host under a fixed heat flow into the base, run to its steady
+    state) with the classic contact rule and sides, the classic rule with insulated sides,
+    and the conserving rule with insulated sides (the file as shipped)."""
+    header, blocks = read_results(conserving[1])
+    width = header["width_km"] * CM_PER_KM
+    depth = header["depth_km"] * CM_PER_KM
+    dx, dz = width / CELLS, depth / CELLS
+    k_host = header["layers"][0][1] * MILLI
+    capacity = header["layers"][0][2] * header["layers"][0][3]
+    first_col, last_col, first_row, last_row, _, k_body = read_body(conserving[1], header)
+    box = ((first_col - 1.5) * dx, (last_col - 0.5) * dx,
+           (first_row - 1.5) * dz, (last_row - 0.5) * dz)
+    base_flow = k_host * header["base_c"] / depth  # cal/(cm2 s), the bottom rows' rock
+
+    def inside(x, z):
+        return (x > box[0]) & (x < box[1]) & (z > box[2]) & (z < box[3])
+
+    xc, zc, fine = references.conserving_conduction(
+        width, depth, lambda x, z: np.where(inside(x, z), k_body, k_host),
+        lambda x, z: capacity + 0.0 * x, None, base=("flow", base_flow))
+    fine_flow = HFU * k_host * fine[0] / (zc[0])  # through the top half cells
+    centre = width / 2.0
+    above = float(np.interp(centre, xc, fine_flow))
+    source = ("the same body by conserving finite volumes on 240 x 240 cells, steady, "
+              "insulated sides, the base taking the same heat flow")
+    for result, label, tolerance, note in (
+            (conserving, "conserving rule, insulated sides", 0.03, ""),
+            (classic, "classic rule and sides", 0.03,
+             "the classic rule conducts K T / H across the body's sides, not heat"),
+            (classic_insulated, "classic rule, insulated sides", 0.03,
+             "the classic rule conducts K T / H across the body's sides, not heat")):
+        _, run_blocks = read_results(result[1])
+        t = run_blocks[-1][1]
+        drift = result[2][-1]["surface_heat_flow_mean_hfu"] - \
+            result[2][-2]["surface_heat_flow_mean_hfu"]
+        surface = HFU * k_host * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
+        add_row(rows, "steady refraction by a conductive body",
+                f"surface heat flow above the body's centre, {label} (HFU)",
+                surface[(NODES - 1) // 2], above, source, tolerance,
+                note if abs(surface[(NODES - 1) // 2] / above - 1) > tolerance else
+                f"the last interval moved the mean by {drift:+.5f}")
+        if "insulated" in label:
+            mean = result[2][-1]["surface_heat_flow_mean_hfu"]
+            # Nothing crosses the sides: at the steady state the surface must give back
+            # what enters the base; the leftover is the heat the rule makes or loses.
+            add_row(rows, "steady refraction by a conductive body",
+                    f"heat budget: mean surface heat flow, {label} (HFU)", mean,
+                    base_flow * HFU, "the heat flow into the base (K_base x base temperature / "
+                    "depth), all of which the surface must give back at the steady state",
+                    0.005, "" if abs(mean / (base_flow * HFU) - 1) <= 0.005 else
+                    f"{(mean - base_flow * HFU) / mean:+.1%} of the heat lost at the surface "
+                    "is made at the body's contacts by the classic rule")
+    return above

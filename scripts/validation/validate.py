@@ -140,6 +140,12 @@ def validate(paths):
                          conduction_cases.thin_top_layer_model(thin, top_km, option),
                          9000000.0, 9, 400))
     onset_t = sweep_jobs(paths, convection, "onset_ra", ONSET_RAYLEIGH, 3000000.0, 20, 100)
+    refraction = model_file(paths, "refraction.dat")
+    classic_refraction = refraction.split("\n", 1)[0][:34] + "\n" + refraction.split("\n", 1)[1]
+    for name, text in (("refraction", refraction), ("refraction_classic", classic_refraction),
+                       ("refraction_classic_insulated",
+                        with_option(classic_refraction, INSULATED_SIDES, 1))):
+        jobs.append((name, text, 9900000.0, 10, 2000))
     onset_i = sweep_jobs(paths, with_option(convection, INSULATED_SIDES, 1), "onset_insulated_ra",
                          ONSET_INSULATED_RAYLEIGH, 3000000.0, 20, 100)
     onset_f = sweep_jobs(paths, model_file(paths, "onset_fixed_flow.dat"), "onset_flow_ra",
@@ -180,6 +186,8 @@ def validate(paths):
     fine_vs_closed = conduction_cases.intrusion(rows, pictures, result("intrusion"),
                                                 result("intrusion_conductive"),
                                                 result("intrusion_conductive_conserving"))
+    conduction_cases.refraction(rows, result("refraction_classic"),
+                                result("refraction_classic_insulated"), result("refraction"))
     thin_table = conduction_cases.thin_top_layer(rows, {
         (top_km, option): result(f"thin_top_{top_km:.2f}_{option}")
         for top_km in conduction_cases.THIN_TOP_LAYERS_KM for option in (0, 1)})

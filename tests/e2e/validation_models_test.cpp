@@ -216,6 +216,30 @@ TEST(ValidationModels, ConservingContactRuleCoolsAConductiveBodyLikeAFineGrid) {
   }
 }
 
+// The same body under a fixed heat flow into the base of 0.005 x 300 C / 10 km = 1.5 HFU,
+// with the conserving contact rule and insulated sides, run to its steady state. The surface
+// heat flow above the body's centre must be that of the same body by conserving finite
+// volumes on 240 x 240 cells, steady (1.7419 HFU; 120 x 120 cells give the same within
+// 0.01%), within 3% (measured: -1.0%; the classic rule gives 1.468, -16%). Nothing crosses
+// the sides, so the surface must give back the 1.5 HFU the base takes in: the mean of the
+// columns (trapezoid) within 0.5% (measured: +0.08%; the classic rule makes 8.5% more).
+TEST(ValidationModels, ConservingContactRuleRefractsHeatLikeAFineGrid) {
+  const kaldor::test::TestFolder work("kaldor_validation_");
+  const Blocks last = run_model(work, "refraction.dat", "9900000.", 10, 2000);
+  const double dz = 1.0e6 / 30.0;
+  std::vector<double> flow;
+  for (std::int32_t i = 1; i <= 31; ++i)
+    flow.push_back(1.0e6 * 0.005 *
+                   (18.0 * last.value(false, i, 2) - 9.0 * last.value(false, i, 3) +
+                    2.0 * last.value(false, i, 4)) /
+                   6.0 / dz);
+  EXPECT_NEAR(flow[15], 1.7419, 0.03 * 1.7419);
+  double mean = -0.5 * (flow.front() + flow.back());
+  for (const double q : flow) mean += q;
+  mean /= 30.0;
+  EXPECT_NEAR(mean, 1.5, 0.005 * 1.5);
+}
+
 // A top layer of conductivity 0.0025 over 0.005 in a section 5 km deep, 100 C held at the
 // base, run to its steady state. A node takes the rock of the layer around it, so on rows
 // 1/6 km apart the top layer's base moves to the nearest row (1, 2, 2 and 3 rows for 0.10,
