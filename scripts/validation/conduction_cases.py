@@ -417,3 +417,28 @@ def refraction(rows, classic, classic_insulated, conserving):
                     f"{(mean - base_flow * HFU) / mean:+.1%} of the heat lost at the surface "
                     "is made at the body's contacts by the classic rule")
     return above
+
+
+def fault_budget(rows, classic_insulated, conserving):
+    """classic_insulated, conserving: run results of examples/fault.dat without permeability,
+    insulated sides, run to its steady state, with the classic and the conserving contact
+    rule. Nothing crosses the sides, so the surface must give back the heat flow into the
+    base."""
+    for result, label in ((classic_insulated, "classic rule"), (conserving, "conserving rule")):
+        header, blocks = read_results(result[1])
+        base_flow = HFU * header["layers"][-1][1] * MILLI * header["base_c"] / (
+            header["depth_km"] * CM_PER_KM)
+        mean = result[2][-1]["surface_heat_flow_mean_hfu"]
+        drift = mean - result[2][-2]["surface_heat_flow_mean_hfu"]
+        dz = header["depth_km"] * CM_PER_KM / CELLS
+        t = blocks[-1][1]
+        surface = HFU * header["layers"][0][1] * MILLI * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
+        spread = (f"the columns give {surface.min():.3f} to {surface.max():.3f} HFU; the last "
+                  f"interval moved the mean by {drift:+.5f}")
+        add_row(rows, "fault at its steady state, no flow",
+                f"heat budget: mean surface heat flow, {label}, insulated sides (HFU)", mean,
+                base_flow, "the heat flow into the base (K_base x base temperature / depth), "
+                "all of which the surface must give back at the steady state", 0.005,
+                spread if abs(mean / base_flow - 1) <= 0.005 else
+                f"{(mean - base_flow) / mean:+.1%} of the heat lost at the surface is made or "
+                f"lost at the fault's contacts by the classic rule; {spread}")

@@ -146,6 +146,11 @@ def validate(paths):
                        ("refraction_classic_insulated",
                         with_option(classic_refraction, INSULATED_SIDES, 1))):
         jobs.append((name, text, 9900000.0, 10, 2000))
+    with open(os.path.join(paths.root, "examples", "fault.dat")) as f:
+        fault = with_option(with_permeability(f.read(), 0.0), INSULATED_SIDES, 1)
+    # 5000 sub-steps an interval: with fewer the late neighbours slow the last approach.
+    jobs.append(("fault_classic_insulated", fault, 9900000.0, 10, 5000))
+    jobs.append(("fault_conserving", with_option(fault, (35, 37), 1), 9900000.0, 10, 5000))
     onset_i = sweep_jobs(paths, with_option(convection, INSULATED_SIDES, 1), "onset_insulated_ra",
                          ONSET_INSULATED_RAYLEIGH, 3000000.0, 20, 100)
     onset_f = sweep_jobs(paths, model_file(paths, "onset_fixed_flow.dat"), "onset_flow_ra",
@@ -188,6 +193,8 @@ def validate(paths):
                                                 result("intrusion_conductive_conserving"))
     conduction_cases.refraction(rows, result("refraction_classic"),
                                 result("refraction_classic_insulated"), result("refraction"))
+    conduction_cases.fault_budget(rows, result("fault_classic_insulated"),
+                                  result("fault_conserving"))
     thin_table = conduction_cases.thin_top_layer(rows, {
         (top_km, option): result(f"thin_top_{top_km:.2f}_{option}")
         for top_km in conduction_cases.THIN_TOP_LAYERS_KM for option in (0, 1)})
