@@ -109,6 +109,7 @@ def sweep_jobs(paths, text, prefix, rayleighs, years, intervals, substeps):
 ONSET_RAYLEIGH = (16.0, 19.0, 22.0, 25.0, 28.0)
 ONSET_FIXED_FLOW_RAYLEIGH = (7.5, 8.5, 9.5, 10.5)
 ONSET_INSULATED_RAYLEIGH = (35.0, 38.0, 41.0, 44.0)
+INSULATED_CONVECTION_RAYLEIGH = (100.0, 200.0)
 CONVECTION_RAYLEIGH = (50.0, 100.0, 200.0)
 COOLING_SUBSTEPS = (6250, 50)
 
@@ -158,8 +159,13 @@ def validate(paths):
     steady = [(f"convection_ra{r:03.0f}",
                with_permeability(convection, rayleigh_permeability(paths.out, convection, r)),
                6000000.0, 60, 200) for r in CONVECTION_RAYLEIGH]
+    insulated_convection = with_option(convection, INSULATED_SIDES, 1)
+    steady_i = [(f"convection_insulated_ra{r:03.0f}",
+                 with_permeability(insulated_convection,
+                                   rayleigh_permeability(paths.out, insulated_convection, r)),
+                 6000000.0, 60, 200) for r in INSULATED_CONVECTION_RAYLEIGH]
     # The longest runs first, so that the two workers finish together.
-    jobs = onset_f + steady + onset_t + onset_i + jobs
+    jobs = onset_f + steady + steady_i + onset_t + onset_i + jobs
     jobs.append(("velocity", model_file(paths, "velocity.dat"), 0.1, 1, 20))
 
     with ProcessPoolExecutor(max_workers=2) as pool:
@@ -208,6 +214,9 @@ def validate(paths):
     measured = flow_cases.steady_convection(rows, pictures, runs, solutions, square_values)
     flow_cases.grid_dependence(rows, pictures, found, stability_t, stability_flow, measured,
                                solutions)
+    flow_cases.steady_insulated(
+        rows, [(result(job[0]), done[job[0]][1][0]["rayleigh"]) for job in steady_i],
+        {round(r): v for r, v in zip(CONVECTION_RAYLEIGH, square_values)})
     flow_cases.velocity(rows, pictures, result("velocity"))
     write_csv(paths.out, rows)
     write_page(paths, rows, {
