@@ -419,11 +419,13 @@ def refraction(rows, classic, classic_insulated, conserving):
     return above
 
 
-def fault_budget(rows, classic_insulated, conserving):
-    """classic_insulated, conserving: run results of examples/fault.dat without permeability,
-    insulated sides, run to its steady state, with the classic and the conserving contact
-    rule. Nothing crosses the sides, so the surface must give back the heat flow into the
-    base."""
+def heat_budget(rows, case, classic_insulated, conserving, where="the fault's contacts",
+                uniform=False):
+    """classic_insulated, conserving: run results of a model with insulated sides run to its
+    steady state, with the classic and the conserving contact rule. Nothing crosses the
+    sides, so the surface must give back the heat flow into the base. uniform: the model's
+    conductivity is the same everywhere, so every column must give back the base's heat
+    flow."""
     for result, label in ((classic_insulated, "classic rule"), (conserving, "conserving rule")):
         header, blocks = read_results(result[1])
         base_flow = HFU * header["layers"][-1][1] * MILLI * header["base_c"] / (
@@ -435,10 +437,19 @@ def fault_budget(rows, classic_insulated, conserving):
         surface = HFU * header["layers"][0][1] * MILLI * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
         spread = (f"the columns give {surface.min():.3f} to {surface.max():.3f} HFU; the last "
                   f"interval moved the mean by {drift:+.5f}")
-        add_row(rows, "fault at its steady state, no flow",
+        add_row(rows, case,
                 f"heat budget: mean surface heat flow, {label}, insulated sides (HFU)", mean,
                 base_flow, "the heat flow into the base (K_base x base temperature / depth), "
                 "all of which the surface must give back at the steady state", 0.005,
                 spread if abs(mean / base_flow - 1) <= 0.005 else
                 f"{(mean - base_flow) / mean:+.1%} of the heat lost at the surface is made or "
-                f"lost at the fault's contacts by the classic rule; {spread}")
+                f"lost at {where} by the classic rule; {spread}")
+        if uniform:
+            worst_column = surface[np.argmax(np.abs(surface - base_flow))]
+            add_row(rows, case, f"surface heat flow of the column furthest from it, {label}, "
+                    "insulated sides (HFU)", worst_column, base_flow,
+                    "uniform conductivity: steady conduction carries the base's heat flow "
+                    "straight up, whatever the heat capacity", 0.005,
+                    "" if abs(worst_column / base_flow - 1) <= 0.005 else
+                    "the classic rule conducts K T / H across the body's sides: at the steady "
+                    "state it moves heat sideways where no gradient of T drives it")

@@ -152,6 +152,13 @@ def validate(paths):
     # 5000 sub-steps an interval: with fewer the late neighbours slow the last approach.
     jobs.append(("fault_classic_insulated", fault, 9900000.0, 10, 5000))
     jobs.append(("fault_conserving", with_option(fault, (35, 37), 1), 9900000.0, 10, 5000))
+    # The same body with the host's conductivity and 1.3 times its heat capacity.
+    lines = classic_refraction.split("\n")
+    lines[8] = lines[8][:7] + "  5.0 0.22 3.38"
+    capacity_body = with_option("\n".join(lines), INSULATED_SIDES, 1)
+    jobs.append(("capacity_classic_insulated", capacity_body, 9900000.0, 10, 5000))
+    jobs.append(("capacity_conserving", with_option(capacity_body, (35, 37), 1), 9900000.0, 10,
+                 5000))
     onset_i = sweep_jobs(paths, with_option(convection, INSULATED_SIDES, 1), "onset_insulated_ra",
                          ONSET_INSULATED_RAYLEIGH, 3000000.0, 20, 100)
     onset_f = sweep_jobs(paths, model_file(paths, "onset_fixed_flow.dat"), "onset_flow_ra",
@@ -199,8 +206,12 @@ def validate(paths):
                                                 result("intrusion_conductive_conserving"))
     conduction_cases.refraction(rows, result("refraction_classic"),
                                 result("refraction_classic_insulated"), result("refraction"))
-    conduction_cases.fault_budget(rows, result("fault_classic_insulated"),
-                                  result("fault_conserving"))
+    conduction_cases.heat_budget(rows, "fault at its steady state, no flow",
+                                 result("fault_classic_insulated"), result("fault_conserving"))
+    conduction_cases.heat_budget(rows, "body of 1.3 times the heat capacity, steady",
+                                 result("capacity_classic_insulated"),
+                                 result("capacity_conserving"), "the body's contacts",
+                                 uniform=True)
     thin_table = conduction_cases.thin_top_layer(rows, {
         (top_km, option): result(f"thin_top_{top_km:.2f}_{option}")
         for top_km in conduction_cases.THIN_TOP_LAYERS_KM for option in (0, 1)})
