@@ -7,8 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 python=/usr/bin/python3
-if ! "$python" -c 'import numpy, matplotlib' 2>/dev/null; then
-  echo "validate: Debian's python3-numpy and python3-matplotlib are needed (scripts/install-deps.sh)" >&2
+if ! "$python" -c 'import numpy, matplotlib, scipy' 2>/dev/null; then
+  echo "validate: Debian's python3-numpy, python3-matplotlib and python3-scipy are needed (scripts/install-deps.sh)" >&2
   exit 1
 fi
 cd "$root/scripts/validation"

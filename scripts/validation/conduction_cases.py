@@ -162,11 +162,14 @@ def cooling(rows, pictures, fine, coarse):
 INTRUSION_POINTS = (("centre of the body", 16, 11), ("1 km beside the body", 21, 11))
 
 
-def intrusion(rows, pictures, equal, conductive):
-    """equal, conductive: run results of a rectangular body in a host of the same rock,
-    and of one twice as conductive."""
+def intrusion(rows, pictures, equal, conductive, conserving):
+    """equal, conductive, conserving: run results of a rectangular body in a host of the same
+    rock, of one twice as conductive with the classic contact rule, and of the same with the
+    conserving contact rule."""
     curves = {}
-    for result, name in ((equal, "equal"), (conductive, "conductive")):
+    fine_vs_closed = None
+    for result, name in ((equal, "equal"), (conductive, "conductive"),
+                         (conserving, "conserving")):
         header, blocks = read_results(result[1])
         width = header["width_km"] * CM_PER_KM
         depth = header["depth_km"] * CM_PER_KM
@@ -187,6 +190,16 @@ def intrusion(rows, pictures, equal, conductive):
                                               seconds)
         # The reference at the recorded times, and every 2,500 years for the picture.
         dense = np.arange(1, 41) * 2500.0 * SECONDS_PER_YEAR_RUN
+
+        def fine_grid(k_inside):
+            def inside(x, z):
+                return (x > box[0]) & (x < box[1]) & (z > box[2]) & (z < box[3])
+            xc, zc, fields = references.conserving_conduction(
+                width, depth, lambda x, z: np.where(inside(x, z), k_inside, k_host),
+                lambda x, z: capacity + 0.0 * x,
+                lambda x, z: np.where(inside(x, z), body_t, 0.0), dense, step_years=100.0)
+            return np.array([references.sample(xc, zc, f, points) for f in fields])
+
         if name == "equal":
             def reference_at(times):
                 return np.array([references.box_excess(
@@ -194,21 +207,21 @@ def intrusion(rows, pictures, equal, conductive):
                     k_host / capacity, s) for s in times])
             source = ("closed form: product of error functions across and down, less its image "
                       "above the 0 °C surface")
+            dense_reference = reference_at(dense)
+            # The conserving finite volumes of the other cases, held against the closed form.
+            fine = fine_grid(k_host)
         else:
-            def reference_at(times):
-                return references.composite_conduction(width, depth, box, k_host, k_body,
-                                                       capacity, body_t, times, points)
-            source = ("the same body by conserving finite volumes on a grid four times finer, "
-                      "exact at the contact")
-        dense_reference = reference_at(dense)
-        if name == "equal":
-            # The conserving finite volumes of the second case, held against the closed form.
-            fine = references.composite_conduction(width, depth, box, k_host, k_host, capacity,
-                                                   body_t, seconds, points)
-            closed = np.array([reference_at([s])[0] for s in seconds])
-            fine_vs_closed = float(np.abs(fine / closed - 1.0).max())
+            source = ("the same body by conserving finite volumes on 240 x 240 cells (harmonic-"
+                      "mean faces, Crank-Nicolson, insulated sides and base)")
+            if name == "conductive":
+                dense_reference = fine_grid(k_body)
+            else:
+                dense_reference = curves["conductive"][4]
         # The recorded times are whole multiples of 2,500 years.
-        reference = np.array([dense_reference[int(round(b[0] / 2500.0)) - 1] for b in blocks])
+        recorded = [int(round(b[0] / 2500.0)) - 1 for b in blocks]
+        reference = dense_reference[recorded]
+        if name == "equal":
+            fine_vs_closed = float(np.abs(fine[recorded] / reference - 1.0).max())
         curves[name] = (np.array([b[0] for b in blocks]), blocks, on_nodes,
                         dense / SECONDS_PER_YEAR_RUN, dense_reference)
         for n in (0, len(blocks) - 1):
@@ -224,20 +237,30 @@ def intrusion(rows, pictures, equal, conductive):
                 if name == "equal":
                     note = (f"the same equations on KALDOR's nodes, exact in time, are "
                             f"{grid_share:+.1%} off: the grid; the sub-steps add {rest:+.1%}")
-                else:
+                elif name == "conductive":
                     note = (f"conserving the heat across the contact on KALDOR's nodes would be "
-                            f"{grid_share:+.1%} off; KALDOR's own rule adds {rest:+.1%}: a "
+                            f"{grid_share:+.1%} off; KALDOR's classic rule adds {rest:+.1%}: a "
                             "node's neighbours across enter with their own conductivity over "
                             "heat capacity, so at a vertical contact the scheme conducts "
                             "kappa x T, not heat")
-                body = "" if name == "equal" else ", body twice as conductive"
+                else:
+                    if n == 0:
+                        # 5%: after 25,000 years the cooling front 1 km beside the body lies
+                        # within two spacings; uniform rock puts the grid 5% off there.
+                        tolerance = 0.05
+                    note = (f"harmonic-mean faces on KALDOR's nodes, exact in time, are "
+                            f"{grid_share:+.1%} off: the grid; the rule as KALDOR steps it "
+                            f"adds {rest:+.1%}")
+                body = {"equal": "", "conductive": ", body twice as conductive",
+                        "conserving": ", body twice as conductive, conserving rule"}[name]
                 add_row(rows, "cooling intrusion",
                         f"temperature {where} after {years:.0f} years{body} (°C)", kaldor,
                         reference[n, p], source, tolerance, note)
 
-    fig, axes = plt.subplots(1, 2, figsize=(10, 4), sharey=True)
+    fig, axes = plt.subplots(1, 3, figsize=(14, 4.2), sharey=True)
     for ax, name, title in ((axes[0], "equal", "body of the host's rock"),
-                            (axes[1], "conductive", "body twice as conductive")):
+                            (axes[1], "conductive", "body twice as conductive, classic rule"),
+                            (axes[2], "conserving", "body twice as conductive, conserving rule")):
         years, blocks, on_nodes, dense_years, dense_reference = curves[name]
         for p, (where, i, j) in enumerate(INTRUSION_POINTS):
             colour = f"C{p}"
@@ -278,3 +301,155 @@ def read_body(results, header):
     return (nearest(min(xs) / dx) + 1, nearest(max(xs) / dx) + 1,
             nearest(min(zs) / dz) + 1, nearest(max(zs) / dz) + 1,
             float(body[0:7]), float(body[7:12]) * MILLI)
+
+
+# ---------------------------------------------------------------- thin top layer
+
+THIN_TOP_LAYERS_KM = (0.10, 0.25, 0.40, 0.50)
+
+
+def thin_top_layer_model(text, top_km, surface_heat_flow):
+    """thin_top_layer.dat with another thickness of its top layer and the classic (0) or
+    contact-aware (1) surface heat flow (columns 41-43 of the first line)."""
+    lines = text.split("\n")
+    lines[0] = lines[0][:34].ljust(40) + f"{surface_heat_flow:3d}"
+    lines[2] = f"{top_km:7.3f}" + lines[2][7:]
+    return "\n".join(lines)
+
+
+def grid_layer_nusselt(header):
+    """The steady Nusselt number of the layers as KALDOR's rows hold them: a node takes the
+    rock of the layer around it, so a layer boundary moves to the nearest row and the
+    surface heat flow is base temperature / sum(thickness on the grid / conductivity),
+    against the reference of the thicknesses as the file gives them."""
+    depth = header["depth_km"]
+    dz = depth / CELLS
+    top, file_resistance, grid_resistance, grid_top = 0.0, 0.0, 0.0, 0.0
+    for k, (base_km, k_milli, _, _) in enumerate(header["layers"]):
+        base = depth if k == len(header["layers"]) - 1 else base_km
+        grid_base = math.floor(base / dz + 0.5) * dz
+        file_resistance += (base - top) / k_milli
+        grid_resistance += (grid_base - grid_top) / k_milli
+        top, grid_top = base, grid_base
+    return file_resistance / grid_resistance
+
+
+def thin_top_layer(rows, runs):
+    """runs: {(top_km, surface_heat_flow option): run result} of thin_top_layer.dat."""
+    table = []
+    for top_km in THIN_TOP_LAYERS_KM:
+        header, _ = read_results(runs[(top_km, 0)][1])
+        grid = grid_layer_nusselt(header)
+        dz = header["depth_km"] / CELLS
+        grid_top = math.floor(top_km / dz + 0.5) * dz
+        classic = runs[(top_km, 0)][2][-1]["nusselt"]
+        aware = runs[(top_km, 1)][2][-1]["nusselt"]
+        source = (f"exact steady conduction of the layers as the grid holds them: the top layer "
+                  f"{grid_top:.3f} km thick on the rows ({top_km:.2f} km in the file), so "
+                  f"Nu = {grid:.4f} (1 exactly for the thicknesses of the file)")
+        # 0.5%: the results file's two decimals move the surface formula by 0.1% at most.
+        add_row(rows, "thin top layer", f"Nusselt number, top layer {top_km:.2f} km, "
+                "contact-aware surface heat flow", aware, grid, source, 0.005)
+        note = ("the classic one-sided difference reads rows 1-4 as one rock, so a contact "
+                "among them breaks it; use the contact-aware surface heat flow")
+        add_row(rows, "thin top layer", f"Nusselt number, top layer {top_km:.2f} km, classic "
+                "surface heat flow", classic, grid, source, 0.005,
+                note if abs(classic / grid - 1.0) > 0.005 else "")
+        table.append((top_km, classic, aware, grid))
+    return table
+
+
+# ---------------------------------------------------------------- steady refraction
+
+
+def refraction(rows, classic, classic_insulated, conserving):
+    """classic, classic_insulated, conserving: run results of refraction.dat (a body twice
+    as conductive as its host under a fixed heat flow into the base, run to its steady
+    state) with the classic contact rule and sides, the classic rule with insulated sides,
+    and the conserving rule with insulated sides (the file as shipped)."""
+    header, blocks = read_results(conserving[1])
+    width = header["width_km"] * CM_PER_KM
+    depth = header["depth_km"] * CM_PER_KM
+    dx, dz = width / CELLS, depth / CELLS
+    k_host = header["layers"][0][1] * MILLI
+    capacity = header["layers"][0][2] * header["layers"][0][3]
+    first_col, last_col, first_row, last_row, _, k_body = read_body(conserving[1], header)
+    box = ((first_col - 1.5) * dx, (last_col - 0.5) * dx,
+           (first_row - 1.5) * dz, (last_row - 0.5) * dz)
+    base_flow = k_host * header["base_c"] / depth  # cal/(cm2 s), the bottom rows' rock
+
+    def inside(x, z):
+        return (x > box[0]) & (x < box[1]) & (z > box[2]) & (z < box[3])
+
+    xc, zc, fine = references.conserving_conduction(
+        width, depth, lambda x, z: np.where(inside(x, z), k_body, k_host),
+        lambda x, z: capacity + 0.0 * x, None, base=("flow", base_flow))
+    fine_flow = HFU * k_host * fine[0] / (zc[0])  # through the top half cells
+    centre = width / 2.0
+    above = float(np.interp(centre, xc, fine_flow))
+    source = ("the same body by conserving finite volumes on 240 x 240 cells, steady, "
+              "insulated sides, the base taking the same heat flow")
+    for result, label, tolerance, note in (
+            (conserving, "conserving rule, insulated sides", 0.03, ""),
+            (classic, "classic rule and sides", 0.03,
+             "the classic rule conducts K T / H across the body's sides, not heat"),
+            (classic_insulated, "classic rule, insulated sides", 0.03,
+             "the classic rule conducts K T / H across the body's sides, not heat")):
+        _, run_blocks = read_results(result[1])
+        t = run_blocks[-1][1]
+        drift = result[2][-1]["surface_heat_flow_mean_hfu"] - \
+            result[2][-2]["surface_heat_flow_mean_hfu"]
+        surface = HFU * k_host * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
+        add_row(rows, "steady refraction by a conductive body",
+                f"surface heat flow above the body's centre, {label} (HFU)",
+                surface[(NODES - 1) // 2], above, source, tolerance,
+                note if abs(surface[(NODES - 1) // 2] / above - 1) > tolerance else
+                f"the last interval moved the mean by {drift:+.5f}")
+        if "insulated" in label:
+            mean = result[2][-1]["surface_heat_flow_mean_hfu"]
+            # Nothing crosses the sides: at the steady state the surface must give back
+            # what enters the base; the leftover is the heat the rule makes or loses.
+            add_row(rows, "steady refraction by a conductive body",
+                    f"heat budget: mean surface heat flow, {label} (HFU)", mean,
+                    base_flow * HFU, "the heat flow into the base (K_base x base temperature / "
+                    "depth), all of which the surface must give back at the steady state",
+                    0.005, "" if abs(mean / (base_flow * HFU) - 1) <= 0.005 else
+                    f"{(mean - base_flow * HFU) / mean:+.1%} of the heat lost at the surface "
+                    "is made at the body's contacts by the classic rule")
+    return above
+
+
+def heat_budget(rows, case, classic_insulated, conserving, where="the fault's contacts",
+                uniform=False):
+    """classic_insulated, conserving: run results of a model with insulated sides run to its
+    steady state, with the classic and the conserving contact rule. Nothing crosses the
+    sides, so the surface must give back the heat flow into the base. uniform: the model's
+    conductivity is the same everywhere, so every column must give back the base's heat
+    flow."""
+    for result, label in ((classic_insulated, "classic rule"), (conserving, "conserving rule")):
+        header, blocks = read_results(result[1])
+        base_flow = HFU * header["layers"][-1][1] * MILLI * header["base_c"] / (
+            header["depth_km"] * CM_PER_KM)
+        mean = result[2][-1]["surface_heat_flow_mean_hfu"]
+        drift = mean - result[2][-2]["surface_heat_flow_mean_hfu"]
+        dz = header["depth_km"] * CM_PER_KM / CELLS
+        t = blocks[-1][1]
+        surface = HFU * header["layers"][0][1] * MILLI * (18 * t[1] - 9 * t[2] + 2 * t[3]) / 6 / dz
+        spread = (f"the columns give {surface.min():.3f} to {surface.max():.3f} HFU; the last "
+                  f"interval moved the mean by {drift:+.5f}")
+        add_row(rows, case,
+                f"heat budget: mean surface heat flow, {label}, insulated sides (HFU)", mean,
+                base_flow, "the heat flow into the base (K_base x base temperature / depth), "
+                "all of which the surface must give back at the steady state", 0.005,
+                spread if abs(mean / base_flow - 1) <= 0.005 else
+                f"{(mean - base_flow) / mean:+.1%} of the heat lost at the surface is made or "
+                f"lost at {where} by the classic rule; {spread}")
+        if uniform:
+            worst_column = surface[np.argmax(np.abs(surface - base_flow))]
+            add_row(rows, case, f"surface heat flow of the column furthest from it, {label}, "
+                    "insulated sides (HFU)", worst_column, base_flow,
+                    "uniform conductivity: steady conduction carries the base's heat flow "
+                    "straight up, whatever the heat capacity", 0.005,
+                    "" if abs(worst_column / base_flow - 1) <= 0.005 else
+                    "the classic rule conducts K T / H across the body's sides: at the steady "
+                    "state it moves heat sideways where no gradient of T drives it")

@@ -141,6 +141,19 @@ def onset(rows, fixed_temperature, fixed_flow, stability_t, stability_flow):
     return {"fixed temperature": (critical_t, points_t), "fixed flow": (critical_f, points_f)}
 
 
+def onset_insulated(rows, sweep, stability_t):
+    """sweep: list of (run result, Rayleigh number) of the onset model with insulated sides.
+    Returns the critical Rayleigh number found and the growth rates."""
+    critical, points = critical_rayleigh(sweep, 0.5)
+    own = stability_t["insulated"][NODES][0]
+    add_row(rows, "onset of convection, insulated sides", "critical Rayleigh number", critical,
+            own, "linear stability of KALDOR's difference equations on the same grid, sides "
+            "mirrored (T(0) = T(2))", 0.05)
+    add_row(rows, "onset of convection, insulated sides", "critical Rayleigh number", critical,
+            FOUR_PI_SQUARED, "classical value for insulated sides, 4 pi^2", 0.05)
+    return critical, points
+
+
 def onset_picture(pictures, found, stability_t, stability_flow):
     fig, (ax1, ax2) = plt.subplots(1, 2, figsize=(10, 5.2))
     for (rayleigh, rate, times, psi), colour in zip(found["fixed temperature"][1],
@@ -344,3 +357,36 @@ def velocity(rows, pictures, result):
     ax.set_title("Buoyant flow in a tall section, warm right half")
     ax.legend(fontsize=7)
     save(fig, pictures, "velocity.png")
+
+
+def cells_across(psi):
+    """The number of convection cells across the section: the runs of one sign of the
+    stream function along mid-depth."""
+    row = psi[psi.shape[0] // 2, 1:-1]
+    signs = np.sign(row[np.abs(row) > 1e-3 * np.abs(row).max()])
+    return int(1 + np.count_nonzero(signs[1:] != signs[:-1])) if len(signs) else 0
+
+
+def steady_insulated(rows, runs, square_refs):
+    """runs: list of (run result, Rayleigh number) of the steady convection model with
+    insulated sides; square_refs: {Rayleigh number: Nusselt number of the square cell with
+    insulated sides (this script's own fine-grid solution)}. A section twice as wide as deep
+    with two cells is two square cells side by side, so its Nusselt number is theirs."""
+    for run_result, rayleigh in runs:
+        _, blocks = read_results(run_result[1])
+        cells = cells_across(blocks[-1][2])
+        nusselt = run_result[2][-1]["nusselt"]
+        reference = square_refs[round(rayleigh)]
+        source = ("square cell with insulated sides, this script's own solution on 21 and 41 "
+                  "nodes, extrapolated")
+        if cells == 2:
+            # 2%: the extrapolated reference moves by 1% between its 41-node value and the
+            # extrapolation.
+            add_row(rows, "steady convection, insulated sides",
+                    f"Nusselt number at Ra = {rayleigh:.0f}", nusselt, reference, source, 0.02,
+                    "two cells, each a square")
+        else:
+            add_row(rows, "steady convection, insulated sides",
+                    f"Nusselt number at Ra = {rayleigh:.0f}", nusselt, reference, source, None,
+                    f"a different pattern: KALDOR's run settles into {cells} cells across, "
+                    "each narrower than deep, not the two square cells the reference is")

@@ -186,45 +186,6 @@ def box_excess(x, z, box, excess, diffusivity, time):
     return excess / 4.0 * span(x1, x2, x) * (span(z1, z2, z) - span(-z2, -z1, z))
 
 
-def composite_conduction(width, depth, box, k_host, k_body, capacity, excess, times, points,
-                         refine=4, cells=(30, 30)):
-    """Conduction in a section of two rocks, a rectangular body of conductivity k_body in a
-    host of k_host (the same heat capacity per volume), by finite volumes on a grid `refine`
-    times finer than cells = (across, down): each face carries the flux of the harmonic mean
-    of its two cells' conductivities, so the heat that crosses a contact is conserved. The
-    body starts `excess` warmer; the surface is held at 0, the base and the sides are
-    insulated; explicit steps of a fifth of the stable limit. Returns the temperature at
-    each (x, z) of points (cm) at each time (s): an array [time, point]."""
-    nx, nz = cells[0] * refine, cells[1] * refine
-    hx, hz = width / nx, depth / nz
-    xc = (np.arange(nx) + 0.5) * hx
-    zc = (np.arange(nz) + 0.5) * hz
-    inside = ((zc[:, None] > box[2]) & (zc[:, None] < box[3]) &
-              (xc[None, :] > box[0]) & (xc[None, :] < box[1]))
-    k = np.where(inside, k_body, k_host)
-    t = np.where(inside, excess, 0.0)
-    kx = 2.0 * k[:, 1:] * k[:, :-1] / (k[:, 1:] + k[:, :-1])  # faces across
-    kz = 2.0 * k[1:, :] * k[:-1, :] / (k[1:, :] + k[:-1, :])  # faces down
-    step = 0.2 * capacity / (2.0 * k.max() * (1.0 / hx ** 2 + 1.0 / hz ** 2))
-    out, now = [], 0.0
-    for target in times:
-        count = max(1, int(math.ceil((target - now) / step)))
-        dt = (target - now) / count
-        for _ in range(count):
-            flow = np.zeros_like(t)
-            fx = kx * (t[:, 1:] - t[:, :-1]) / hx
-            fz = kz * (t[1:, :] - t[:-1, :]) / hz
-            flow[:, :-1] += fx / hx
-            flow[:, 1:] -= fx / hx
-            flow[:-1, :] += fz / hz
-            flow[1:, :] -= fz / hz
-            flow[0, :] -= k[0, :] * t[0, :] / (hz / 2.0) / hz  # to the surface at 0
-            t = t + dt / capacity * flow
-        now = target
-        out.append([_bilinear(xc, zc, t, px, pz) for px, pz in points])
-    return np.array(out)
-
-
 def _bilinear(xc, zc, t, x, z):
     i = int(np.clip(np.searchsorted(xc, x) - 1, 0, len(xc) - 2))
     j = int(np.clip(np.searchsorted(zc, z) - 1, 0, len(zc) - 2))
@@ -314,3 +275,85 @@ def column_cooling(initial, depth, diffusivity, times, time_step=None, lag=0.0):
             now = t
             out.append(x.copy())
     return np.array([np.concatenate([[initial[0]], x, [initial[-1]]]) for x in out])
+
+
+def conserving_conduction(width, depth, conductivity, capacity, initial, times=None,
+                          base=("flow", 0.0), cells=240, step_years=50.0):
+    """Conduction by conserving finite volumes on cells x cells cells, independent of KALDOR's
+    grid (SciPy's sparse solver): each face between two cells carries the heat of the
+    harmonic mean of their conductivities; the surface is held at 0 °C half a cell above the
+    top cells; the sides are insulated; the base takes the heat flow base[1] (cal/(cm2 s),
+    ("flow", q)) or is held at base[1] °C half a cell below the bottom cells
+    (("temperature", t)). conductivity(x, z), capacity(x, z), initial(x, z): the rock and the
+    starting temperature at cell centres (cm, z downwards; arrays in, arrays out). times (s):
+    Crank-Nicolson steps of step_years (after two implicit half steps that damp the jump of
+    the starting field); None: the steady state. Returns (x centres, z centres, fields
+    [time][row, column]) or, steady, the field alone."""
+    import scipy.sparse as sparse
+    import scipy.sparse.linalg as sparse_linalg
+    from constants import SECONDS_PER_YEAR_RUN
+    nx = nz = cells
+    hx, hz = width / nx, depth / nz
+    xc = (np.arange(nx) + 0.5) * hx
+    zc = (np.arange(nz) + 0.5) * hz
+    zz, xx = np.meshgrid(zc, xc, indexing="ij")
+    k = np.asarray(conductivity(xx, zz), dtype=float) * np.ones((nz, nx))
+    c = np.asarray(capacity(xx, zz), dtype=float) * np.ones((nz, nx))
+    kx = 2.0 * k[:, 1:] * k[:, :-1] / (k[:, 1:] + k[:, :-1]) / hx ** 2
+    kz = 2.0 * k[1:, :] * k[:-1, :] / (k[1:, :] + k[:-1, :]) / hz ** 2
+    index = np.arange(nx * nz).reshape(nz, nx)
+    rows, cols, vals = [], [], []
+
+    def couple(a, b, g):
+        a, b, g = a.ravel(), b.ravel(), g.ravel()
+        rows.extend([a, b, a, b])
+        cols.extend([b, a, a, b])
+        vals.extend([g, g, -g, -g])
+
+    couple(index[:, :-1], index[:, 1:], kx)
+    couple(index[:-1, :], index[1:, :], kz)
+    diagonal = np.zeros((nz, nx))
+    source = np.zeros((nz, nx))
+    diagonal[0, :] -= k[0, :] / (hz / 2.0) / hz  # to the surface at 0 C
+    kind, value = base
+    if kind == "flow":
+        source[-1, :] += value / hz
+    else:
+        diagonal[-1, :] -= k[-1, :] / (hz / 2.0) / hz
+        source[-1, :] += k[-1, :] * value / (hz / 2.0) / hz
+    rows.append(index.ravel())
+    cols.append(index.ravel())
+    vals.append(diagonal.ravel())
+    a = sparse.csc_matrix((np.concatenate(vals), (np.concatenate(rows), np.concatenate(cols))),
+                          shape=(nx * nz, nx * nz))
+    b = source.ravel()
+    if times is None:
+        return xc, zc, sparse_linalg.spsolve(a, -b).reshape(nz, nx)
+    inverse_c = sparse.diags(1.0 / c.ravel())
+    a, b = (inverse_c @ a).tocsc(), b / c.ravel()
+    identity = sparse.identity(nx * nz, format="csc")
+    dt = step_years * SECONDS_PER_YEAR_RUN
+    # One matrix serves both: an implicit half step and the implicit half of Crank-Nicolson.
+    half = implicit = sparse_linalg.splu((identity - 0.5 * dt * a).tocsc())
+    explicit = (identity + 0.5 * dt * a).tocsr()
+    t = np.asarray(initial(xx, zz), dtype=float).ravel() * np.ones(nx * nz)
+    out, now, first = [], 0.0, True
+    for target in times:
+        count = int(round((target - now) / dt))
+        if abs(count * dt - (target - now)) > 1e-6 * dt:
+            raise ValueError("the times must be whole multiples of the step")
+        for _ in range(count):
+            if first:  # two implicit half steps (implicit Euler over dt / 2 each)
+                t = half.solve(t + 0.5 * dt * b)
+                t = half.solve(t + 0.5 * dt * b)
+                first = False
+            else:
+                t = implicit.solve(explicit @ t + dt * b)
+        now = target
+        out.append(t.reshape(nz, nx).copy())
+    return xc, zc, out
+
+
+def sample(xc, zc, field, points):
+    """Bilinear values of a cell-centred field at points (x, z)."""
+    return np.array([_bilinear(xc, zc, field, x, z) for x, z in points])
