@@ -10,7 +10,7 @@
 #include "formats/model_loading.h"
 #include "fuzz_pages.h"
 #include "model/initial_fields.h"
-#include "program/result_pages.h"
+#include "plots/run_pages.h"
 #include "solver/coupled_solver.h"
 
 using namespace kaldor;

@@ -14,8 +14,8 @@
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
 #include "fuzz_pages.h"
+#include "plots/run_pages.h"
 #include "program/answers.h"
-#include "program/result_pages.h"
 
 using namespace kaldor;
 

@@ -1,11 +1,11 @@
 #include "pages/page_output.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "core/text_lines.h"
 #include "pages/page_file.h"
+#include "pages/page_names.h"
 #include "pages/plotter_page.h"
 #include "pages/printer_page.h"
 #include "pages/screen_window.h"
@@ -64,10 +64,7 @@ ScreenWindow* PageOutput::screen_window() {
 
 std::filesystem::path PageOutput::page_file(std::string_view kind,
                                             std::string_view extension) const {
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d", static_cast<int>(page_count_));
-  const std::string name = options_.stem + '_' + number + '_' +
-                           std::string(kind.empty() ? "page" : kind) + '.' + std::string(extension);
+  const std::string name = page_file_name(options_.stem, page_count_, kind, extension);
   // Pages in the current directory are named without a "./" in front.
   if (options_.folder.empty() || options_.folder == ".") return name;
   return options_.folder / name;

@@ -7,6 +7,7 @@
 
 #include "formats/model_header.h"
 #include "model/model_state.h"
+#include "plots/run_pages.h"
 #include "plotting/device_codes.h"
 #include "program/answers.h"
 
@@ -14,24 +15,9 @@ namespace kaldor {
 
 enum class Purpose { run_model, plot_old_file };
 
-// The flow plots of a run: the answer 3 stream lines, 2 velocities, 1 both, any other
-// neither.
-enum class FlowPlots { neither, both, velocities, stream_lines };
+// The flow plots of a run (plots/run_pages.h): the answer 3 stream lines, 2 velocities, 1
+// both, any other neither.
 FlowPlots flow_plots_from_answer(std::int32_t answer);
-
-// The plots a run draws after every interval (the isotherms always; the temperature history
-// after the run is the survey's choice).
-struct RunPlots {
-  FlowPlots flow_plots = FlowPlots::neither;
-  bool heat_flow_plot = false;
-
-  bool stream_lines() const {
-    return flow_plots == FlowPlots::stream_lines || flow_plots == FlowPlots::both;
-  }
-  bool velocities() const {
-    return flow_plots == FlowPlots::velocities || flow_plots == FlowPlots::both;
-  }
-};
 
 // What the dialogue decides for the life of the program, beside the model.
 struct DialogueState {

@@ -6,8 +6,8 @@
 #include "formats/model_header.h"
 #include "formats/model_loading.h"
 #include "formats/results_file.h"
+#include "plots/run_pages.h"
 #include "program/answer_notes.h"
-#include "program/result_pages.h"
 
 namespace kaldor {
 

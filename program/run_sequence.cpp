@@ -5,7 +5,7 @@
 
 #include "core/errors.h"
 #include "formats/results_file.h"
-#include "program/run_plots.h"
+#include "plots/run_pages.h"
 #include "runs/interval_run.h"
 #include "runs/run_notes.h"
 #include "runs/run_record.h"

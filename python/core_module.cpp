@@ -295,7 +295,7 @@ py::tuple record_page(const Record& record, const std::string& kind, std::int32_
   ResultPage page;
   try {
     py::gil_scoped_release release;
-    page = draw_result_page(*record, run_page_named(kind), interval, device);
+    page = draw_result_page(*record, result_page_named(kind), interval, device);
   } catch (const KaldorError& e) {
     raise(PyExc_ValueError, e.what());
   }

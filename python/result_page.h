@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program/run_plots.h"
+#include "plots/run_pages.h"
 #include "python/run_record.h"
 
 namespace kaldor {
@@ -23,7 +23,7 @@ struct ResultPage {
 
 // The page kind by the name its files carry ("temperatures", "streamlines", "velocities",
 // "heatflow", "history"); throws KaldorError for any other name.
-RunPage run_page_named(std::string_view kind);
+RunPage result_page_named(std::string_view kind);
 
 // Draws `page` of interval k (1-based) of the record on the device (a screen, 93 or 99, or a
 // plotter, 20 or 30: the devices whose pages the console program writes as SVG). The history

@@ -1,20 +1,29 @@
 // The module's entry points for the page's JavaScript (embind): a model's parameters read and
-// changed by name, and runs made interval by interval. Faults come back as messages (a field
-// "error", or an empty string for none), never as exceptions, so that the page can show them.
+// changed by name, runs made interval by interval with what their record holds, the table of
+// the quantities a run reports, and the contour lines of a field. Faults come back as messages
+// (a field "error", or an empty string for none), never as exceptions, so that the page can
+// show them.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "contouring/contour_grid.h"
+#include "contouring/contour_trace.h"
 #include "core/errors.h"
 #include "model/anomaly.h"
 #include "model/interval_quantities.h"
+#include "model/model_numbers.h"
 #include "model/physical_constants.h"
+#include "model/quantities.h"
+#include "runs/run_notes.h"
 #include "runs/run_request.h"
 #include "web/classic_pages.h"
 #include "web/model_form.h"
@@ -59,12 +68,103 @@ val failure(const std::string& why) {
 
 // The fields of a picture: temperature, stream function and the fluid's velocity at every
 // node (cm per year across and upwards), each 31 x 31 row by row from the surface.
-void set_fields(val& out, const Fields& fields, const Section& section) {
-  const NodeVelocities velocities = node_velocities(fields.stream_function, section);
+void set_fields(val& out, const Fields& fields, const NodeVelocities& velocities) {
   out.set("temperature", field_array(fields.temperature));
   out.set("streamFunction", field_array(fields.stream_function));
   out.set("velocityAcross", field_array(velocities.across));
   out.set("velocityUp", field_array(velocities.up));
+}
+
+// The summary row under the names of the table of quantities (time_yr, t_min_C, ...).
+val summary_object(const IntervalSummary& s) {
+  const float values[] = {
+      s.time_years, s.temperature_min,        s.temperature_max, s.stream_function_max_abs,
+      s.speed_max,  s.surface_heat_flow_mean, s.nusselt,         s.rayleigh,
+      s.peclet};
+  static_assert(std::size(values) == kSummaryQuantities.size());
+  val summary = val::object();
+  for (std::size_t n = 0; n < kSummaryQuantities.size(); ++n) {
+    summary.set(kSummaryQuantities[n].name, values[n]);
+  }
+  return summary;
+}
+
+val quantity_object(const Quantity& q) {
+  val out = val::object();
+  out.set("name", std::string(q.name));
+  out.set("longName", std::string(q.long_name));
+  out.set("units", std::string(q.units));
+  out.set("standardName", std::string(q.standard_name));
+  out.set("description", std::string(q.description));
+  return out;
+}
+
+// Every quantity a run reports, by name: {name, longName, units, standardName, description}.
+val quantities() {
+  val out = val::object();
+  for (const Quantity& q : kSummaryQuantities) out.set(q.name, quantity_object(q));
+  for (const Quantity& q : kFieldQuantities) out.set(q.name, quantity_object(q));
+  for (const Quantity* q : {&kSurfaceHeatFlow, &kSurveyTemperature}) {
+    out.set(q->name, quantity_object(*q));
+  }
+  return out;
+}
+
+// The notes of a run: {code, interval, text, numbers: {name: value}}.
+val note_array(const std::vector<RunNote>& notes) {
+  val array = val::array();
+  for (const RunNote& note : notes) {
+    val out = val::object();
+    out.set("code", note.code);
+    out.set("interval", note.interval);
+    out.set("text", note.text);
+    val numbers = val::object();
+    for (const auto& [name, value] : note.numbers) numbers.set(name, value);
+    out.set("numbers", numbers);
+    array.call<void>("push", out);
+  }
+  return array;
+}
+
+// The lines of one level, each handed over as a Float32Array of x, y pairs.
+class PolylineCollector : public PathSink {
+ public:
+  void path_traced(const ContourPath& path) override {
+    std::vector<float> xy;
+    xy.reserve(static_cast<std::size_t>(path.count) * 2);
+    for (std::int32_t n = 0; n < path.count; ++n) {
+      xy.push_back(path.points[static_cast<std::size_t>(n)].x);
+      xy.push_back(path.points[static_cast<std::size_t>(n)].y);
+    }
+    lines.call<void>("push", float_array(xy.data(), xy.size()));
+  }
+  val lines = val::array();
+};
+
+// The contour lines of a 31 x 31 field (row by row from the surface) at each of levels, traced
+// by the contouring that draws the console's pages: for each level an array of polylines, each
+// a Float32Array of x, y in node coordinates (x across from the left, y down from the surface,
+// both from 0). A level outside the field's range has no lines.
+val contour_lines(const val& field, const val& levels) {
+  const std::vector<float> values = emscripten::convertJSArrayToNumberVector<float>(field);
+  const std::vector<double> wanted = emscripten::vecFromJSArray<double>(levels);
+  val out = val::array();
+  if (values.size() != Field::kCount) return out;
+  ContourGrid grid;
+  grid.values = values;
+  grid.dim_x = GRID_NODES;
+  grid.nx = GRID_NODES;
+  grid.ny = GRID_NODES;
+  grid.dx = 1.0F;
+  grid.dy = 1.0F;
+  // Large (its marks and path): kept off the stack.
+  const auto tracer = std::make_unique<ContourTracer>(grid);
+  for (const double level : wanted) {
+    PolylineCollector collector;
+    if (tracer->has_range()) tracer->trace_level(static_cast<float>(level), collector);
+    out.call<void>("push", collector.lines);
+  }
+  return out;
 }
 
 val form_object(const ModelForm& form) {
@@ -157,34 +257,36 @@ class PageRun {
                 : 0.0;
   }
 
+  // The heat flow the model's layers carry by conduction alone, HFU: what the summary's
+  // Nusselt number is reckoned against.
+  double conductive_heat_flow() const {
+    return run_ ? kaldor::conductive_heat_flow(run_->run().model().section,
+                                               run_->run().model().layers)
+                : 0.0;
+  }
+
   val initial_state() const {
     val out = val::object();
     if (!run_) return out;
-    set_fields(out, run_->initial_fields(), run_->run().model().section);
+    const Fields& fields = run_->initial_fields();
+    set_fields(out, fields, node_velocities(fields.stream_function, run_->run().model().section));
     return out;
   }
 
-  // Interval k as the results file records it, with its summary numbers.
+  // Interval k of the run's record: its fields as the results file holds them, their
+  // velocities, each column's surface heat flow and its summary row.
   val interval(int k) const {
     val out = val::object();
     if (!run_ || k < 1 || k > run_->run().intervals_done()) return out;
-    const ModelRun& run = run_->run();
+    const IntervalRecord& record = run_->interval(k);
     out.set("interval", k);
-    out.set("timeYr", run.intervals()[static_cast<std::size_t>(k - 1)].time_years);
-    out.set("plotTimeYr", run.plot_time(k));
-    set_fields(out, run_->recorded_fields(k), run.model().section);
-    const SurfaceHeatFlow& flow = run_->surface_heat_flow(k);
-    out.set("heatFlow", float_array(flow.data(), flow.size()));
-    const IntervalSummary& s = run_->summary(k);
-    val summary = val::object();
-    summary.set("temperatureMin", s.temperature_min);
-    summary.set("temperatureMax", s.temperature_max);
-    summary.set("streamFunctionMaxAbs", s.stream_function_max_abs);
-    summary.set("speedMax", s.speed_max);
-    summary.set("surfaceHeatFlowMean", s.surface_heat_flow_mean);
-    summary.set("nusselt", s.nusselt);
-    summary.set("rayleigh", s.rayleigh);
-    out.set("summary", summary);
+    out.set("timeYr", record.summary.time_years);
+    out.set("plotTimeYr", record.plot_time);
+    set_fields(out, record.fields, record.velocities);
+    val flow = val::global("Float32Array").new_(GRID_NODES);
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) flow.set(i - 1, record.surface_heat_flow(i));
+    out.set("heatFlow", flow);
+    out.set("summary", summary_object(record.summary));
     return out;
   }
 
@@ -198,13 +300,14 @@ class PageRun {
     return out;
   }
 
-  val warnings() const { return run_ ? string_array(run_->warnings()) : val::array(); }
+  // The notes of the run's record so far.
+  val notes() const { return run_ ? note_array(run_->record().notes) : val::array(); }
   std::string results_text() const { return run_ ? run_->results_text() : ""; }
   std::string summary_csv() const { return run_ ? run_->summary_csv() : ""; }
 
   val page(const std::string& kind, int k, const std::string& stem) const {
     if (!run_) return failure("no run has begun");
-    const std::optional<ClassicPage> page = classic_page_named(kind);
+    const std::optional<RunPage> page = run_page_named(kind);
     if (!page) return failure("no page is called " + kind);
     try {
       const ClassicPageFile file = draw_classic_page(run_->run(), *page, k, stem);
@@ -228,6 +331,8 @@ class PageRun {
 EMSCRIPTEN_BINDINGS(kaldor) {
   emscripten::function("describeModel", &describe_model);
   emscripten::function("changeModel", &change_model);
+  emscripten::function("quantities", &quantities);
+  emscripten::function("contourLines", &contour_lines);
   emscripten::class_<PageRun>("PageRun")
       .constructor<>()
       .function("begin", &PageRun::begin)
@@ -238,10 +343,11 @@ EMSCRIPTEN_BINDINGS(kaldor) {
       .function("intervalCount", &PageRun::interval_count)
       .function("hasHistory", &PageRun::has_history)
       .function("substepYears", &PageRun::substep_years)
+      .function("conductiveHeatFlow", &PageRun::conductive_heat_flow)
       .function("initialState", &PageRun::initial_state)
       .function("interval", &PageRun::interval)
       .function("runFields", &PageRun::run_fields)
-      .function("warnings", &PageRun::warnings)
+      .function("notes", &PageRun::notes)
       .function("resultsText", &PageRun::results_text)
       .function("summaryCsv", &PageRun::summary_csv)
       .function("page", &PageRun::page);

@@ -6,8 +6,9 @@ own server and browser and stops them by their own process ids.
 --check results    window.kaldor.run on a table of models (every example, and variants of
                    them) gives resultsText byte for byte the results file the console
                    program writes for the same model and answers, and fields laid out as
-                   that file lays them out; a model or a run the console refuses rejects
-                   the promise with the reason.
+                   that file lays them out, summaryCsv kaldor-export's summary of that
+                   file, and notes the console's notes on standard error, with their codes;
+                   a model or a run the console refuses rejects the promise with the reason.
 --check page       the page loads with no console error; every control is reached with the
                    Tab key; moving the permeability slider with the arrow keys changes the
                    Rayleigh number shown in proportion and, after Run (pressed with the
@@ -183,19 +184,31 @@ def wait_for(site, script, what, timeout=300):
 # ---- The checks ----
 
 # Models as (example, typed total time, years, intervals, sub-steps, changes to the model
-# text's parameters, survey points).
+# text's parameters, survey points, codes of the notes the console raises on the run).
 RESULTS_TABLE = [
-    ("body", "20000.", 20000, 4, 50, {}, None),
-    ("cell", "2000.", 2000, 4, 50, {}, None),
-    ("fault", "20000.", 20000, 4, 50, {}, None),
-    ("layered", "5000.", 5000, 2, 0, {}, None),            # sub-steps 0: the default count
-    ("raised_zone", "10000.", 10000, 2, 50, {}, None),
-    ("body", "3000.", 3000, 0, 7, {}, None),               # 0 intervals means 1; 7 sub-steps mean 20
-    ("body", "12345.6", 12345.6, 3, 40, {"open_top": 1, "permeability": 1.25}, [(15, 5), (5, 5)]),
-    ("cell", "500.", 500, 5, 30, {"permeability": 0}, None),  # no flow
+    ("body", "20000.", 20000, 4, 50, {}, None, ["lateral_contrast"]),
+    ("cell", "2000.", 2000, 4, 50, {}, None, ["lateral_contrast"]),
+    ("fault", "20000.", 20000, 4, 50, {}, None, ["lateral_contrast"]),
+    ("layered", "5000.", 5000, 2, 0, {}, None, []),        # sub-steps 0: the default count
+    ("raised_zone", "10000.", 10000, 2, 50, {}, None, ["cell_peclet"]),
+    ("body", "3000.", 3000, 0, 7, {}, None, ["lateral_contrast"]),  # 0 intervals means 1; 7 sub-steps mean 20
+    ("body", "12345.6", 12345.6, 3, 40, {"open_top": 1, "permeability": 1.25}, [(15, 5), (5, 5)],
+     ["lateral_contrast", "cell_peclet"]),
+    ("cell", "500.", 500, 5, 30, {"permeability": 0}, None, ["lateral_contrast"]),  # no flow
     ("raised_zone", "8000.", 8000, 1, 200, {"layer2.conductivity": 9.5,
-                                            "base_temperature_c": 310}, None),
+                                            "base_temperature_c": 310}, None, ["cell_peclet"]),
+    # Sub-steps of 100,000 years; a flow too strong for the grid.
+    ("layered", "2000000.", 2000000, 1, 20, {}, None, ["long_substeps"]),
+    ("raised_zone", "10000.", 10000, 2, 50, {"permeability": 7}, None, ["cell_peclet"]),
 ]
+
+
+def console_notes(errors):
+    """The notes the console wrote on standard error about the run: every note but those on
+    how an answer was read (which quote the answer)."""
+    prefix = "kaldor: note: "
+    return [line[len(prefix):] for line in errors.splitlines()
+            if line.startswith(prefix) and not line[len(prefix):].startswith('"')]
 
 
 def changed_text(site, text, changes):
@@ -214,7 +227,8 @@ def check_results(args, site, work):
     site.driver.execute_async_script(
         "const done = arguments[arguments.length - 1];"
         "createKaldorModule().then((m) => { window.kaldorModuleForTests = m; done(); });")
-    for n, (example, typed, years, intervals, substeps, changes, survey) in enumerate(RESULTS_TABLE):
+    for n, (example, typed, years, intervals, substeps, changes, survey, codes) in \
+            enumerate(RESULTS_TABLE):
         name = "%s #%d" % (example, n + 1)
         with open(os.path.join(args.examples, example + ".dat")) as f:
             text = changed_text(site, f.read(), changes)
@@ -228,11 +242,18 @@ def check_results(args, site, work):
             continue
         with open(os.path.join(folder, "run.res"), newline="") as f:
             expected = f.read()
+        export = subprocess.run([args.kaldor_export, "--out", "export", "run.res"], cwd=folder,
+                                capture_output=True, text=True, timeout=120)
+        if not check(export.returncode == 0, "%s: kaldor-export: %s" % (name, export.stderr)):
+            continue
+        with open(os.path.join(folder, "export", "run_summary.csv"), newline="") as f:
+            expected_summary = f.read()
         answer = site.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             "window.kaldor.run(arguments[0], {years: arguments[1], intervals: arguments[2],"
             "  substeps: arguments[3], survey: arguments[4]}).then((r) => done({"
-            "  results: r.resultsText, times: Array.from(r.timesYr),"
+            "  results: r.resultsText, times: Array.from(r.timesYr), summary: r.summaryCsv,"
+            "  notes: r.notes.map((note) => [note.code, note.text]),"
             "  types: [r.timesYr, r.temperature, r.streamFunction].map((a) => a.constructor.name),"
             "  temperature: Array.from(r.temperature), psi: Array.from(r.streamFunction)}),"
             "  (e) => done({error: String(e.message)}));",
@@ -242,6 +263,16 @@ def check_results(args, site, work):
         check(answer["results"] == expected,
               "%s: resultsText differs from the console program's results file" % name)
         check(answer["types"] == ["Float32Array"] * 3, "%s: field types %s" % (name, answer["types"]))
+        # The page's summary rows are kaldor-export's for the console's file, and its warnings
+        # the console's notes, in the console's words and order.
+        check(answer["summary"] == expected_summary,
+              "%s: the page's summary differs from kaldor-export's:\n%s\n%s" % (
+                  name, answer["summary"], expected_summary))
+        page_codes = [code for code, _ in answer["notes"]]
+        page_texts = [text for _, text in answer["notes"]]
+        check(page_texts == console_notes(errors),
+              "%s: the page's notes %r, the console's %r" % (name, page_texts, console_notes(errors)))
+        check(page_codes == codes, "%s: the notes' codes are %r, not %r" % (name, page_codes, codes))
         blocks = read_results_blocks(expected)
         check(len(answer["times"]) == len(blocks) and
               len(answer["temperature"]) == len(blocks) * CELLS and
@@ -397,16 +428,20 @@ def check_page(args, site, work):
     arrows = canvas_png(site, "section")
     check(differing_pixels(picture_after, arrows) > 0.005, "the arrows look like the stream lines")
     legend = driver.execute_script("return document.getElementById('legend').textContent")
-    check("Arrows" in legend and "cm/yr" in legend, "the legend does not explain the arrows: %r" % legend)
+    check("Arrows" in legend and "cm year⁻¹" in legend,
+          "the legend does not explain the arrows: %r" % legend)
 
     # The warnings: sub-steps so long that transients run slow (a layered section, 20
     # sub-steps of 100,000 years), and a flow too strong for the grid (the raised zone with
     # more than twice its permeability).
     from selenium.webdriver.support.ui import Select
     warnings = "document.getElementById('warnings').textContent"
-    for example, years, intervals, substeps, changes, words in [
-            ("layered", "2000000", "1", "20", {}, "Sub-steps of"),
-            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "cell Peclet number")]:
+    codes = ("Array.from(document.querySelectorAll('#warnings li'))"
+             ".map((item) => item.dataset.code)")
+    for example, years, intervals, substeps, changes, words, code in [
+            ("layered", "2000000", "1", "20", {}, "Sub-steps of", "long_substeps"),
+            ("raised_zone", "10000", "2", "50", {"permeability": "7"}, "cell Peclet number",
+             "cell_peclet")]:
         Select(driver.find_element("id", "example")).select_by_value(example)
         wait_for(site, "document.getElementById('model-name').textContent == '%s.dat'" % example,
                  "the %s example" % example)
@@ -419,6 +454,8 @@ def check_page(args, site, work):
         wait_for(site, status_js + ".startsWith('Interval 1 of')", "the %s example's step" % example)
         shown = driver.execute_script("return " + warnings)
         check(words in shown, "%s: the warnings say %r" % (example, shown))
+        shown_codes = driver.execute_script("return " + codes)
+        check(code in shown_codes, "%s: the warnings carry the codes %r" % (example, shown_codes))
     Select(driver.find_element("id", "example")).select_by_value("body")
     wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
              "the body example again")

@@ -1,13 +1,14 @@
 // Small line charts beside the section: the surface heat flow along the section, and the
 // Nusselt number and the largest speed against time. Series colours from a palette that
 // colour-blind readers tell apart; each series also has its own marker or dash.
-import { levelsBetween, niceStep } from './contours.js';
+import { levelsBetween, niceStep } from './ticks.js';
 import { formatNumber } from './section_view.js';
 
 export const SERIES_COLOURS = ['#0072B2', '#D55E00', '#009E73', '#CC79A7'];
 const FONT = '12px system-ui, sans-serif';
 const TITLE_FONT = 'bold 13px system-ui, sans-serif';
 const MARGIN = { left: 52, right: 22, top: 24, bottom: 36 };
+const TITLE_LINE = 16;  // pixels from one line of a title to the next
 
 function prepare(canvas) {
   const ratio = window.devicePixelRatio || 1;
@@ -40,16 +41,36 @@ function extent(values, includeZero) {
   return { min, max };
 }
 
-// chart: {title, xLabel, yLabel, xRange: [min, max] (optional), series: [{x: [], y: [],
-// colour, dash, markers, label}]}. Draws an empty frame with "no data yet" when no series
-// has points.
+// The words of text in lines no wider than width, in the context's font.
+function wrapped(ctx, text, width) {
+  const lines = [];
+  let line = '';
+  for (const word of text.split(' ')) {
+    const longer = line ? `${line} ${word}` : word;
+    if (line && ctx.measureText(longer).width > width) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (line) lines.push(line);
+  return lines;
+}
+
+// chart: {title, xLabel, xRange: [min, max] (optional), series: [{x: [], y: [], colour, dash,
+// markers, label}]}. A title wider than the chart takes two lines or more. Draws an empty frame
+// with "no data yet" when no series has points.
 export function drawChart(canvas, chart) {
   const { ctx, width, height } = prepare(canvas);
+  ctx.font = TITLE_FONT;
+  const title = wrapped(ctx, chart.title, width - 8);
+  const top = MARGIN.top + TITLE_LINE * (title.length - 1);
   const area = {
     x: MARGIN.left,
-    y: MARGIN.top,
+    y: top,
     w: width - MARGIN.left - MARGIN.right,
-    h: height - MARGIN.top - MARGIN.bottom,
+    h: height - top - MARGIN.bottom,
   };
   const allX = chart.series.flatMap((s) => s.x);
   const allY = chart.series.flatMap((s) => s.y);
@@ -65,7 +86,7 @@ export function drawChart(canvas, chart) {
   ctx.fillStyle = '#111';
   ctx.textAlign = 'left';
   ctx.textBaseline = 'top';
-  ctx.fillText(chart.title, 4, 3);
+  title.forEach((line, n) => ctx.fillText(line, 4, 3 + n * TITLE_LINE));
 
   ctx.strokeStyle = '#ccc';
   ctx.lineWidth = 1;

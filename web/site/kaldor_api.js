@@ -7,6 +7,8 @@
 //                     row from the surface
 //   r.streamFunction  the same for the stream function (cm2/s)
 //   r.resultsText     the results file, byte for byte the console program's
+//   r.summaryCsv      kaldor-export's summary table of that results file
+//   r.notes           the console's notes on the run: [{code, interval, text, numbers}]
 //
 // The fields are the run's own 32-bit values (the results file rounds them). A model or
 // request the console would refuse rejects the promise with an Error saying why; so does a
@@ -85,6 +87,8 @@ export async function run(modelText, options = {}) {
       temperature: answer.temperature,
       streamFunction: answer.streamFunction,
       resultsText: answer.resultsText,
+      summaryCsv: answer.summaryCsv,
+      notes: answer.notes,
     };
   } finally {
     if (healthy && idleWorker === null) {

@@ -56,7 +56,9 @@ const state = {
   runToken: 0,
   initial: null,
   intervals: [],
-  warnings: [],
+  notes: [],
+  conductiveHeatFlow: 0,
+  quantities: {},
   range: { min: 0, max: 100 },
   flow: 'streamlines',
 };
@@ -284,7 +286,7 @@ function resetRun() {
   state.begun = false;
   state.finished = false;
   state.intervals = [];
-  state.warnings = [];
+  state.notes = [];
   state.initial = preview();
   if (state.initial) state.range = rangeOf(state.initial);
   updateButtons();
@@ -313,8 +315,9 @@ async function begin() {
   state.intervals = [];
   state.initial = answer.initial;
   state.range = rangeOf(answer.initial);
-  state.warnings = answer.warnings;
+  state.notes = answer.notes;
   state.intervalCount = answer.intervalCount;
+  state.conductiveHeatFlow = answer.conductiveHeatFlow;
   redraw();
   return true;
 }
@@ -327,14 +330,14 @@ async function stepOnce() {
     showMessage(answer.error);
     state.running = false;
     state.finished = true;
-    if (answer.warnings) state.warnings = answer.warnings;
+    if (answer.notes) state.notes = answer.notes;
     updateButtons();
     redraw();
     return false;
   }
   stats.intervalMs.push(answer.elapsedMs);
   state.intervals.push(answer.interval);
-  state.warnings = answer.warnings;
+  state.notes = answer.notes;
   state.finished = answer.finished;
   const r = rangeOf(answer.interval.fields);
   state.range = { min: Math.min(state.range.min, r.min), max: Math.max(state.range.max, r.max) };
@@ -414,11 +417,56 @@ function redraw() {
     fields,
     range: state.range,
     flow: state.flow,
-  });
+  }, (field, levels) => state.module.contourLines(field, levels));
   drawCharts();
   showStatus(last, drawn);
   showWarnings();
   stats.redrawMs.push(performance.now() - started);
+}
+
+// ---- Quantities, as the table of quantities names them ----
+
+const SUPERSCRIPTS = { '-': '⁻', 0: '⁰', 1: '¹', 2: '²', 3: '³', 4: '⁴', 5: '⁵', 6: '⁶', 7: '⁷',
+                       8: '⁸', 9: '⁹' };
+const superscript = (digits) => Array.from(digits, (c) => SUPERSCRIPTS[c]).join('');
+
+// A quantity's units as the table spells them (UDUNITS: "cm year-1", "1e-6 cal cm-2 s-1"),
+// written for reading ("cm year⁻¹", "µcal cm⁻² s⁻¹"); none for a plain number.
+const PREFIXES = { '1e-6': 'µ', '1e-3': 'm', '1e3': 'k' };
+function unitsText(name) {
+  const units = state.quantities[name]?.units ?? '';
+  if (units === '1') return '';
+  const words = [];
+  let prefix = '';
+  for (const word of units.split(' ')) {
+    if (word in PREFIXES) {
+      prefix = PREFIXES[word];
+      continue;
+    }
+    const unit = /^([A-Za-z]+)(-?\d+)$/.exec(word);
+    const shown = word === 'degC' ? '°C' : unit ? unit[1] + superscript(unit[2]) : word;
+    words.push(prefix + shown);
+    prefix = '';
+  }
+  return words.join(' ');
+}
+
+// A quantity's long name up to its first colon ("Nusselt number"), capitalised at will.
+function quantityName(name, capital = false) {
+  const text = (state.quantities[name]?.longName ?? name).split(':')[0];
+  return capital ? text[0].toUpperCase() + text.slice(1) : text;
+}
+
+// "Largest fluid speed over the nodes (cm year⁻¹)", the units kept on one line.
+function quantityTitle(name) {
+  const units = unitsText(name).replaceAll(' ', '\u00a0');
+  return units ? `${quantityName(name, true)} (${units})` : quantityName(name, true);
+}
+
+// "largest fluid speed over the nodes 1.23 cm year⁻¹".
+function quantityValue(name, value) {
+  const units = unitsText(name);
+  return `${quantityName(name)} ${value.toFixed(2)}${units ? ` ${units}` : ''}`;
 }
 
 function drawCharts() {
@@ -428,33 +476,34 @@ function drawCharts() {
   if (last) {
     const x = Array.from({ length: 31 }, (_, i) => (i * width) / 30);
     heatSeries.push({ x, y: Array.from(last.heatFlow), colour: SERIES_COLOURS[0],
-                      label: `after ${formatNumber(last.timeYr)} years` });
-    const s = last.summary;
-    if (s.nusselt !== 0) {
-      const conductive = s.surfaceHeatFlowMean / s.nusselt;
+                      label: `after ${formatNumber(last.timeYr)} ${unitsText('time_yr')}` });
+    const conductive = state.conductiveHeatFlow;
+    if (conductive > 0) {
       heatSeries.push({ x: [0, width], y: [conductive, conductive], colour: SERIES_COLOURS[1],
                         dash: [6, 4], label: 'conduction alone' });
     }
   }
   drawChart($('heat-flow-chart'), {
-    title: 'Surface heat flow (HFU)',
+    title: quantityTitle('surface_heat_flow_hfu'),
     xLabel: 'Distance (km)',
     xRange: [0, width],
     series: heatSeries,
     empty: 'after the first interval',
   });
   const times = state.intervals.map((iv) => iv.timeYr);
+  const years = unitsText('time_yr');
+  const timeLabel = years[0].toUpperCase() + years.slice(1);
   drawChart($('nusselt-chart'), {
-    title: 'Nusselt number',
-    xLabel: 'Years',
+    title: quantityTitle('nusselt'),
+    xLabel: timeLabel,
     series: [{ x: times, y: state.intervals.map((iv) => iv.summary.nusselt),
                colour: SERIES_COLOURS[0], markers: true }],
     empty: 'after the first interval',
   });
   drawChart($('speed-chart'), {
-    title: 'Largest speed (cm/yr)',
-    xLabel: 'Years',
-    series: [{ x: times, y: state.intervals.map((iv) => iv.summary.speedMax),
+    title: quantityTitle('speed_max_cm_yr'),
+    xLabel: timeLabel,
+    series: [{ x: times, y: state.intervals.map((iv) => iv.summary.speed_max_cm_yr),
                colour: SERIES_COLOURS[2], markers: true }],
     empty: 'after the first interval',
   });
@@ -467,17 +516,19 @@ function showStatus(last, drawn) {
   } else {
     const s = last.summary;
     const count = state.intervalCount || state.intervals.length;
-    status = `Interval ${last.interval} of ${count}: ${formatNumber(last.timeYr)} years. ` +
-             `Nusselt number ${s.nusselt.toFixed(2)}, largest speed ${s.speedMax.toFixed(2)} cm/yr, ` +
-             `mean surface heat flow ${s.surfaceHeatFlowMean.toFixed(2)} HFU.`;
+    status = `Interval ${last.interval} of ${count}: ${formatNumber(s.time_yr)} ` +
+             `${unitsText('time_yr')}. ${quantityValue('nusselt', s.nusselt)}; ` +
+             `${quantityValue('speed_max_cm_yr', s.speed_max_cm_yr)}; ` +
+             `${quantityValue('surface_heat_flow_mean_hfu', s.surface_heat_flow_mean_hfu)}.`;
     if (state.finished) status += ' Run complete.';
   }
   $('status').textContent = status;
   const step = formatNumber(drawn.isothermStep);
-  let legend = `Colours: temperature. White lines: isotherms every ${step} °C.`;
+  let legend = `Colours: temperature. White lines: isotherms every ${step} ${unitsText('temperature_C')}.`;
   if (state.flow === 'arrows') {
     legend += drawn.flow
-      ? ` Arrows: the fluid's velocity, the longest ${drawn.largestSpeed.toFixed(2)} cm/yr.`
+      ? ` Arrows: the fluid's velocity, the longest ${drawn.largestSpeed.toFixed(2)} ` +
+        `${unitsText('vx_cm_yr')}.`
       : ' No flow.';
   } else {
     legend += drawn.flow
@@ -489,15 +540,18 @@ function showStatus(last, drawn) {
   $('section').setAttribute('aria-label', `${status} ${legend}`);
 }
 
+// The run's notes, the console's own words (its sentence begun with a capital), each with
+// its code.
 function showWarnings() {
   const list = $('warnings');
   list.textContent = '';
-  for (const text of state.warnings) {
+  for (const note of state.notes) {
     const item = document.createElement('li');
-    item.textContent = text;
+    item.dataset.code = note.code;
+    item.textContent = note.text[0].toUpperCase() + note.text.slice(1);
     list.appendChild(item);
   }
-  list.hidden = state.warnings.length === 0;
+  list.hidden = state.notes.length === 0;
 }
 
 // ---- Downloads ----
@@ -553,6 +607,7 @@ async function start() {
     $('page-kind').appendChild(option);
   }
   state.module = await createKaldorModule();
+  state.quantities = state.module.quantities();
   const examples = await loadExamples();
   const first = examples.find((e) => e.name === 'body') || examples[0];
   $('example').value = first.name;

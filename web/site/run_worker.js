@@ -3,13 +3,16 @@
 // the id of the message it answers.
 //
 //   {type: 'begin', text, years, intervals, substeps, survey}  -> {ok, error, initial,
-//                                                                   warnings, intervalCount}
-//   {type: 'step'}                        -> {ok, error, interval, warnings, finished}
+//                                                                   notes, intervalCount,
+//                                                                   conductiveHeatFlow}
+//   {type: 'step'}                        -> {ok, error, interval, notes, finished}
 //   {type: 'results'} / {type: 'summary'} -> {ok, text}
 //   {type: 'page', kind, interval, stem}  -> {ok, error, name, svg}
 //   {type: 'runAll', text, years, intervals, substeps, survey}
-//       -> {ok, error, timesYr, temperature, streamFunction, resultsText}: the whole run at
-//          once, for window.kaldor.run.
+//       -> {ok, error, timesYr, temperature, streamFunction, resultsText, summaryCsv, notes}:
+//          the whole run at once, for window.kaldor.run.
+//
+// The notes are the run record's, as the console gives them: {code, interval, text, numbers}.
 importScripts('kaldor_wasm.js');
 
 const ready = createKaldorModule();
@@ -41,8 +44,9 @@ function begin(kaldor, m) {
   return {
     ok: true,
     initial: fieldsOf(run.initialState()),
-    warnings: run.warnings(),
+    notes: run.notes(),
     intervalCount: run.intervalCount(),
+    conductiveHeatFlow: run.conductiveHeatFlow(),
     substepYears: run.substepYears(),
   };
 }
@@ -52,7 +56,7 @@ function step() {
   const started = performance.now();
   const error = run.step();
   const elapsedMs = performance.now() - started;
-  if (error) return { ok: false, error, warnings: run.warnings() };
+  if (error) return { ok: false, error, notes: run.notes() };
   const k = run.intervalsDone();
   const data = run.interval(k);
   return {
@@ -65,7 +69,7 @@ function step() {
       heatFlow: data.heatFlow,
       summary: data.summary,
     },
-    warnings: run.warnings(),
+    notes: run.notes(),
     finished: run.finished(),
     elapsedMs,
   };
@@ -92,7 +96,8 @@ function runAll(kaldor, m) {
       temperature.set(fields.temperature, (k - 1) * cells);
       streamFunction.set(fields.streamFunction, (k - 1) * cells);
     }
-    return { ok: true, timesYr, temperature, streamFunction, resultsText: whole.resultsText() };
+    return { ok: true, timesYr, temperature, streamFunction, resultsText: whole.resultsText(),
+             summaryCsv: whole.summaryCsv(), notes: whole.notes() };
   } finally {
     whole.delete();
   }

@@ -1,8 +1,12 @@
 // The picture of the section: temperature as a colour map with labelled isotherms, the
 // flow as stream lines or velocity arrows, the outline of the anomaly, axes in km and a
-// colour bar. Drawn on a canvas from the 31 x 31 fields, row by row from the surface.
+// colour bar. Drawn on a canvas from the 31 x 31 fields, row by row from the surface. The
+// isotherms and stream lines are traced by the module's contouring, the one that draws the
+// console's pages (contourLines: for each level its polylines in node coordinates).
 import { COLOUR_TABLE, colourAt } from './colour_map.js';
-import { NODES, contourSegments, levelsBetween, niceStep } from './contours.js';
+import { levelsBetween, niceStep } from './ticks.js';
+
+const NODES = 31;
 
 const FONT = '14px system-ui, sans-serif';
 const SMALL_FONT = '12px system-ui, sans-serif';
@@ -115,12 +119,14 @@ function strokeHaloed(ctx, path, light, dark, width, dash) {
   ctx.restore();
 }
 
-function addSegments(path, segments, toCanvas) {
-  for (let k = 0; k < segments.length; k += 4) {
-    const [x0, y0] = toCanvas(segments[k], segments[k + 1]);
-    const [x1, y1] = toCanvas(segments[k + 2], segments[k + 3]);
-    path.moveTo(x0, y0);
-    path.lineTo(x1, y1);
+// Polylines in node coordinates, [x0, y0, x1, y1, ...] each, added to path.
+function addPolylines(path, polylines, toCanvas) {
+  for (const line of polylines) {
+    for (let k = 0; k + 1 < line.length; k += 2) {
+      const [x, y] = toCanvas(line[k], line[k + 1]);
+      if (k === 0) path.moveTo(x, y);
+      else path.lineTo(x, y);
+    }
   }
 }
 
@@ -141,30 +147,32 @@ function label(ctx, text, x, y) {
 // Isotherms every step degrees, each labelled once where it runs most nearly across, at a
 // place that moves along the section from level to level, and never over another label.
 // Returns the labels, [text, x, y], to be drawn over everything else.
-function drawIsotherms(ctx, area, temperature, range, step) {
+function drawIsotherms(ctx, area, temperature, range, step, contourLines) {
   const toCanvas = gridToCanvas(area);
   const levels = levelsBetween(range.min, range.max, step).filter((v) => v > range.min);
+  const lines = contourLines(temperature, levels);
   const placed = [];
   const labels = [];
   ctx.save();
   ctx.font = SMALL_FONT;
   const path = new Path2D();
   levels.forEach((level, index) => {
-    const segments = contourSegments(temperature, level);
-    if (segments.length === 0) return;
-    addSegments(path, segments, toCanvas);
+    const polylines = lines[index];
+    if (polylines.length === 0) return;
+    addPolylines(path, polylines, toCanvas);
     const text = `${formatNumber(level)}°`;
     const w = ctx.measureText(text).width + 6;
     const target = 3 + ((index * 7) % 24);
     const candidates = [];
-    for (let k = 0; k < segments.length; k += 4) {
-      const mx = (segments[k] + segments[k + 2]) / 2;
-      const my = (segments[k + 1] + segments[k + 3]) / 2;
-      const slope = Math.abs(segments[k + 3] - segments[k + 1]) /
-                    (Math.abs(segments[k + 2] - segments[k]) + 1e-6);
-      if (my < 1.2 || my > NODES - 2.2) continue;
-      const score = Math.abs(mx - target) + 4 * Math.min(slope, 3);
-      candidates.push([score, mx, my]);
+    for (const line of polylines) {
+      for (let k = 0; k + 3 < line.length; k += 2) {
+        const mx = (line[k] + line[k + 2]) / 2;
+        const my = (line[k + 1] + line[k + 3]) / 2;
+        const slope = Math.abs(line[k + 3] - line[k + 1]) / (Math.abs(line[k + 2] - line[k]) + 1e-6);
+        if (my < 1.2 || my > NODES - 2.2) continue;
+        const score = Math.abs(mx - target) + 4 * Math.min(slope, 3);
+        candidates.push([score, mx, my]);
+      }
     }
     candidates.sort((a, b) => a[0] - b[0]);
     for (const [, mx, my] of candidates.slice(0, 60)) {
@@ -188,18 +196,20 @@ function drawIsotherms(ctx, area, temperature, range, step) {
 // Stream lines: the stream function's contours at six levels each side of zero, dark on a
 // light halo (the isotherms are light on a dark one). Fluid circulates anticlockwise round a
 // maximum (solid lines) and clockwise round a minimum (dashed lines).
-function drawStreamLines(ctx, area, psi) {
+function drawStreamLines(ctx, area, psi, contourLines) {
   let largest = 0;
   for (const v of psi) largest = Math.max(largest, Math.abs(v));
   if (!(largest > 1e-9)) return false;
   const toCanvas = gridToCanvas(area);
   const count = 6;
+  const levels = [];
+  for (let k = 1; k <= count; k++) levels.push((largest * k) / (count + 1));
+  const lines = contourLines(psi, levels.concat(levels.map((v) => -v)));
   const anticlockwise = new Path2D();
   const clockwise = new Path2D();
-  for (let k = 1; k <= count; k++) {
-    const level = (largest * k) / (count + 1);
-    addSegments(anticlockwise, contourSegments(psi, level), toCanvas);
-    addSegments(clockwise, contourSegments(psi, -level), toCanvas);
+  for (let k = 0; k < count; k++) {
+    addPolylines(anticlockwise, lines[k], toCanvas);
+    addPolylines(clockwise, lines[count + k], toCanvas);
   }
   strokeHaloed(ctx, anticlockwise, '#000000', 'rgba(255,255,255,0.9)', 1.6);
   strokeHaloed(ctx, clockwise, '#000000', 'rgba(255,255,255,0.9)', 1.6, [6, 4]);
@@ -356,9 +366,11 @@ export function sectionHeight(canvasWidth, widthKm, depthKm, least, most) {
 
 // Draws the whole picture. view: {model: {widthKm, depthKm, outline, outlineClosed},
 // fields: {temperature, streamFunction, velocityAcross, velocityUp}, range: {min, max},
-// flow: 'streamlines' | 'arrows'}. Returns what a legend needs: the largest speed drawn
-// (cm per year, for the arrows) and whether there was a flow to draw.
-export function drawSection(canvas, view) {
+// flow: 'streamlines' | 'arrows'}; contourLines(field, levels): for each level its lines,
+// each [x0, y0, x1, y1, ...] in node coordinates (the module's contourLines). Returns what a
+// legend needs: the largest speed drawn (cm per year, for the arrows) and whether there was a
+// flow to draw.
+export function drawSection(canvas, view, contourLines) {
   const { ctx, width, height } = prepare(canvas);
   const area = plotArea(width, height, view.model.widthKm, view.model.depthKm);
   const f = view.fields;
@@ -368,14 +380,15 @@ export function drawSection(canvas, view) {
   ctx.rect(area.x, area.y, area.w, area.h);
   ctx.clip();
   const isothermStep = niceStep(view.range.max - view.range.min, 8);
-  const labels = drawIsotherms(ctx, area, f.temperature, view.range, isothermStep);
+  const labels = drawIsotherms(ctx, area, f.temperature, view.range, isothermStep,
+                               contourLines);
   let flow = false;
   let largestSpeed = 0;
   if (view.flow === 'arrows') {
     largestSpeed = drawArrows(ctx, area, f.velocityAcross, f.velocityUp);
     flow = largestSpeed > 0;
   } else {
-    flow = drawStreamLines(ctx, area, f.streamFunction);
+    flow = drawStreamLines(ctx, area, f.streamFunction, contourLines);
   }
   ctx.restore();
   drawOutline(ctx, area, view.model);
