@@ -77,11 +77,7 @@ void set_fields(val& out, const Fields& fields, const NodeVelocities& velocities
 
 // The summary row under the names of the table of quantities (time_yr, t_min_C, ...).
 val summary_object(const IntervalSummary& s) {
-  const float values[] = {
-      s.time_years, s.temperature_min,        s.temperature_max, s.stream_function_max_abs,
-      s.speed_max,  s.surface_heat_flow_mean, s.nusselt,         s.rayleigh,
-      s.peclet};
-  static_assert(std::size(values) == kSummaryQuantities.size());
+  const auto values = summary_values(s);
   val summary = val::object();
   for (std::size_t n = 0; n < kSummaryQuantities.size(); ++n) {
     summary.set(kSummaryQuantities[n].name, values[n]);
