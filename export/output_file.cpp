@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/part_file.h"
+#include "core/text_lines.h"
 
 namespace kaldor {
 
@@ -18,31 +20,42 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 
 }  // namespace
 
-std::filesystem::path temporary_path(const std::filesystem::path& path) {
-  std::string name = ".";
-  name += path.filename().string();
-  name += '.';
-  name += std::to_string(::getpid());
-  name += ".part";
-  return path.parent_path() / name;
-}
-
 std::string system_reason(int error) {
   return error != 0 ? std::string(std::strerror(error)) : std::string("unknown reason");
 }
 
+namespace {
+
+const std::filesystem::path& checked_name(const std::filesystem::path& path) {
+  if (path.native().find('\0') != std::string::npos) {
+    throw KaldorError("cannot write " + escaped_text(path.native()) +
+                      ": a file name cannot hold a NUL byte");
+  }
+  return path;
+}
+
+}  // namespace
+
 OutputFile::OutputFile(std::filesystem::path path, PartFileList* part_files)
-    : path_(std::move(path)),
-      temporary_(temporary_path(path_)),
-      listed_(part_files, temporary_.string()) {
-  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw KaldorError("cannot create " + path_.string() + ": " + system_reason(errno));
+    : path_(checked_name(path)) {
+  if (names_special_file(path_)) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) throw KaldorError("cannot write " + path_.string() + ": " + system_reason(errno));
+    return;
+  }
+  const PartFile part = create_part_file(path_);
+  if (part.fd < 0) {
+    throw KaldorError("cannot create " + path_.string() + ": " + system_reason(part.error));
+  }
+  temporary_ = part.path;
+  fd_ = part.fd;
+  listed_.emplace(part_files, temporary_.string());
 }
 
 OutputFile::~OutputFile() {
   if (committed_) return;
   if (fd_ >= 0) ::close(fd_);
-  ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void OutputFile::write(std::string_view text) {
@@ -59,11 +72,15 @@ void OutputFile::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
+  if (temporary_.empty()) {
+    committed_ = true;
+    return;
+  }
   std::error_code ec;
   std::filesystem::rename(temporary_, path_, ec);
   if (ec) throw KaldorError("cannot write " + path_.string() + ": " + ec.message());
   committed_ = true;
-  listed_.release();
+  if (listed_) listed_->release();
 }
 
 // The system's error number is taken at the call that failed, before anything else can

@@ -1,8 +1,13 @@
 // A file written under a temporary name in its folder and renamed to its own name only when
-// it is complete, so that a failed export never leaves half a file under the final name.
+// it is complete, so that a failed export never leaves half a file under the final name. The
+// temporary name is this writer's own (core/part_file.h), so two writers of one file, in two
+// processes or on two threads, never write into each other's. A name that is a device or a
+// pipe is written in place, as the console program writes it: renaming a file over it would
+// replace the device.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,17 +15,14 @@
 
 namespace kaldor {
 
-// The temporary name of `path`: hidden beside it, with the process id so that two exports
-// into one folder do not share it (".body.csv.1234.part").
-std::filesystem::path temporary_path(const std::filesystem::path& path);
-
 // The text of the system's error number `error` ("No space left on device").
 std::string system_reason(int error);
 
 class OutputFile {
  public:
   // Creates the temporary file beside `path`, listed in `part_files` (when given) while it
-  // exists; throws KaldorError naming `path` when it cannot be created.
+  // exists; throws KaldorError naming `path` when it cannot be created, or when the name
+  // holds a NUL byte (the system would open another file than the one named).
   explicit OutputFile(std::filesystem::path path, PartFileList* part_files = nullptr);
   // Removes the temporary file unless commit() has renamed it.
   ~OutputFile();
@@ -41,8 +43,8 @@ class OutputFile {
   [[noreturn]] void fail(int error);
 
   std::filesystem::path path_;
-  std::filesystem::path temporary_;
-  PartFileEntry listed_;
+  std::filesystem::path temporary_;      // empty when the file is written in place
+  std::optional<PartFileEntry> listed_;  // the temporary file while it exists
   int fd_ = -1;
   std::string pending_;
   bool committed_ = false;

@@ -7,27 +7,24 @@
 #include <string>
 #include <system_error>
 
+#include "core/part_file.h"
 #include "core/plot_output_error.h"
 
 namespace kaldor {
 
-namespace {
-
-// The temporary name: hidden, beside the page, and of this process.
-std::filesystem::path temporary_name(const std::filesystem::path& file) {
-  std::string name = ".";
-  name += file.filename().string();
-  name += '.';
-  name += std::to_string(::getpid());
-  name += ".part";
-  return file.parent_path() / name;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void write_page_file_whole(const std::filesystem::path& file,
                            const std::function<bool(const std::filesystem::path&)>& write) {
-  const std::filesystem::path temporary = temporary_name(file);
+  // The temporary file: hidden beside the page and this writer's own, created here and
+  // filled by `write`.
+  const PartFile part = create_part_file(file);
+  if (part.fd < 0) {
+    errno = part.error;
+    throw page_file_error(file.string());
+  }
+  ::close(part.fd);
+  const std::filesystem::path& temporary = part.path;
   errno = 0;
   if (write(temporary) && std::rename(temporary.c_str(), file.c_str()) == 0) return;
   const PlotOutputError error = page_file_error(file.string());

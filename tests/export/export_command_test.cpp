@@ -379,18 +379,19 @@ TEST_F(ExportCommandTest, AFolderWhereAnOutputBelongsStopsTheExportBeforeItStart
   }
 }
 
-// A disk that fills up (here /dev/full at the long table's temporary name) is reported with
-// the system's reason, and the export leaves no temporary file and no dataset without its
-// collection.
+// A disk that fills up (here the long table's name leads to /dev/full, a device, which is
+// written in place and never replaced) is reported with the system's reason, and the export
+// leaves no temporary file and no dataset without its collection.
 TEST_F(ExportCommandTest, AFullDiskIsReportedWithItsReason) {
   const fs::path results = conduction_results();
   const fs::path dir = folder / "out";
   fs::create_directories(dir);
-  fs::create_symlink("/dev/full", temporary_path(dir / "cond.csv"));
+  fs::create_symlink("/dev/full", dir / "cond.csv");
   EXPECT_EQ(run({"--out", dir.string(), results.string()}), 1);
   EXPECT_EQ(err.str(), "kaldor-export: cannot write " + (dir / "cond.csv").string() +
                            ": No space left on device\n");
-  EXPECT_EQ(files_in(dir), std::vector<std::string>{});
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"cond.csv"});
+  EXPECT_TRUE(fs::is_symlink(dir / "cond.csv"));
 }
 
 }  // namespace

@@ -193,13 +193,15 @@ RESULTS_TABLE = [
     ("raised_zone", "10000.", 10000, 2, 50, {}, None, ["cell_peclet"]),
     ("body", "3000.", 3000, 0, 7, {}, None, ["lateral_contrast"]),  # 0 intervals means 1; 7 sub-steps mean 20
     ("body", "12345.6", 12345.6, 3, 40, {"open_top": 1, "permeability": 1.25}, [(15, 5), (5, 5)],
-     ["lateral_contrast", "cell_peclet"]),
+     ["lateral_contrast", "cell_peclet", "temperature_bounds"]),
     ("cell", "500.", 500, 5, 30, {"permeability": 0}, None, ["lateral_contrast"]),  # no flow
     ("raised_zone", "8000.", 8000, 1, 200, {"layer2.conductivity": 9.5,
                                             "base_temperature_c": 310}, None, ["cell_peclet"]),
-    # Sub-steps of 100,000 years; a flow too strong for the grid.
+    # Sub-steps of 100,000 years; a flow too strong for the grid, whose temperatures leave
+    # their bounds.
     ("layered", "2000000.", 2000000, 1, 20, {}, None, ["long_substeps"]),
-    ("raised_zone", "10000.", 10000, 2, 50, {"permeability": 7}, None, ["cell_peclet"]),
+    ("raised_zone", "10000.", 10000, 2, 50, {"permeability": 7}, None,
+     ["cell_peclet", "temperature_bounds"]),
 ]
 
 
