@@ -18,11 +18,13 @@ DataFrame.
 
 import itertools
 import os
+import warnings
 
 import numpy as np
 import pandas as pd
 
 from . import _study
+from ._notes import KaldorWarning
 
 __all__ = ["grid", "latin_hypercube", "run"]
 
@@ -125,6 +127,25 @@ def _checked_design(frame):
                             f"{column.dtype}")
 
 
+def _say_raised_counts(frame):
+    """A KaldorWarning for the samples whose counts run as the console raises them: 0
+    intervals run 1, 1 to 19 sub-steps run 20."""
+    for name, code, asked, used in (("intervals", "intervals_raised", lambda v: v == 0, 1),
+                                    ("substeps", "substeps_raised", lambda v: (v > 0) & (v < 20),
+                                     20)):
+        if name not in frame.columns:
+            continue
+        values = frame[name].reset_index(drop=True)
+        samples = [int(s) for s in values.index[asked(values).fillna(False).astype(bool)]]
+        if samples:
+            shown = ", ".join(str(s) for s in samples[:10]) + (", ..." if len(samples) > 10
+                                                                else "")
+            warnings.warn(KaldorWarning(
+                f"{name} below what a run takes in samples {shown}: each runs {used} {name}, "
+                "as the console program reads those answers", code, 0,
+                {"used": used, "samples": len(samples)}), stacklevel=3)
+
+
 def _shortest(value):
     """The shortest decimal that reads back as the library's 32-bit number, as the runs
     table writes it (NaN when there is none)."""
@@ -138,7 +159,8 @@ def run(base, design, jobs=None):
     ``design`` a DataFrame (or anything ``pandas.DataFrame`` takes) whose columns are
     described in this module's help: ``years`` and the parameters real numbers,
     ``intervals`` and ``substeps`` integers (a column of floats, even of 4.0, raises
-    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. ``jobs`` threads run samples
+    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. Samples of 0 intervals run 1
+    and of 1 to 19 sub-steps run 20, as the console runs them; a KaldorWarning says which. ``jobs`` threads run samples
     at once (default: one per core); the table is the same for any number.
 
     The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
@@ -153,6 +175,7 @@ def run(base, design, jobs=None):
     text, name = _base_text(base)
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
     _checked_design(frame)
+    _say_raised_counts(frame)
     outcomes = _study.run_outcomes(text, frame.to_csv(index=False), int(jobs or 0), name,
                                    "the design")
     runs = frame.reset_index(drop=True).copy()

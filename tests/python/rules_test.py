@@ -85,6 +85,14 @@ class Notes(unittest.TestCase):
         # The console's default sub-steps (0) is asked for, not raised: nothing is said.
         _, notes = caught(lambda: kaldor.run(body, 2000, 2, 0))
         self.assertEqual(notes, [])
+        # A study says which samples run so.
+        design = kaldor.study.grid(years=2000, intervals=[0, 2], substeps=[5, 0, 20])
+        runs, notes = caught(lambda: kaldor.study.run(body, design, jobs=1))
+        self.assertEqual([(n.code, n.numbers["samples"]) for n in notes],
+                         [("intervals_raised", 3), ("substeps_raised", 2)])
+        self.assertIn("samples 0, 1, 2:", notes[0].text)
+        self.assertIn("samples 0, 3:", notes[1].text)
+        self.assertEqual(set(runs["status"]), {"ok"})
 
 
 class Types(unittest.TestCase):
