@@ -28,12 +28,14 @@ void check(const CapacityFactors& c, const std::string& file_name) {
   const std::string field = only_a   ? c.owner + " capacity factor A"
                             : only_b ? c.owner + " capacity factor B"
                                      : c.owner + " capacity factors A and B";
-  throw KaldorError(file_name + ", line " + std::to_string(c.line) + ", columns " +
-                    std::to_string(first) + "-" + std::to_string(last) + " (" + field +
-                    "): the heat " + "capacity of " + (c.owner.starts_with("layer") ? "" : "the ") +
-                    c.owner + ", the product of the two factors, is 0; " +
-                    (c.owner == "fluid" ? "a permeable section needs a fluid that carries heat"
-                                        : "the heat equation divides by it, so no run can use it"));
+  throw PlacedError(
+      file_name + ", line " + std::to_string(c.line) + ", columns " + std::to_string(first) + "-" +
+          std::to_string(last) + " (" + field + "): the heat " + "capacity of " +
+          (c.owner.starts_with("layer") ? "" : "the ") + c.owner +
+          ", the product of the two factors, is 0; " +
+          (c.owner == "fluid" ? "a permeable section needs a fluid that carries heat"
+                              : "the heat equation divides by it, so no run can use it"),
+      {file_name, c.line, first, last, ""});
 }
 
 }  // namespace

@@ -215,7 +215,8 @@ std::string shown_chars(std::string_view chars) {
       message += "is not a number";
       break;
   }
-  throw KaldorError(message);
+  throw PlacedError(message, {reader.file_name(), reader.line_number(), first_column,
+                              first_column + width - 1, ""});
 }
 
 std::string right_justified(const std::string& text, std::int32_t width) {
@@ -244,9 +245,10 @@ bool LineReader::read_next_line() {
 
 void LineReader::throw_read_error(std::string_view what) const {
   if (too_long_) {
-    throw KaldorError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
-                      std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
-                      std::string(what));
+    throw PlacedError(file_name_ + ", line " + std::to_string(line_number_ + 1) + ": longer than " +
+                          std::to_string(MAX_LINE_LENGTH) + " characters; expected " +
+                          std::string(what),
+                      {file_name_, line_number_ + 1, 0, 0, ""});
   }
   if (read_error_ != 0) {
     throw ReadError("cannot read " + file_name_ + " at line " + std::to_string(line_number_ + 1) +
@@ -312,7 +314,8 @@ float LineReader::kept_real_field(std::int32_t first_column, std::int32_t width,
     message += "would be copied into the results file as " + written.substr(first) +
                " (the field holds " + places + "): give the value with at most " + places;
   }
-  throw KaldorError(message);
+  throw PlacedError(message,
+                    {file_name_, line_number_, first_column, first_column + width - 1, ""});
 }
 
 std::int32_t LineReader::integer_field(std::int32_t first_column, std::int32_t width,

@@ -257,9 +257,10 @@ std::string named(std::string_view name, std::int32_t k) {
 // The layer table holds 31 layers, and no layer at all leaves the rock undefined.
 void check_layer_count(const LineReader& reader, std::int32_t layer_count) {
   if (layer_count < 1 || layer_count > MAX_LAYERS) {
-    throw KaldorError(reader.file_name() + ", line " + std::to_string(reader.line_number()) +
-                      ", columns 1-4 (number of layers): " + std::to_string(layer_count) +
-                      " is outside 1.." + std::to_string(MAX_LAYERS));
+    throw PlacedError(reader.file_name() + ", line " + std::to_string(reader.line_number()) +
+                          ", columns 1-4 (number of layers): " + std::to_string(layer_count) +
+                          " is outside 1.." + std::to_string(MAX_LAYERS),
+                      {reader.file_name(), reader.line_number(), 1, 4, ""});
   }
 }
 
@@ -268,10 +269,12 @@ void check_layer_count(const LineReader& reader, std::int32_t layer_count) {
 void check_code(const LineReader& reader, const HeaderField& f, std::int32_t value,
                 const std::string& name) {
   if (f.codes == 0 || (value >= 0 && value < f.codes)) return;
-  throw KaldorError(
+  throw PlacedError(
       reader.file_name() + ", line " + std::to_string(reader.line_number()) + ", columns " +
-      std::to_string(f.first_column) + "-" + std::to_string(f.first_column + f.width - 1) + " (" +
-      name + "): " + std::to_string(value) + " is not one of its codes (0 or blank: classic, 1)");
+          std::to_string(f.first_column) + "-" + std::to_string(f.first_column + f.width - 1) +
+          " (" + name + "): " + std::to_string(value) +
+          " is not one of its codes (0 or blank: classic, 1)",
+      {reader.file_name(), reader.line_number(), f.first_column, f.first_column + f.width - 1, ""});
 }
 
 // Whether a record's option fields are written: only when one of them is not 0.
@@ -482,11 +485,12 @@ void check_admissible_values(const ModelHeader& header, const std::string& file_
     const std::string fault = range_fault(*p.field->admissible, p.parameter.value);
     if (fault.empty()) continue;
     const HeaderParameter& where = p.parameter;
-    throw KaldorError(file_name + ", line " + std::to_string(where.line) + ", columns " +
-                      std::to_string(where.first_column) + "-" +
-                      std::to_string(where.first_column + where.width - 1) + " (" +
-                      named(p.field->name, p.item) + "): " + as_written(where) +
-                      " is not a model physics allows: it " + fault);
+    const std::int32_t last_column = where.first_column + where.width - 1;
+    throw PlacedError(file_name + ", line " + std::to_string(where.line) + ", columns " +
+                          std::to_string(where.first_column) + "-" + std::to_string(last_column) +
+                          " (" + named(p.field->name, p.item) + "): " + as_written(where) +
+                          " is not a model physics allows: it " + fault,
+                      {file_name, where.line, where.first_column, last_column, where.name});
   }
 }
 

@@ -6,20 +6,23 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
-#include "export/csv_tables.h"
 #include "formats/model_loading.h"
+#include "formats/parameter_texts.h"
 #include "formats/results_file.h"
 #include "model/anomaly.h"
 #include "model/interval_quantities.h"
+#include "model/quantities.h"
 #include "model/run_plan.h"
 #include "python/model_data.h"
 #include "python/record_files.h"
@@ -27,6 +30,7 @@
 #include "python/run_record.h"
 #include "runs/interval_run.h"
 #include "runs/model_run.h"
+#include "runs/run_notes.h"
 #include "runs/run_request.h"
 
 namespace py = pybind11;
@@ -37,9 +41,13 @@ namespace {
 
 // A model the checks refuse: raised as kaldor._core.ModelFault (a ValueError), which the
 // Python layer turns into kaldor.ModelError.
+// Its arguments are the message, the file, line, first and last column (0 for none) and the
+// parameter ("" for none) where the library knows them.
 class ModelFault : public std::runtime_error {
  public:
-  explicit ModelFault(const std::string& message) : std::runtime_error(message) {}
+  ModelFault(const std::string& message, FaultPlace place)
+      : std::runtime_error(message), place(std::move(place)) {}
+  FaultPlace place;
 };
 
 [[noreturn]] void raise(PyObject* type, const std::string& message) {
@@ -49,6 +57,14 @@ class ModelFault : public std::runtime_error {
 
 // The Python type of a run that broke down; its arguments are the message and the interval.
 PyObject* breakdown_type = nullptr;
+// The Python type of a step asked for after the last interval.
+PyObject* finished_type = nullptr;
+
+// A step asked for after every interval has run.
+class RunOver : public KaldorError {
+ public:
+  RunOver() : KaldorError("every interval of the run has been run") {}
+};
 
 using FloatArray = py::array_t<float, py::array::c_style>;
 
@@ -77,8 +93,10 @@ template <typename Load>
 auto loaded(Load load) {
   try {
     return load();
+  } catch (const PlacedError& e) {
+    throw ModelFault(e.what(), e.place());
   } catch (const KaldorError& e) {
-    throw ModelFault(e.what());
+    throw ModelFault(e.what(), {});
   }
 }
 
@@ -90,6 +108,23 @@ py::list parameter_list(const ModelData& model) {
     } else {
       out.append(py::make_tuple(p.name, p.value));
     }
+  }
+  return out;
+}
+
+// Every parameter with its field and its text: (name, value, integer, line, first column,
+// width, decimals, codes, units, description).
+py::list parameter_table(const ModelData& model) {
+  const std::vector<ParameterValue> values = model_parameters(model);
+  const std::vector<HeaderParameter> fields = header_parameters(model.header);
+  py::list out;
+  for (std::size_t n = 0; n < fields.size(); ++n) {
+    const HeaderParameter& f = fields[n];
+    const ParameterText text = parameter_text(f.name);
+    py::object value = py::float_(values[n].value);
+    if (f.integer) value = py::int_(static_cast<std::int64_t>(values[n].value));
+    out.append(py::make_tuple(f.name, value, f.integer, f.line, f.first_column, f.width, f.decimals,
+                              f.codes, text.units, text.description));
   }
   return out;
 }
@@ -142,12 +177,24 @@ class RunHandle {
     std::lock_guard<std::mutex> lock(mutex_);
     return run_->interval_count();
   }
+  std::int32_t substep_count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return run_->model().run.substep_count;
+  }
+  // The notes raised so far, from the n-th on (0 for all).
+  std::vector<RunNote> notes_from(std::size_t n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<RunNote>& notes = run_->record().notes;
+    if (n >= notes.size()) return {};
+    return {notes.begin() + static_cast<std::ptrdiff_t>(n), notes.end()};
+  }
 
  private:
-  // Throws RunBrokeDown when the interval breaks down, and KaldorError once the run has ended.
+  // Throws RunBrokeDown when the interval breaks down, RunOver after the last interval and
+  // KaldorError once the run has broken down.
   std::int32_t step_locked() {
     if (!broken_.empty()) throw KaldorError(broken_ + "; the run cannot go on");
-    if (run_->finished()) throw KaldorError("every interval of the run has been run");
+    if (run_->finished()) throw RunOver();
     try {
       return run_->step();
     } catch (const RunBrokeDown& e) {
@@ -172,6 +219,8 @@ auto unlocked_run(Work work) {
   } catch (const RunBrokeDown& e) {
     PyErr_SetObject(breakdown_type, py::make_tuple(std::string(e.what()), e.interval()).ptr());
     throw py::error_already_set();
+  } catch (const RunOver& e) {
+    raise(finished_type, e.what());
   } catch (const KaldorError& e) {
     raise(PyExc_RuntimeError, e.what());
   }
@@ -198,66 +247,96 @@ std::shared_ptr<RunHandle> start_run(const ModelData& model, double years, std::
 
 using Record = std::shared_ptr<KeptRun>;
 
-// The record read back from its results file, as kaldor-export reads it.
-struct Recorded {
-  RecordedRun run;
-};
-
-std::shared_ptr<Recorded> recorded_of(const Record& record) {
-  try {
-    py::gil_scoped_release release;
-    auto recorded = std::make_shared<Recorded>();
-    recorded->run = read_back(results_text(*record), record->source);
-    return recorded;
-  } catch (const KaldorError& e) {
-    raise(PyExc_RuntimeError, std::string("the run's results cannot be read back: ") + e.what());
-  }
-}
-
-py::tuple recorded_fields(const Recorded& recorded) {
-  const std::vector<IntervalBlock>& blocks = recorded.run.blocks;
+// The recorded intervals' arrays, straight from the run's record (the fields as the results
+// file holds them, and what kaldor-export works out from them): interval numbers, block times
+// (years, float64), the fields and velocities (count, 31, 31), each column's surface heat flow
+// (count, 31), the summary rows (count, quantities) as float32 and as the shortest decimals
+// that read back as those float32 numbers (what the summary CSV writes).
+py::dict record_arrays(const Record& r) {
+  const std::vector<IntervalRecord>& intervals = r->record.intervals;
+  const auto count = static_cast<py::ssize_t>(intervals.size());
+  const auto quantities = static_cast<py::ssize_t>(kSummaryQuantities.size());
+  py::array_t<std::int32_t> number(count);
+  py::array_t<double> time(count);
+  py::array_t<double> plot_time(count);
   std::vector<const Field*> temperature;
   std::vector<const Field*> stream_function;
-  py::array_t<float> times(static_cast<py::ssize_t>(blocks.size()));
-  float* time = times.mutable_data();
-  for (const IntervalBlock& block : blocks) {
-    temperature.push_back(&block.fields.temperature);
-    stream_function.push_back(&block.fields.stream_function);
-    *time++ = block.time_years;
-  }
-  return py::make_tuple(times, field_stack(temperature), field_stack(stream_function));
-}
-
-// (count, 31, 31, 2): across and up, cm per year, kaldor-export's velocities.
-FloatArray recorded_velocity(const Recorded& recorded) {
-  const std::vector<IntervalBlock>& blocks = recorded.run.blocks;
-  const Section& section = recorded.run.model->section;
-  FloatArray array({static_cast<py::ssize_t>(blocks.size()), py::ssize_t{GRID_NODES},
-                    py::ssize_t{GRID_NODES}, py::ssize_t{2}});
-  float* out = array.mutable_data();
-  for (const IntervalBlock& block : blocks) {
-    const NodeVelocities v = node_velocities(block.fields.stream_function, section);
-    for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-      for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-        *out++ = v.across(i, j);
-        *out++ = v.up(i, j);
-      }
+  std::vector<const Field*> across;
+  std::vector<const Field*> up;
+  FloatArray heat_flow({count, py::ssize_t{GRID_NODES}});
+  FloatArray summary({count, quantities});
+  py::array_t<double> decimals({count, quantities});
+  float* heat = heat_flow.mutable_data();
+  float* row = summary.mutable_data();
+  double* decimal = decimals.mutable_data();
+  for (py::ssize_t k = 0; k < count; ++k) {
+    const IntervalRecord& interval = intervals[static_cast<std::size_t>(k)];
+    number.mutable_at(k) = interval.summary.interval;
+    time.mutable_at(k) = interval.summary.time_years;
+    plot_time.mutable_at(k) = interval.plot_time;
+    temperature.push_back(&interval.fields.temperature);
+    stream_function.push_back(&interval.fields.stream_function);
+    across.push_back(&interval.velocities.across);
+    up.push_back(&interval.velocities.up);
+    for (std::int32_t i = 1; i <= GRID_NODES; ++i) *heat++ = interval.surface_heat_flow(i);
+    for (const float value : summary_values(interval.summary)) {
+      *row++ = value;
+      *decimal++ = shortest_decimal(value);
     }
   }
-  return array;
+  py::dict arrays;
+  arrays["interval"] = number;
+  arrays["time"] = time;
+  arrays["plot_time"] = plot_time;
+  arrays["temperature"] = field_stack(temperature);
+  arrays["stream_function"] = field_stack(stream_function);
+  arrays["vx"] = field_stack(across);
+  arrays["vz"] = field_stack(up);
+  arrays["surface_heat_flow"] = heat_flow;
+  arrays["summary"] = summary;
+  arrays["summary_decimal"] = decimals;
+  return arrays;
 }
 
-// kaldor-export's STEM_summary.csv.
-std::string recorded_summary_csv(const Recorded& recorded) {
-  const ModelState& model = *recorded.run.model;
-  const SummaryReference reference = summary_reference(model);
-  std::vector<IntervalSummary> rows;
-  std::int32_t k = 0;
-  for (const IntervalBlock& block : recorded.run.blocks) {
-    rows.push_back(
-        summarize_interval(++k, block.time_years, block.fields, model.section, reference));
+// Notes as Python sees them, in order: (code, interval, [(name, value)], text).
+py::list note_list(const std::vector<RunNote>& notes) {
+  py::list out;
+  for (const RunNote& note : notes) {
+    out.append(py::make_tuple(note.code, note.interval, note.numbers, note.text));
   }
-  return summary_csv(rows);
+  return out;
+}
+
+py::list record_notes(const KeptRun& r) {
+  return note_list(r.record.notes);
+}
+
+py::dict quantity_dict(const Quantity& q) {
+  py::dict d;
+  d["name"] = q.name;
+  d["long_name"] = q.long_name;
+  d["units"] = q.units;
+  d["standard_name"] = q.standard_name;
+  d["description"] = q.description;
+  return d;
+}
+
+// The table of quantities (model/quantities.h), the one source of every name and unit.
+py::dict quantity_table() {
+  py::list summary;
+  for (const Quantity& q : kSummaryQuantities) summary.append(quantity_dict(q));
+  py::list fields;
+  for (const Quantity& q : kFieldQuantities) fields.append(quantity_dict(q));
+  py::dict table;
+  table["summary"] = summary;
+  table["fields"] = fields;
+  table["surface_heat_flow"] = quantity_dict(kSurfaceHeatFlow);
+  table["survey_temperature"] = quantity_dict(kSurveyTemperature);
+  py::dict units;
+  units["years"] = kYearsUnits;
+  units["length"] = kLengthUnits;
+  table["units"] = units;
+  return table;
 }
 
 // The positions of the nodes, km: across (columns) and down (rows).
@@ -272,11 +351,7 @@ py::tuple node_positions(const Section& section) {
 }
 
 py::tuple record_history(const Record& record) {
-  SurveyHistory history;
-  {
-    py::gil_scoped_release release;
-    history = survey_history(*record);
-  }
+  const SurveyHistory& history = record->record.survey;
   const auto points = static_cast<py::ssize_t>(history.samples.size());
   const auto samples = static_cast<py::ssize_t>(history.years.size());
   FloatArray values({points, samples});
@@ -335,13 +410,20 @@ PYBIND11_MODULE(_core, m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const ModelFault& e) {
-      model_fault(e.what());
+      const FaultPlace& place = e.place;
+      PyErr_SetObject(model_fault.ptr(),
+                      py::make_tuple(std::string(e.what()), place.file, place.line,
+                                     place.first_column, place.last_column, place.parameter)
+                          .ptr());
     }
   });
   // The module's own reference to the type lives as long as the process.
   breakdown_type = PyErr_NewException("kaldor._core.Breakdown", PyExc_RuntimeError, nullptr);
   m.attr("Breakdown") = py::handle(breakdown_type);
+  finished_type = PyErr_NewException("kaldor._core.Finished", PyExc_RuntimeError, nullptr);
+  m.attr("Finished") = py::handle(finished_type);
   m.attr("GRID_NODES") = GRID_NODES;
+  m.def("quantities", &quantity_table);
 #ifdef KALDOR_VERSION
   m.attr("VERSION") = KALDOR_VERSION;
 #endif
@@ -365,6 +447,7 @@ PYBIND11_MODULE(_core, m) {
                              })
       .def("text", [](const ModelData& model) { return model_text(model.header); })
       .def("parameters", &parameter_list)
+      .def("parameter_table", &parameter_table)
       .def("replaced",
            [](const ModelData& model, const std::vector<std::pair<std::string, double>>& changes) {
              return loaded([&] { return model_replaced(model, changes); });
@@ -416,9 +499,23 @@ PYBIND11_MODULE(_core, m) {
                                py::gil_scoped_release release;
                                return run.intervals_done();
                              })
-      .def_property_readonly("interval_count", [](RunHandle& run) {
-        py::gil_scoped_release release;
-        return run.interval_count();
+      .def_property_readonly("interval_count",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.interval_count();
+                             })
+      .def_property_readonly("substeps",
+                             [](RunHandle& run) {
+                               py::gil_scoped_release release;
+                               return run.substep_count();
+                             })
+      .def("notes_from", [](RunHandle& run, std::size_t n) {
+        std::vector<RunNote> notes;
+        {
+          py::gil_scoped_release release;
+          notes = run.notes_from(n);
+        }
+        return note_list(notes);
       });
 
   py::class_<KeptRun, std::shared_ptr<KeptRun>>(m, "Record")
@@ -441,7 +538,26 @@ PYBIND11_MODULE(_core, m) {
              }
              return text;
            })
-      .def("recorded", &recorded_of)
+      .def("arrays", &record_arrays)
+      .def_property_readonly("notes", &record_notes)
+      .def_property_readonly("model_data",
+                             [](const KeptRun& r) {
+                               std::ostringstream text;
+                               write_model_header(text, r.header);
+                               return text.str();
+                             })
+      .def_property_readonly("options",
+                             [](const KeptRun& r) {
+                               py::dict options;
+                               options["contact_rule"] = r.header.contact_rule;
+                               options["sides"] = r.header.side_rule;
+                               options["surface_heat_flow"] = r.header.heat_flow_rule;
+                               return options;
+                             })
+      .def("write_netcdf",
+           [](const Record& r, const std::string& path, const std::string& results_name) {
+             unlocked_file_work([&] { write_record_netcdf(*r, path, results_name); });
+           })
       .def("history", &record_history)
       .def("page", &record_page)
       .def("write_results",
@@ -451,9 +567,4 @@ PYBIND11_MODULE(_core, m) {
       .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {
         unlocked_file_work([&] { export_record(*r, folder, stem); });
       });
-
-  py::class_<Recorded, std::shared_ptr<Recorded>>(m, "Recorded")
-      .def("fields", &recorded_fields)
-      .def("velocity", &recorded_velocity)
-      .def("summary_csv", &recorded_summary_csv);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/errors.h"
 #include "formats/model_loading.h"
 #include "model/model_numbers.h"
 #include "model/model_state.h"
@@ -40,7 +41,13 @@ std::vector<ParameterValue> model_parameters(const ModelData& model) {
 ModelData model_replaced(const ModelData& model,
                          const std::vector<std::pair<std::string, double>>& changes) {
   ModelData changed = model;
-  for (const auto& [name, value] : changes) set_header_parameter(changed.header, name, value);
+  for (const auto& [name, value] : changes) {
+    try {
+      set_header_parameter(changed.header, name, value);
+    } catch (const KaldorError& e) {
+      throw PlacedError(e.what(), {model.source, 0, 0, 0, name});
+    }
+  }
   auto state = std::make_unique<ModelState>();
   load_header(changed.header, model.source + " as changed", *state);
   return changed;

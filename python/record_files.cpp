@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "core/errors.h"
 #include "export/exporter.h"
+#include "export/netcdf_file.h"
 #include "export/output_file.h"
 #include "formats/model_loading.h"
+#include "model/interval_quantities.h"
 
 namespace kaldor {
 
@@ -58,6 +61,39 @@ void export_record(const KeptRun& record, const std::string& folder, const std::
   write_whole_file(results, results_text(record));
   std::ostringstream table;  // the summary kaldor-export prints
   export_results(ExportRequest(results.string(), folder), table);
+}
+
+void write_record_netcdf(const KeptRun& record, const std::string& path,
+                         const std::string& results_name) {
+  if (!record.model_file.empty() && same_file(path, record.model_file)) {
+    throw KaldorError("the NetCDF file " + path + " would replace the model data file " +
+                      record.model_file + "; choose another name");
+  }
+  // The model as the results file's header gives it to kaldor-export, for the Rayleigh
+  // number and the nodes' places.
+  auto model = std::make_unique<ModelState>();
+  load_header(record.header, record.source, *model);
+  std::ostringstream model_data;
+  write_model_header(model_data, record.header);
+
+  const RunRecord& run = record.record;
+  NetcdfSurvey survey;
+  if (record.model.survey.record_history) {
+    const Survey& points = record.model.survey;
+    for (std::int32_t p = 1; p <= points.survey_count; ++p) {
+      survey.x_km.push_back(points.survey_x(p));
+      survey.depth_km.push_back(points.survey_z(p));
+    }
+    survey.years = run.survey.years;
+    survey.samples = run.survey.samples;
+  }
+  NetcdfFile file(path, model->section,
+                  NetcdfRunText{results_name, model_data.str(), summary_reference(*model).rayleigh,
+                                std::move(survey)});
+  for (const IntervalRecord& interval : run.intervals) {
+    file.add_interval(interval.fields, interval.velocities, interval.summary);
+  }
+  file.commit();
 }
 
 }  // namespace kaldor

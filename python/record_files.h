@@ -1,5 +1,5 @@
-// The files of a recorded run: its results file, and the files kaldor-export makes of that
-// results file.
+// The files of a recorded run: its results file, the files kaldor-export makes of that
+// results file, and the export's NetCDF file written straight from the run's record.
 #pragma once
 
 #include <string>
@@ -16,5 +16,11 @@ void write_results_file(const KeptRun& record, const std::string& path);
 // The files of `kaldor-export --out folder STEM.res` for the record's results file named
 // STEM.res, the same bytes: STEM.pvd, STEM_NNN.vts, STEM.csv and STEM_summary.csv.
 void export_record(const KeptRun& record, const std::string& folder, const std::string& stem);
+
+// The NetCDF file of `kaldor-export --format netcdf` for the record's results file named
+// `results_name`, written from the record itself (the same dimensions, variables, attributes
+// and values), with the survey points' history added when the run recorded one.
+void write_record_netcdf(const KeptRun& record, const std::string& path,
+                         const std::string& results_name);
 
 }  // namespace kaldor

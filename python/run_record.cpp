@@ -2,9 +2,6 @@
 
 #include <sstream>
 
-#include "formats/fixed_field.h"
-#include "formats/model_loading.h"
-
 namespace kaldor {
 
 std::shared_ptr<KeptRun> record_run(const ModelRun& run, const std::string& source,
@@ -23,23 +20,6 @@ std::string results_text(const KeptRun& record) {
   std::ostringstream out;
   write_results(out, record.header, record.intervals);
   return out.str();
-}
-
-RecordedRun read_back(const std::string& results_text, const std::string& source) {
-  std::istringstream in(results_text);
-  LineReader reader(in, source);
-  RecordedRun recorded;
-  recorded.model = std::make_unique<ModelState>();
-  load_model_header(reader, *recorded.model);
-  const std::int32_t count = read_interval_count(reader);
-  recorded.blocks.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t k = 1; k <= count; ++k)
-    recorded.blocks.push_back(read_interval_block(reader, k));
-  return recorded;
-}
-
-SurveyHistory survey_history(const KeptRun& record) {
-  return survey_history(record.model);
 }
 
 }  // namespace kaldor

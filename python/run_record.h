@@ -37,16 +37,4 @@ std::shared_ptr<KeptRun> record_run(const ModelRun& run, const std::string& sour
 // and answers once every interval has run.
 std::string results_text(const KeptRun& record);
 
-// The record as its results file holds it, read back as plot mode and kaldor-export read it:
-// the model from the file's header and every block. Throws KaldorError when the file holds a
-// value that cannot be read back (one that does not fit its columns).
-struct RecordedRun {
-  std::unique_ptr<ModelState> model;
-  std::vector<IntervalBlock> blocks;
-};
-RecordedRun read_back(const std::string& results_text, const std::string& source);
-
-// The survey points' temperature history as the record keeps it.
-SurveyHistory survey_history(const KeptRun& record);
-
 }  // namespace kaldor

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "formats/model_loading.h"
@@ -34,6 +35,38 @@ std::string run_study(const std::string& base_text, const std::string& design_te
                                      threads > 0 ? threads : kaldor::machine_threads());
 }
 
+// Each sample's outcome, in sample order: (status, rayleigh, last interval's numbers, wall_ms,
+// message). rayleigh is None where the run could not be set up; the numbers are None unless
+// the run ended, else the last interval's nusselt, t_min_C, t_max_C,
+// psi_max_abs_cm2_s, speed_max_cm_yr, peclet and surface_heat_flow_mean_hfu (float32 values).
+py::list run_outcomes(const std::string& base_text, const std::string& design_text, int threads,
+                      const std::string& base_name, const std::string& design_name) {
+  kaldor::ModelState model;
+  const kaldor::ModelHeader base = kaldor::load_model_text(base_text, base_name, model);
+  const kaldor::DesignTable design = kaldor::read_design(design_text, design_name);
+  std::vector<kaldor::SampleOutcome> outcomes;
+  {
+    const py::gil_scoped_release unlocked;
+    outcomes =
+        kaldor::run_study_outcomes(base, design, threads > 0 ? threads : kaldor::machine_threads());
+  }
+  py::list rows;
+  for (const kaldor::SampleOutcome& o : outcomes) {
+    py::object rayleigh = py::none();
+    if (o.has_rayleigh) rayleigh = py::float_(o.rayleigh);
+    py::object last = py::none();
+    if (o.has_last_interval) {
+      const kaldor::IntervalSummary& l = o.last;
+      last =
+          py::make_tuple(l.nusselt, l.temperature_min, l.temperature_max, l.stream_function_max_abs,
+                         l.speed_max, l.peclet, l.surface_heat_flow_mean);
+    }
+    rows.append(
+        py::make_tuple(kaldor::status_name(o.status), rayleigh, last, o.wall_ms, o.message));
+  }
+  return rows;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_study, m) {
@@ -43,6 +76,11 @@ PYBIND11_MODULE(_study, m) {
         py::arg("base_name") = "base model", py::arg("design_name") = "design",
         "The runs table (CSV text) of every sample of the design (CSV text) on the base model "
         "(the text of a model data file), on `threads` threads (0: one per core).");
+  m.def("run_outcomes", &run_outcomes, py::arg("base_text"), py::arg("design_text"),
+        py::arg("threads") = 0, py::arg("base_name") = "base model",
+        py::arg("design_name") = "design",
+        "Each sample's outcome (status, rayleigh, the last interval's numbers, wall_ms, "
+        "message) of the design (CSV text) on the base model, on `threads` threads.");
   m.def(
       "parameter_decimals",
       [](const std::string& name) -> std::optional<int> {

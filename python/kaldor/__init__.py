@@ -5,6 +5,7 @@ the console program's to the bit.
     import kaldor
     model = kaldor.Model.from_file("examples/body.dat")
     result = kaldor.run(model, years=20000, intervals=4, substeps=50, survey=[(15, 5)])
+    result.dataset                          # everything, as an xarray Dataset
     result.summary                          # kaldor-export's summary, a pandas DataFrame
     result.page("temperatures", 4)          # the console's page, as SVG text
     kaldor.figures.section(result, 4)       # a figure for a paper (matplotlib)
@@ -16,10 +17,12 @@ import importlib
 
 from . import _core
 from ._model import Model, ModelError
-from ._run import Page, PageNote, Result, RunBrokeDown, Simulation, run
+from ._notes import KaldorWarning
+from ._run import (Page, PageNote, Result, RunBrokeDown, RunFinished, Simulation, quantities,
+                   run)
 
-__all__ = ["Model", "ModelError", "run", "Simulation", "Result", "RunBrokeDown", "Page",
-           "PageNote", "figures", "study"]
+__all__ = ["Model", "ModelError", "run", "Simulation", "Result", "RunBrokeDown", "RunFinished",
+           "KaldorWarning", "Page", "PageNote", "quantities", "figures", "study"]
 __version__ = getattr(_core, "VERSION", "unknown")
 
 # Submodules that import large libraries (matplotlib, pandas) or may be absent, imported on

@@ -40,13 +40,8 @@ def _nice_step(span, lines):
 
 
 def _interval_index(result, interval):
-    count = len(result)
-    k = int(interval)
-    if k < 0:
-        k += count + 1
-    if not 1 <= k <= count:
-        raise IndexError(f"interval {interval} was not run; the run has intervals 1 to {count}")
-    return k
+    """The interval's number counting from 1 (-1 the last), as ``Result.page`` takes it."""
+    return result._interval(interval)
 
 
 def _outline(ax, model, width, depth):

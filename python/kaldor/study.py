@@ -16,14 +16,15 @@ interpreter's lock released meanwhile) and returns the same table, ``runs.csv``,
 DataFrame.
 """
 
-import io
 import itertools
 import os
+import warnings
 
 import numpy as np
 import pandas as pd
 
 from . import _study
+from ._notes import KaldorWarning
 
 __all__ = ["grid", "latin_hypercube", "run"]
 
@@ -101,25 +102,92 @@ def _base_text(base):
     raise TypeError("base must be a kaldor.Model, the path of a model data file or its text")
 
 
+# The columns of the runs table after the design's, in the library's order.
+_QUANTITIES = ("rayleigh", "nusselt", "t_min_C", "t_max_C", "psi_max_abs_cm2_s",
+               "speed_max_cm_yr", "peclet", "surface_heat_flow_mean_hfu")
+
+
+def _checked_design(frame):
+    """Refuses (TypeError, naming the column) a column of a type the one rule of the package's
+    arguments refuses: ``intervals`` and ``substeps`` are integers (a float column, even of
+    4.0, is refused; pandas' nullable ``Int64`` keeps empty cells), every parameter and
+    ``years`` real numbers (not strings, not bools); ``survey`` is text."""
+    for name in frame.columns:
+        column = frame[name]
+        if name == "survey":
+            continue
+        if pd.api.types.is_bool_dtype(column):
+            raise TypeError(f"{name}: a design column of bools; give numbers")
+        if name in _WHOLE_NUMBERS:
+            if not pd.api.types.is_integer_dtype(column):
+                raise TypeError(f"{name} must be whole numbers (an integer column, such as "
+                                f"int64 or Int64), not {column.dtype}")
+        elif not pd.api.types.is_numeric_dtype(column):
+            raise TypeError(f"{name} must be real numbers (a numeric column), not "
+                            f"{column.dtype}")
+
+
+def _say_raised_counts(frame):
+    """A KaldorWarning for the samples whose counts run as the console raises them: 0
+    intervals run 1, 1 to 19 sub-steps run 20."""
+    for name, code, asked, used in (("intervals", "intervals_raised", lambda v: v == 0, 1),
+                                    ("substeps", "substeps_raised", lambda v: (v > 0) & (v < 20),
+                                     20)):
+        if name not in frame.columns:
+            continue
+        values = frame[name].reset_index(drop=True)
+        samples = [int(s) for s in values.index[asked(values).fillna(False).astype(bool)]]
+        if samples:
+            shown = ", ".join(str(s) for s in samples[:10]) + (", ..." if len(samples) > 10
+                                                                else "")
+            warnings.warn(KaldorWarning(
+                f"{name} below what a run takes in samples {shown}: each runs {used} {name}, "
+                "as the console program reads those answers", code, 0,
+                {"used": used, "samples": len(samples)}), stacklevel=3)
+
+
+def _shortest(value):
+    """The shortest decimal that reads back as the library's 32-bit number, as the runs
+    table writes it (NaN when there is none)."""
+    return np.nan if value is None else float(repr(np.float32(value)))
+
+
 def run(base, design, jobs=None):
     """Runs every sample of the design on the base model and returns the runs table.
 
     ``base`` is a ``kaldor.Model``, the path of a model data file or the file's text;
     ``design`` a DataFrame (or anything ``pandas.DataFrame`` takes) whose columns are
-    described in this module's help. ``jobs`` threads run samples at once (default: one per
-    core); the table is the same for any number.
+    described in this module's help: ``years`` and the parameters real numbers,
+    ``intervals`` and ``substeps`` integers (a column of floats, even of 4.0, raises
+    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. Samples of 0 intervals run 1
+    and of 1 to 19 sub-steps run 20, as the console runs them; a KaldorWarning says which. ``jobs`` threads run samples
+    at once (default: one per core); the table is the same for any number.
 
     The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
-    ``refused`` or ``broke_down``), the design's columns, then the last interval's
-    ``rayleigh``, ``nusselt``, ``t_min_C``, ``t_max_C``, ``psi_max_abs_cm2_s``,
-    ``speed_max_cm_yr``, ``peclet`` and ``surface_heat_flow_mean_hfu``, and ``wall_ms`` and
-    ``message``. A sample that cannot be run is reported in its row; a design that is not a
-    table raises ValueError.
+    ``refused`` or ``broke_down``), the design's columns (the design's own values and
+    types, unchanged), then the last interval's ``rayleigh``, ``nusselt``, ``t_min_C``,
+    ``t_max_C``, ``psi_max_abs_cm2_s``, ``speed_max_cm_yr``, ``peclet`` and
+    ``surface_heat_flow_mean_hfu`` (float64: the shortest decimal of the library's 32-bit
+    number, as kaldor-sweep's runs.csv writes it), and ``wall_ms`` and ``message``. A sample
+    that cannot be run is reported in its row; a design that is not a table raises
+    ValueError.
     """
     text, name = _base_text(base)
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
-    table = _study.run(text, frame.to_csv(index=False), int(jobs or 0), name, "the design")
-    runs = pd.read_csv(io.StringIO(table), dtype={"status": str, "message": str},
-                       keep_default_na=False, na_values=[""])
-    runs["message"] = runs["message"].fillna("")
+    _checked_design(frame)
+    _say_raised_counts(frame)
+    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), int(jobs or 0), name,
+                                   "the design")
+    runs = frame.reset_index(drop=True).copy()
+    runs.insert(0, "sample", np.arange(len(outcomes), dtype=np.int64))
+    runs.insert(1, "status", [status for status, *_ in outcomes])
+    numbers = {q: [] for q in _QUANTITIES}
+    for _, rayleigh, last, _, _ in outcomes:
+        numbers["rayleigh"].append(_shortest(rayleigh))
+        for q, value in zip(_QUANTITIES[1:], last or (None,) * (len(_QUANTITIES) - 1)):
+            numbers[q].append(_shortest(value))
+    for q in _QUANTITIES:
+        runs[q] = np.array(numbers[q], dtype=np.float64)
+    runs["wall_ms"] = np.array([round(o[3], 3) for o in outcomes], dtype=np.float64)
+    runs["message"] = [o[4] for o in outcomes]
     return runs

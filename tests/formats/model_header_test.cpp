@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "formats/parameter_texts.h"
 #include "header_text.h"
 #include "model/model_check.h"
 
@@ -436,6 +437,65 @@ TEST(ExampleModels, SurviveReadWriteReadAndPassTheChecks) {
       EXPECT_GE(header.layer_count, kind == 1 ? 2 : 3);
     }
   }
+}
+
+// A fault in a field is a PlacedError whose place is the one its message names; a fault that
+// lies on no line (the file ends early) is not placed.
+TEST(ModelHeaderRead, AFaultsPlaceIsGivenApartFromItsMessage) {
+  struct Case {
+    std::string text;
+    std::int32_t line, first, last;
+  };
+  const std::vector<Case> cases = {
+      {" 10.000  30.000  200.0 10.00  3  0\n   1\n  3.000 1x.5 0.22 2.60\n", 3, 8, 12},
+      {" 10.000  30.000  200.0 10.00  3  0\n  40\n", 2, 1, 4},
+      {" 10.000  30.000  200.0 10.00  3  0  2\n", 1, 35, 37},
+      {" 10.000  30.000  200.010.005  3  0\n", 1, 23, 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      test::read_header(c.text, "model.dat");
+      ADD_FAILURE() << "not refused";
+    } catch (const PlacedError& e) {
+      const FaultPlace& place = e.place();
+      EXPECT_EQ(place.file, "model.dat");
+      EXPECT_EQ(place.line, c.line);
+      EXPECT_EQ(place.first_column, c.first);
+      EXPECT_EQ(place.last_column, c.last);
+      const std::string named = "model.dat, line " + std::to_string(c.line) + ", columns " +
+                                std::to_string(c.first) + "-" + std::to_string(c.last);
+      EXPECT_EQ(std::string(e.what()).rfind(named, 0), 0U) << e.what();
+    }
+  }
+  try {
+    test::read_header("", "model.dat");
+    ADD_FAILURE() << "not refused";
+  } catch (const PlacedError& e) {
+    ADD_FAILURE() << "placed: " << e.what();
+  } catch (const KaldorError&) {
+  }
+}
+
+// Every parameter of every kind of model has its units and a sentence.
+TEST(HeaderParameters, EveryParameterIsDescribed) {
+  for (const char* text :
+       {kBodyModel,
+        " 30.000  10.000  300.0  1.00  1  0\n   2\n  3.000  5.0 0.20 2.70\n 30.000  5.0 0.20 "
+        "2.70\n 1.00 1.00 1.00\n  20.000 10.000\n   1.414\n",
+        " 30.000  30.000  300.0  1.00  2  0\n   1\n 30.000  5.0 0.20 2.70\n 1.00 1.00 1.00\n"
+        "   6.000  3.000\n   0.500\n"}) {
+    for (const HeaderParameter& p : header_parameters(test::read_header(text))) {
+      SCOPED_TRACE(p.name);
+      const ParameterText t = parameter_text(p.name);
+      EXPECT_STRNE(t.units, "");
+      EXPECT_TRUE(std::string(t.description).ends_with(".")) << t.description;
+    }
+  }
+  EXPECT_STREQ(parameter_text("layer12.conductivity").units, "1e-3 cal cm-1 s-1 degC-1");
+  EXPECT_STREQ(parameter_text("body.corner4.z_km").units, "km");
+  EXPECT_STREQ(parameter_text("porosity").units, "");
+  EXPECT_STREQ(parameter_text("layer.conductivity").units, "");
 }
 
 }  // namespace

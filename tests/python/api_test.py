@@ -4,6 +4,7 @@ whole run, the history, the xarray and NetCDF forms, and the figures."""
 
 import pickle
 import unittest
+import warnings
 
 import numpy as np
 
@@ -63,7 +64,9 @@ class Runs(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.model = kaldor.Model.from_file(console_runs.EXAMPLES / "body.dat")
-        cls.result = kaldor.run(cls.model, 20000, 4, 50, [(15, 5), (5, 5)])
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", kaldor.KaldorWarning)
+            cls.result = kaldor.run(cls.model, 20000, 4, 50, [(15, 5), (5, 5)])
 
     def test_a_simulation_stepped_is_the_run(self):
         simulation = kaldor.Simulation(self.model, 20000, 4, 50, [(15, 5), (5, 5)])
@@ -100,25 +103,79 @@ class Runs(unittest.TestCase):
         nothing = kaldor.run(self.model, 2000, 1, 20)
         self.assertEqual(nothing.history.shape, (0, 0))
 
-    def test_xarray_and_netcdf(self):
-        import xarray as xr
-
-        data = self.result.to_xarray()
-        self.assertEqual(dict(data.sizes), {"time": 4, "depth": 31, "x": 31})
-        np.testing.assert_array_equal(data["temperature"].values, self.result.temperature)
-        np.testing.assert_array_equal(data["velocity_up"].values, self.result.velocity[..., 1])
+    def test_the_dataset(self):
+        data = self.result.dataset
+        self.assertEqual(dict(data.sizes), {"time": 4, "depth": 31, "x": 31, "survey_point": 2,
+                                            "sample": 201, "note": 1})
+        # The body beside its host under the classic contact rule: the run's one note.
+        self.assertEqual((list(data["note_code"].values), list(data["note_interval"].values)),
+                         (["lateral_contrast"], [0]))
+        self.assertEqual(data["note_text"].values[0], self.result.notes[0].text)
+        table = kaldor.quantities()
+        names = [q["name"] for q in table["fields"] + table["summary"][1:]]
+        names += ["surface_heat_flow_hfu", "survey_temperature_C", "note_code",
+                  "note_interval", "note_text"]
+        self.assertEqual(list(data.data_vars), names)
+        # Every variable is the result's own array, named and described from the table.
+        cases = [("temperature_C", self.result.temperature),
+                 ("stream_function_cm2_s", self.result.stream_function),
+                 ("vx_cm_yr", self.result.velocity[..., 0]),
+                 ("vz_cm_yr", self.result.velocity[..., 1]),
+                 ("surface_heat_flow_hfu", self.result.surface_heat_flow),
+                 ("survey_temperature_C", self.result.history),
+                 ("nusselt", self.result.summary["nusselt"].to_numpy().astype(np.float32)),
+                 ("peclet", self.result.summary["peclet"].to_numpy().astype(np.float32))]
+        for name, values in cases:
+            with self.subTest(variable=name):
+                np.testing.assert_array_equal(data[name].values, values)
+                self.assertEqual(data[name].dtype, np.float32)
+        temperature = table["fields"][0]
+        self.assertEqual(data["temperature_C"].attrs["units"], "degC")
+        self.assertEqual(data["temperature_C"].attrs["standard_name"],
+                         temperature["standard_name"])
+        self.assertEqual(data["nusselt"].attrs["description"], table["summary"][6]["description"])
+        # Times are float64 everywhere; intervals count from 1, as pages and figures do.
+        self.assertEqual(data["time"].dtype, np.float64)
+        self.assertEqual(self.result.times_yr.dtype, np.float64)
+        self.assertEqual(data["sample_time"].dtype, np.float64)
+        self.assertEqual(list(data["interval"].values), [1, 2, 3, 4])
+        self.assertEqual(list(self.result.summary["interval"]), [1, 2, 3, 4])
+        last = data.sel(interval=4)
+        self.assertEqual(float(last["time"]), 20000.0)
+        np.testing.assert_array_equal(last["temperature_C"].values, self.result.temperature[3])
         np.testing.assert_array_equal(data["x"].values, np.arange(31, dtype=np.float32))
         self.assertEqual(float(data["depth"][-1]), 10.0)
-        self.assertEqual(data.attrs["model_text"], self.model.to_text())
-        self.assertEqual(data["temperature"].attrs["units"], "degree_Celsius")
+        self.assertEqual(data.attrs["model_data"], self.model.to_text())
+        self.assertEqual((data.attrs["contact_rule"], data.attrs["sides"],
+                          data.attrs["surface_heat_flow_rule"], data.attrs["substeps"]),
+                         (0, 0, 0, 50))
+        self.assertEqual(data.attrs["Conventions"], "CF-1.8")
+        # The dataset's arrays are the result's, read-only; to_xarray gives a copy to change.
+        with self.assertRaises(ValueError):
+            data["temperature_C"].values[0, 0, 0] = 1.0
+        copy = self.result.to_xarray()
+        copy["temperature_C"].values[0, 0, 0] = 1.0
+        copy.attrs["title"] = "changed"
+        self.assertEqual(self.result.temperature[0, 0, 0], 0.0)
+        self.assertNotEqual(self.result.dataset.attrs["title"], "changed")
+
+    def test_netcdf_read_back(self):
+        import xarray as xr
+
         folder = console_runs.scratch_folder(self)
         self.result.to_netcdf(folder / "body.nc")
         with xr.open_dataset(folder / "body.nc") as back:
-            np.testing.assert_array_equal(back["stream_function"].values,
+            self.assertEqual(back.attrs["title"], "KALDOR run of body.res")
+            np.testing.assert_array_equal(back["stream_function_cm2_s"].values,
                                           self.result.stream_function)
             np.testing.assert_array_equal(back["time"].values, self.result.times_yr)
+            np.testing.assert_array_equal(back["interval"].values, [1, 2, 3, 4])
+            np.testing.assert_array_equal(back["survey_temperature_C"].values,
+                                          self.result.history)
+            for name in list(self.result.dataset.data_vars)[4:12]:
+                np.testing.assert_array_equal(back[name].values,
+                                              self.result.dataset[name].values, err_msg=name)
             self.assertAlmostEqual(back.attrs["rayleigh_number"], self.model.rayleigh, places=4)
-            self.assertEqual(back.attrs["Conventions"], "CF-1.8")
 
     def test_figures(self):
         import matplotlib.pyplot as plt

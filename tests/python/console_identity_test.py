@@ -1,12 +1,15 @@
 """The package gives the console program's numbers to the bit: for a table of models, the real
 kaldor binary runs with every plot asked for, and kaldor-export exports its results file; the
 same run through the package must write the same results file, draw the same SVG pages, hold
-the results file's values in its arrays and give kaldor-export's summary, velocities and files.
+the results file's values in its arrays and dataset and give kaldor-export's summary,
+velocities and files, its NetCDF file among them.
 """
 
 import csv
 import filecmp
 import pathlib
+import shutil
+import subprocess
 import sys
 import unittest
 import warnings
@@ -65,7 +68,9 @@ class ConsoleIdentity(unittest.TestCase):
         (folder / name).write_text(model.to_text())
         console_runs.run_console(folder, console_runs.console_answers(
             name, typed, intervals, substeps, survey, device))
-        result = kaldor.run(model, years, intervals, substeps, survey)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", kaldor.KaldorWarning)
+            result = kaldor.run(model, years, intervals, substeps, survey)
 
         # 1. The results file, byte for byte.
         result.write_results(folder / "python.res")
@@ -93,12 +98,20 @@ class ConsoleIdentity(unittest.TestCase):
         np.testing.assert_array_equal(result.stream_function, stream_function)
         self.assertEqual(result.temperature.dtype, np.float32)
         self.assertEqual(result.temperature.shape, (len(times), 31, 31))
+        data = result.dataset
+        np.testing.assert_array_equal(data["time"].values, times)
+        np.testing.assert_array_equal(data["temperature_C"].values, temperature)
+        np.testing.assert_array_equal(data["stream_function_cm2_s"].values, stream_function)
 
         # 4. kaldor-export of the console's file: the summary, the velocities of its long
         #    table, and the files of an export.
         console_runs.run_export(folder, "out.res", "console_export")
-        exported = pd.read_csv(folder / "console_export" / "out_summary.csv")
-        pd.testing.assert_frame_equal(result.summary, exported, check_dtype=False)
+        summary_csv = folder / "console_export" / "out_summary.csv"
+        columns = summary_csv.read_text().partition("\n")[0].split(",")
+        exported = pd.read_csv(summary_csv, float_precision="round_trip",
+                               dtype={c: "int64" if c == "interval" else "float64"
+                                      for c in columns})
+        pd.testing.assert_frame_equal(result.summary, exported, check_exact=True)
         self.check_velocities(result, folder / "console_export" / "out.csv")
         result.export(folder / "python_export", stem="out")
         comparison = filecmp.dircmp(folder / "console_export", folder / "python_export")
@@ -107,6 +120,7 @@ class ConsoleIdentity(unittest.TestCase):
                                                folder / "python_export",
                                                comparison.common_files, shallow=False)
         self.assertEqual(mismatch + errors, [])
+        self.check_netcdf(folder, result)
 
         # 5. The history: the survey points' temperature at the end of each interval is the
         #    field's at their node, to the results file's hundredth of a degree.
@@ -122,6 +136,39 @@ class ConsoleIdentity(unittest.TestCase):
                                                result.temperature[k, row, column], delta=0.0051)
             self.assertEqual(result.history_times_yr[0], 0.0)
             self.assertAlmostEqual(result.history_times_yr[-1], years, delta=years * 1e-6)
+
+    def check_netcdf(self, folder, result):
+        """to_netcdf is kaldor-export's NetCDF file of the same results file, with the survey
+        points' history added: the same header (ncdump -h) and the same values."""
+        import netCDF4
+
+        console_runs.run_export(folder, "out.res", "console_nc", "netcdf")
+        (folder / "python_nc").mkdir()
+        result.to_netcdf(folder / "python_nc" / "out.nc", stem="out")
+        exported_path = folder / "console_nc" / "out.nc"
+        python_path = folder / "python_nc" / "out.nc"
+        if shutil.which("ncdump") and not result.survey:
+            headers = [subprocess.run(["ncdump", "-h", path], capture_output=True, text=True,
+                                      check=True).stdout for path in (exported_path, python_path)]
+            self.assertEqual(headers[0], headers[1])
+        with netCDF4.Dataset(exported_path) as exported, netCDF4.Dataset(python_path) as made:
+            self.assertEqual(exported.data_model, made.data_model)
+            self.assertEqual({a: exported.getncattr(a) for a in exported.ncattrs()},
+                             {a: made.getncattr(a) for a in made.ncattrs()})
+            survey = {"survey_point", "sample"} if result.survey else set()
+            self.assertEqual(set(made.dimensions) - set(exported.dimensions), survey)
+            extra = set(made.variables) - set(exported.variables)
+            self.assertEqual(extra, {"sample_time", "survey_x", "survey_depth",
+                                     "survey_temperature_C"} if survey else set())
+            for name, variable in exported.variables.items():
+                other = made.variables[name]
+                self.assertEqual((other.dimensions, other.dtype), (variable.dimensions,
+                                                                   variable.dtype), name)
+                self.assertEqual(other.__dict__, variable.__dict__, name)
+                np.testing.assert_array_equal(other[:], variable[:], err_msg=name)
+            if survey:
+                np.testing.assert_array_equal(made["survey_temperature_C"][:], result.history)
+                np.testing.assert_array_equal(made["sample_time"][:], result.history_times_yr)
 
     def check_velocities(self, result, long_table):
         with open(long_table, newline="") as f:

@@ -59,9 +59,11 @@ def run_console(folder, answers):
     return done.stderr
 
 
-def run_export(folder, results_name, out_name):
-    done = subprocess.run([KALDOR_EXPORT, "--out", out_name, results_name], capture_output=True,
-                          text=True, cwd=folder, env=program_environment(), timeout=600)
+def run_export(folder, results_name, out_name, formats=None):
+    options = ["--format", formats] if formats else []
+    done = subprocess.run([KALDOR_EXPORT, "--out", out_name, *options, results_name],
+                          capture_output=True, text=True, cwd=folder, env=program_environment(),
+                          timeout=600)
     if done.returncode != 0:
         raise AssertionError(f"kaldor-export ended with status {done.returncode}: {done.stderr}")
 

@@ -107,7 +107,7 @@ class RunErrors(unittest.TestCase):
                     kaldor.Simulation(self.body, *arguments)
 
     def test_arguments_of_the_wrong_kind(self):
-        cases = [("body.dat", 20000, 4), (self.body, "20000", 4), (self.body, 20000, 4.0),
+        cases = [(7, 20000, 4), (self.body, "20000", 4), (self.body, 20000, 4.0),
                  (self.body, 20000, 4, 50.5)]
         for arguments in cases:
             with self.subTest(arguments=arguments):
@@ -147,8 +147,10 @@ class RunErrors(unittest.TestCase):
     def test_stepping_past_the_end(self):
         simulation = kaldor.Simulation(self.body, 2000, 2, 20)
         self.assertEqual(list(simulation), [1, 2])
-        with self.assertRaisesRegex(RuntimeError, "every interval of the run has been run"):
+        with self.assertRaisesRegex(kaldor.RunFinished, "every interval of the run has been run"):
             simulation.step()
+        # Still a RuntimeError, as it always was.
+        self.assertTrue(issubclass(kaldor.RunFinished, RuntimeError))
 
 
 class ResultErrors(unittest.TestCase):
