@@ -14,12 +14,22 @@
 
 namespace kaldor {
 
+// Why a run broke down, as far as the run can tell, and the cure that works for it: the flow
+// too strong for the grid (by the cell Peclet number of the flow the interval began with),
+// sub-steps too long (by their slowdown), or neither.
+struct BreakdownCause {
+  float peclet = 0.0F;    // of the flow when the interval began
+  float slowdown = 1.0F;  // of the run's sub-steps
+};
+std::string breakdown_advice(const BreakdownCause& cause);
+
 // A run whose temperature or stream function stopped being a finite number, or grew beyond
 // what the results file's fields can hold. Intervals before interval() are complete; where()
-// names the sub-step or the flow solve at fault, fault says what went wrong.
+// names the sub-step or the flow solve at fault, fault says what went wrong, and the message
+// ends with the cause and its cure.
 class RunBrokeDown : public KaldorError {
  public:
-  RunBrokeDown(std::int32_t interval, const std::string& where,
+  RunBrokeDown(std::int32_t interval, const std::string& where, const BreakdownCause& cause,
                const std::string& fault = "is no longer a finite number");
   std::int32_t interval() const { return interval_; }
   const std::string& where() const { return where_; }
@@ -55,6 +65,7 @@ class IntervalRun {
   ModelState& model_;
   CoupledSolver& solver_;
   std::int32_t done_ = 0;
+  float slowdown_ = 1.0F;  // of the run's sub-steps, for the advice on a breakdown
 };
 
 }  // namespace kaldor

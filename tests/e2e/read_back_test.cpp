@@ -40,8 +40,11 @@ TEST(ReadBack, TheIntervalsARunawayRunKeepsAreReadByPlotModeAndTheExport) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(holds(run.err,
                     "kaldor: the run broke down in interval 2 (at its end): a temperature or "
-                    "stream-function value has grown beyond what the results file can hold; try "
-                    "more sub-steps or a smaller permeability. intervals 1 to 1 are kept in "
+                    "stream-function value has grown beyond what the results file can hold; the "
+                    "flow is too strong for the grid (cell Peclet number "));
+  EXPECT_TRUE(holds(run.err,
+                    "a smaller permeability cures it (or a smaller temperature contrast, a more "
+                    "viscous fluid); more sub-steps do not. intervals 1 to 1 are kept in "
                     "run.res\n"));
   EXPECT_EQ(file_text(folder / "run.res").find('*'), std::string::npos);
 

@@ -166,8 +166,11 @@ TEST_F(RunSequence, ValuesTooLargeForTheResultsFileEndTheRunAndTheKeptIntervalsR
   } catch (const KaldorError& e) {
     EXPECT_EQ(std::string(e.what()),
               "the run broke down in interval 2 (at its end): a temperature or stream-function "
-              "value has grown beyond what the results file can hold; try more sub-steps or a "
-              "smaller permeability. intervals 1 to 1 are kept in " +
+              "value has grown beyond what the results file can hold; the flow is too strong "
+              "for the grid (cell Peclet number 724 when the interval began; centred "
+              "differences hold up to about 2 to 10): a smaller permeability cures it (or a "
+              "smaller temperature contrast, a more viscous fluid); more sub-steps do not. "
+              "intervals 1 to 1 are kept in " +
                   dialogue_.results_name);
   }
   EXPECT_EQ(out_.str().find("recorded"), std::string::npos);

@@ -181,6 +181,40 @@ TEST(TemperatureBoundsWatch, TheFirstIntervalBeyondIsNotedWithNodeAndCause) {
   }
 }
 
+// The advice on a breakdown follows its cause: a flow too strong for the grid is cured by a
+// smaller permeability whatever the sub-steps (the cell at 99 times its permeability breaks
+// down in its first interval with 20, 200 and 2,000 sub-steps alike), long sub-steps by more
+// of them, and anything else is no case for either.
+TEST(BreakdownAdvice, FollowsTheCause) {
+  struct Case {
+    BreakdownCause cause;
+    const char* advice;
+  };
+  const Case cases[] = {
+      {{342.0F, 1.0F}, "the flow is too strong for the grid (cell Peclet number 342 when the"},
+      {{342.0F, 8.0F}, "the flow is too strong for the grid"},
+      {{0.5F, 3.0F}, "the sub-steps are long (they slow changes by a factor of 3): more sub-steps"},
+      {{0.5F, 1.05F}, "neither the flow nor the sub-steps explain it"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(breakdown_advice(c.cause).starts_with(c.advice)) << breakdown_advice(c.cause);
+  }
+  ModelHeader cell = example_header("cell.dat");
+  set_header_parameter(cell, "permeability", 99.0);
+  for (const std::int32_t substeps : {20, 200, 2000}) {
+    ModelRun run(cell, {4000.0, 4, substeps, {}}, "cell.dat");
+    try {
+      run.run_to_end();
+      ADD_FAILURE() << substeps << " sub-steps: the run was reported complete";
+    } catch (const RunBrokeDown& broken) {
+      EXPECT_EQ(broken.interval(), 1) << substeps;
+      EXPECT_NE(std::string(broken.what()).find("a smaller permeability cures it"),
+                std::string::npos)
+          << broken.what();
+    }
+  }
+}
+
 TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
   // The body with a hundred times its permeability and 25-year sub-steps: the flow outruns
   // the grid and the temperatures blow up in the fourth interval.
