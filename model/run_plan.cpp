@@ -60,6 +60,12 @@ float plot_time(const RunControl& run, std::int32_t k) {
 std::string total_time_fault(float total_time) {
   if (total_time == 0.0F) return "a total time of 0 years leaves nothing to run";
   if (!(total_time > 0.0F)) return "a total time must be a positive number of years";
+  // The results file holds times to a tenth of a year: a shorter run would be recorded as
+  // lasting 0 years, and its sub-steps can be too short for the arithmetic to divide by.
+  if (total_time < 0.05F) {
+    return "a total time below 0.05 years would be recorded as 0.0 years (the results file "
+           "holds times to a tenth of a year); give at least 0.1 years";
+  }
   return {};
 }
 

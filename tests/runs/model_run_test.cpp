@@ -45,6 +45,7 @@ TEST(RunRequestChecks, WhatTheConsoleRefusesIsRefusedWithItsReason) {
   const Case cases[] = {
       {{0.0, 4, 50, {}}, "a total time of 0 years leaves nothing to run"},
       {{-20000.0, 4, 50, {}}, "a total time must be a positive number of years"},
+      {{1e-43, 1, 20, {}}, "a total time below 0.05 years would be recorded as 0.0 years"},
       {{1e7, 2, 20, {}}, "the results file writes each interval's time in 9 columns"},
       {{20000.0, -5, 50, {}}, "a run cannot record a negative number of intervals"},
       {{20000.0, 1000, 50, {}}, "a run records at most 999 intervals"},
