@@ -62,12 +62,45 @@ ScreenWindow* PageOutput::screen_window() {
   return window_.get();
 }
 
+namespace {
+
+// Whether two names lead to one file: the same file when both exist, else the same name once
+// made absolute and normal.
+bool same_place(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+    return std::filesystem::equivalent(a, b, ec);
+  }
+  return std::filesystem::absolute(a, ec).lexically_normal() ==
+         std::filesystem::absolute(b, ec).lexically_normal();
+}
+
+}  // namespace
+
 std::filesystem::path PageOutput::page_file(std::string_view kind,
                                             std::string_view extension) const {
   const std::string name = page_file_name(options_.stem, page_count_, kind, extension);
   // Pages in the current directory are named without a "./" in front.
-  if (options_.folder.empty() || options_.folder == ".") return name;
-  return options_.folder / name;
+  const std::filesystem::path file = options_.folder.empty() || options_.folder == "."
+                                         ? std::filesystem::path(name)
+                                         : options_.folder / name;
+  // A page never replaces the model data file or the results file, nor the device a port's
+  // pages go to (the pages sent there would be lost under the page file).
+  if (options_.write_files) {
+    for (const auto& [protected_file, what] : options_.protected_files) {
+      if (same_place(file, protected_file)) {
+        throw PlotOutputError("the page file " + file.string() + " would replace " + what + " " +
+                              protected_file + "; give the results file another name");
+      }
+    }
+    for (const auto& [port, device] : options_.port_devices) {
+      if (same_place(file, device)) {
+        throw PlotOutputError(port_variable(port) + " names the page file " + file.string() +
+                              ", which the page would replace; name another device");
+      }
+    }
+  }
+  return file;
 }
 
 void PageOutput::send(const PageRecord& page, const std::vector<Stroke>& vectors,

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/plot_output_error.h"
@@ -47,6 +48,10 @@ struct PlotOutputOptions {
   // True: the screens' pages are also shown in a window when a display answers (see
   // pages/screen_window.h); without one nothing changes.
   bool show_window = false;
+  // Files no page may replace, with what each is ("the model data file"): a page whose name
+  // leads to one of them, or to the device named for a port, is refused (PlotOutputError)
+  // before anything is written.
+  std::vector<std::pair<std::string, std::string>> protected_files;
 };
 
 class ScreenWindow;

@@ -78,6 +78,7 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, int err_te
       run_plot_mode(answers, session, dialogue, *model, [&](const std::string& name) {
         refuse_port_device_on(dialogue.output, plot_output.port_devices, name, "the results file");
         name_pages_after(plot_output, name, "_plot");
+        plot_output.protected_files = {{name, "the results file"}};
         pages.configure(plot_output);
       });
     } else {
@@ -88,6 +89,8 @@ int run_modes(Console& console, std::ostream& out, std::ostream& err, int err_te
       refuse_port_device_on(dialogue.output, plot_output.port_devices, dialogue.results_name,
                             "the results file");
       name_pages_after(plot_output, dialogue.results_name, "");
+      plot_output.protected_files = {{dialogue.input_name, "the model data file"},
+                                     {dialogue.results_name, "the results file"}};
       pages.configure(plot_output);
       // A long run shows its progress on a terminal.
       std::unique_ptr<ProgressLine> progress;
