@@ -6,6 +6,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +38,37 @@ inline PartFile create_part_file(const std::filesystem::path& target) {
     if (errno != EEXIST) return {{}, -1, errno};
   }
   return {{}, -1, EEXIST};
+}
+
+// Holds back, on the calling thread, the signals that end a program at a user's word
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT) while a file is written and renamed: one that comes
+// meanwhile waits and acts once the file is whole, so that no half-written temporary file is
+// left behind. Threads that never write such a file hold them back for good
+// (hold_termination_signals_on_this_thread), so that the signals reach the writing thread.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld() {
+    sigset_t held = termination_signals();
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminationSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+  static sigset_t termination_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    return set;
+  }
+
+ private:
+  sigset_t previous_;
+};
+
+inline void hold_termination_signals_on_this_thread() {
+  const sigset_t held = TerminationSignalsHeld::termination_signals();
+  ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 // Whether `target` names something that is there and is no regular file (a device, a pipe):

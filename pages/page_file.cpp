@@ -17,7 +17,8 @@ namespace {}  // namespace
 void write_page_file_whole(const std::filesystem::path& file,
                            const std::function<bool(const std::filesystem::path&)>& write) {
   // The temporary file: hidden beside the page and this writer's own, created here and
-  // filled by `write`.
+  // filled by `write`; a Ctrl-C meanwhile acts once the page is whole or gone.
+  const TerminationSignalsHeld held;
   const PartFile part = create_part_file(file);
   if (part.fd < 0) {
     errno = part.error;

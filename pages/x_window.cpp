@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/part_file.h"
 #include "pages/screen_page.h"
 #include "pages/window_connection.h"
 #include "pages/window_fit.h"
@@ -67,6 +68,7 @@ Display* open_display_within(const std::string& name, std::chrono::milliseconds 
   auto attempt = std::make_shared<Attempt>();
   try {
     std::thread([attempt, name] {
+      hold_termination_signals_on_this_thread();
       Display* display = XOpenDisplay(name.c_str());
       const std::lock_guard<std::mutex> lock(attempt->mutex);
       if (attempt->abandoned) {

@@ -1,5 +1,7 @@
 #include "program/progress_line.h"
 
+#include "core/part_file.h"
+
 namespace kaldor {
 
 std::string progress_text(std::int32_t interval, std::int32_t interval_count,
@@ -19,7 +21,11 @@ ProgressLine::ProgressLine(std::ostream& terminal, int columns_descriptor,
       substep_total_(static_cast<std::int64_t>(interval_count < 0 ? 0 : interval_count) *
                      substep_count),
       timing_(timing),
-      ticker_([this] { tick(); }) {}
+      ticker_([this] {
+        // The program's signals go to the thread that writes its files.
+        hold_termination_signals_on_this_thread();
+        tick();
+      }) {}
 
 ProgressLine::~ProgressLine() {
   {

@@ -3,9 +3,12 @@
 #include "pages/page_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,40 @@ TEST(PageFile, AWriteThatFailsLeavesNoPartOfThePageAndNamesIt) {
   EXPECT_THROW(write_page_file("page", blocked), PlotOutputError);
   EXPECT_EQ(names_in(folder.path()),
             (std::vector<std::string>{"t_002_history.png", "t_003_history.png"}));
+}
+
+// Ctrl-C while a page is written acts only once the page stands whole under its name: the
+// handler (here one that looks at the folder) sees the page and no temporary file.
+const char* g_page_seen = nullptr;  // the page's path, for the handler
+volatile std::sig_atomic_t g_handled = 0;
+volatile std::sig_atomic_t g_page_there = 0;
+
+extern "C" void note_page_on_interrupt(int) {
+  g_handled = 1;
+  g_page_there = ::access(g_page_seen, F_OK) == 0 ? 1 : 0;
+}
+
+TEST(PageFile, AnInterruptWaitsUntilThePageIsWhole) {
+  test::TestFolder folder("kaldor_page_file_");
+  const fs::path page = folder / "t_004_temperatures.png";
+  const std::string path = page.string();
+  g_page_seen = path.c_str();
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = note_page_on_interrupt;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGINT, &action, &previous), 0);
+  write_page_file_whole(page, [](const fs::path& part) {
+    std::ofstream(part) << "half";
+    std::raise(SIGINT);
+    std::ofstream(part, std::ios::app) << " and the rest";
+    return true;
+  });
+  ::sigaction(SIGINT, &previous, nullptr);
+  EXPECT_EQ(g_handled, 1);
+  EXPECT_EQ(g_page_there, 1) << "the interrupt came before the page stood whole";
+  EXPECT_EQ(text_of(page), "half and the rest");
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"t_004_temperatures.png"});
 }
 
 }  // namespace
