@@ -12,6 +12,7 @@
 //    message.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,9 @@
 #include "formats/results_file.h"
 #include "fuzz_pages.h"
 #include "fuzz_support.h"
+#include "model/initial_fields.h"
 #include "model/run_plan.h"
+#include "model/temperature_bounds.h"
 #include "program/dialogue.h"
 #include "program/run_sequence.h"
 
@@ -117,6 +120,30 @@ void check_export(const ModelState& model, std::int32_t kept) {
   }
 }
 
+// The kept intervals against the bounds of the model as the results file holds it: every
+// temperature finite, and a note wherever one lies beyond the bounds.
+void check_bounds(std::int32_t kept, const std::string& notes) {
+  std::ifstream in("fuzz.res");
+  LineReader reader(in, "fuzz.res");
+  auto model = std::make_unique<ModelState>();
+  load_model_header(reader, *model);
+  read_interval_count(reader);
+  auto set_up = std::make_unique<ModelState>(*model);
+  build_initial_fields(*set_up);
+  const TemperatureBounds bounds = temperature_bounds(*set_up);
+  bool beyond = false;
+  for (std::int32_t k = 1; k <= kept; ++k) {
+    const IntervalBlock block = read_interval_block(reader, k);
+    if (!all_finite(block.fields.temperature)) fail("a successful run kept a non-finite value");
+    const float* t = block.fields.temperature.data();
+    const auto [low, high] = std::minmax_element(t, t + Field::kCount);
+    beyond = beyond || bounds.excursion(*low, *high) > 0.0F;
+  }
+  if (beyond && notes.find("temperatures left their physical bounds") == std::string::npos) {
+    fail("temperatures left their bounds and no note said so");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -143,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 2. The run mode's questions as the program asks them, and the run when it is short.
   std::istringstream in("fuzz.dat\n" + answers + "0\n0\n0\nfuzz.res\n");
   std::ostream out(nullptr);
-  Console console(in, out, false);
+  std::ostringstream notes;
+  Console console(in, out, false, notes);
   AnswerReader reader(console);
   DialogueState dialogue;
   ModelHeader header;
@@ -170,5 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 3. What the run kept, read back by both readers.
   check_plot_mode_reading(header, *model, kept);
   check_export(*model, kept);
+  // 4. A run that ends as a success holds finite temperatures inside their physical bounds,
+  //    or says where they left them.
+  if (kept == model->run.interval_count) check_bounds(kept, notes.str());
   return 0;
 }
