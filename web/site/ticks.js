@@ -19,3 +19,24 @@ export function niceStep(span, count) {
   }
   return 10 * power;
 }
+
+// Tick values between min and max for an axis pixels long whose labels (format(value)
+// measured with measure) never touch: the most ticks, up to wanted, whose labels keep gap
+// pixels apart. Vertical axes measure a label by its height.
+export function fittingTicks(min, max, pixels, wanted, measure, gap = 8) {
+  const span = max - min;
+  if (!(span > 0) || !(pixels > 0)) return [];
+  for (let count = Math.max(1, wanted); count >= 1; count--) {
+    const step = niceStep(span, count);
+    const values = levelsBetween(min, max, step);
+    const spacing = (pixels * step) / span;
+    const widest = Math.max(0, ...values.map(measure));
+    if (widest + gap <= spacing || values.length <= 1) return values;
+  }
+  return [min];
+}
+
+// Whether two boxes [left, top, right, bottom] overlap.
+export function overlaps(a, b) {
+  return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
