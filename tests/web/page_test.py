@@ -15,7 +15,14 @@ own server and browser and stops them by their own process ids.
                    keyboard), the picture (screenshots compared); a model the module refuses
                    is reported on the page.
 --check downloads  the results file, the summary CSV and classic pages downloaded from the
-                   page are the bytes the console program and kaldor-export write.
+                   page are the bytes the console program and kaldor-export write; the model
+                   data file downloaded after a change runs in the console program to the
+                   page's own results file; the picture comes as a PNG and an SVG.
+--check layout     at 390 x 844, 768 x 1024 and 1366 x 768, after a run: no element reaches
+                   past the viewport's sides, no two visible pieces of text overlap, and no
+                   two labels drawn on a canvas overlap or leave it; the ticks are spaced so
+                   that their labels never touch. KALDOR_WEB_SCREENSHOTS=DIR keeps the
+                   screenshots (layout_390x844.png, ...).
 
 Usage: page_test.py --check NAME --site DIR --kaldor KALDOR --kaldor-export KALDOR_EXPORT
                     --examples DIR
@@ -536,9 +543,133 @@ def check_downloads(args, site, work, downloads):
     check(not errors, "console errors: %s" % errors)
 
 
+# ---- Layout ----
+
+# Every visible element's box against the viewport's sides, and every pair of visible text
+# line boxes (from different text nodes) that overlap by more than a pixel each way.
+LAYOUT_JS = """
+const width = document.documentElement.clientWidth;
+const visible = (e) => {
+  if (e.checkVisibility && !e.checkVisibility({checkVisibilityCSS: true})) return false;
+  const style = getComputedStyle(e);
+  if (style.visibility === 'hidden' || style.display === 'none') return false;
+  const r = e.getBoundingClientRect();
+  return r.width > 0 && r.height > 0;
+};
+const outside = [];
+for (const e of document.body.querySelectorAll('*')) {
+  if (!visible(e)) continue;
+  const r = e.getBoundingClientRect();
+  if (r.left < -0.5 || r.right > width + 0.5) {
+    outside.push(`${e.tagName}#${e.id}.${e.className} [${Math.round(r.left)}, ${Math.round(r.right)}]`);
+  }
+}
+const boxes = [];
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+  if (!node.textContent.trim() || !node.parentElement || !visible(node.parentElement)) continue;
+  if (node.parentElement.closest('select, option, script, style')) continue;
+  const range = document.createRange();
+  range.selectNodeContents(node);
+  for (const r of range.getClientRects()) {
+    if (r.width > 0 && r.height > 0) boxes.push([r.left, r.top, r.right, r.bottom, node]);
+  }
+}
+const overlapping = [];
+for (let a = 0; a < boxes.length; a++) {
+  for (let b = a + 1; b < boxes.length; b++) {
+    const p = boxes[a], q = boxes[b];
+    if (p[4] === q[4]) continue;
+    if (Math.min(p[2], q[2]) - Math.max(p[0], q[0]) > 1 &&
+        Math.min(p[3], q[3]) - Math.max(p[1], q[1]) > 1) {
+      overlapping.push(`"${p[4].textContent.trim().slice(0, 30)}" and "${q[4].textContent.trim().slice(0, 30)}"`);
+    }
+  }
+}
+const canvases = [];
+for (const [id, labels] of Object.entries(window.kaldor.labelBoxes)) {
+  const canvas = document.getElementById(id);
+  if (!canvas || !visible(canvas)) continue;
+  const w = canvas.clientWidth, h = canvas.clientHeight;
+  labels.forEach((p, a) => {
+    if (p[0] < -0.5 || p[1] < -0.5 || p[2] > w + 0.5 || p[3] > h + 0.5) {
+      canvases.push(`${id}: a label at [${p.map(Math.round)}] leaves the ${w} x ${h} canvas`);
+    }
+    labels.slice(a + 1).forEach((q) => {
+      if (p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3]) {
+        canvases.push(`${id}: labels at [${p.map(Math.round)}] and [${q.map(Math.round)}] overlap`);
+      }
+    });
+  });
+}
+return {outside, overlapping, canvases, width, scrollWidth: document.documentElement.scrollWidth};
+"""
+
+# Ticks for axes of every kind: (min, max, pixels, wanted, label width in px per character).
+TICK_CASES = [
+    (0, 20000, 230, 6, 7.5),      # a time axis on a phone: "20000" labels
+    (0, 1020000, 300, 5, 7.5),    # a long run's years on a half-width chart
+    (0, 30, 180, 8, 7.5),         # kilometres across a narrow section
+    (0, 2000000, 900, 12, 7.5),   # a wide chart wanting many ticks
+    (-3.5, 4.25, 120, 4, 12),     # a short vertical axis measured by line height
+    (0, 0.004, 400, 6, 7.5),      # small values
+]
+
+
+def check_layout(args, site, work):
+    from selenium.webdriver.common.keys import Keys
+    driver = site.driver
+    shots = os.environ.get("KALDOR_WEB_SCREENSHOTS")
+    for width, height in [(390, 844), (768, 1024), (1366, 768)]:
+        name = "%d x %d" % (width, height)
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        site.open()
+        survey = driver.find_element("id", "survey")
+        survey.send_keys("15 5; 5 5" + Keys.TAB)
+        run_page_to_end(site, "the body example's run at " + name)
+        found = driver.execute_script(LAYOUT_JS)
+        check(not found["outside"], "%s: elements past the viewport's sides: %s" % (
+            name, found["outside"][:8]))
+        check(found["scrollWidth"] <= found["width"],
+              "%s: the page scrolls sideways (%d px wide)" % (name, found["scrollWidth"]))
+        check(not found["overlapping"], "%s: text overlaps: %s" % (name, found["overlapping"][:8]))
+        check(not found["canvases"], "%s: %s" % (name, found["canvases"][:8]))
+        # The section and the charts take the width they are given, whatever the screen.
+        section = driver.execute_script(
+            "return document.getElementById('section').getBoundingClientRect().width")
+        check(section >= min(width, 1366 - 360) * 0.85,
+              "%s: the section is only %d px wide" % (name, section))
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            full = driver.execute_script("return document.documentElement.scrollHeight")
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": min(full, 6000), "deviceScaleFactor": 1,
+                "mobile": False})
+            time.sleep(0.5)
+            driver.save_screenshot(os.path.join(shots, "layout_%dx%d.png" % (width, height)))
+    # The ticks' labels keep apart on axes of every kind.
+    for lo, hi, pixels, wanted, per_char in TICK_CASES:
+        values = driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "import('./ticks.js').then((t) => done(t.fittingTicks(arguments[0], arguments[1],"
+            " arguments[2], arguments[3], (v) => String(v).length * arguments[4], 8)));",
+            lo, hi, pixels, wanted, per_char)
+        check(len(values) >= 2, "ticks from %s to %s over %d px: %r" % (lo, hi, pixels, values))
+        if len(values) >= 2:
+            spacing = pixels * (values[1] - values[0]) / (hi - lo)
+            widest = max(len(str(v)) for v in values) * per_char
+            check(widest + 8 <= spacing + 1e-9,
+                  "ticks from %s to %s over %d px: %r, %.0f px apart for labels %.0f px wide" % (
+                      lo, hi, pixels, values, spacing, widest))
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--check", required=True, choices=["results", "page", "downloads"])
+    parser.add_argument("--check", required=True,
+                        choices=["results", "page", "downloads", "layout"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--kaldor", required=True)
     parser.add_argument("--kaldor-export", required=True)
@@ -558,6 +689,8 @@ def main():
             check_results(args, site, work)
         elif args.check == "page":
             check_page(args, site, work)
+        elif args.check == "layout":
+            check_layout(args, site, work)
         else:
             check_downloads(args, site, work, downloads)
     finally:

@@ -337,7 +337,7 @@ function keepRun() {
     form: state.form,
     fields: last.fields,
     survey: surveyPoints(),
-    title: `Kept: ${state.stem}, ${permeability ? `permeability ${permeability.value}, ` : ''}` +
+    title: `Kept: ${state.stem}, ${permeability ? `permeability ${formatNumber(Number(permeability.value.toPrecision(4)))}, ` : ''}` +
       `Rayleigh ${formatNumber(Number(state.form.rayleigh.toPrecision(4)))}, after ` +
       `${formatNumber(last.timeYr)} years (Nusselt ${last.summary.nusselt.toFixed(2)})`,
   };
@@ -608,6 +608,7 @@ function redraw() {
     survey,
   }, contour);
   state.drawn = drawn;
+  stats.range = { ...state.range };
   labelBoxes.section = drawn.labelBoxes;
   drawCompare(contour);
   drawCharts(survey);

@@ -150,13 +150,14 @@ function label(ctx, text, x, y) {
 }
 
 // Isotherms every step degrees, each labelled once where it runs most nearly across, at a
-// place that moves along the section from level to level, and never over another label.
+// place that moves along the section from level to level, and never over another label
+// or the boxes in avoid (the survey points' marks).
 // Returns the labels, [text, x, y], to be drawn over everything else.
-function drawIsotherms(ctx, area, temperature, range, step, contourLines) {
+function drawIsotherms(ctx, area, temperature, range, step, contourLines, avoid) {
   const toCanvas = gridToCanvas(area);
   const levels = levelsBetween(range.min, range.max, step).filter((v) => v > range.min);
   const lines = contourLines(temperature, levels);
-  const placed = [];
+  const placed = [...avoid];
   const labels = [];
   ctx.save();
   ctx.font = SMALL_FONT;
@@ -465,8 +466,13 @@ export function drawSection(canvas, view, contourLines) {
   ctx.rect(area.x, area.y, area.w, area.h);
   ctx.clip();
   const isothermStep = niceStep(view.range.max - view.range.min, 8);
+  const marks = (view.survey || []).map(([xKm, zKm]) => {
+    const x = area.x + (xKm / view.model.widthKm) * area.w;
+    const y = area.y + (zKm / view.model.depthKm) * area.h;
+    return [x - 24, y - 10, x + 24, y + 10];
+  });
   const labels = drawIsotherms(ctx, area, f.temperature, view.range, isothermStep,
-                               contourLines);
+                               contourLines, marks);
   let flow = false;
   let largestSpeed = 0;
   if (view.flow === 'arrows') {
