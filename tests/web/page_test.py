@@ -10,10 +10,14 @@ own server and browser and stops them by their own process ids.
                    file, and notes the console's notes on standard error, with their codes;
                    a model or a run the console refuses rejects the promise with the reason.
 --check page       the page loads with no console error; every control is reached with the
-                   Tab key; moving the permeability slider with the arrow keys changes the
-                   Rayleigh number shown in proportion and, after Run (pressed with the
-                   keyboard), the picture (screenshots compared); a model the module refuses
-                   is reported on the page.
+                   Tab key; moving the permeability slider (a log scale) with the arrow keys
+                   changes the Rayleigh number shown in proportion and, after Run (pressed
+                   with the keyboard), the picture (screenshots compared); a change after a
+                   finished run keeps it for comparison and runs again; Step after the end
+                   says so; the experiments, the panel that explains the model, the colour
+                   scale fixed from the model's bounds, the no-flow box, survey points
+                   clicked on the section, the charts' data tables and a link that reopens
+                   the set-up; a model the module refuses is reported on the page.
 --check downloads  the results file, the summary CSV and classic pages downloaded from the
                    page are the bytes the console program and kaldor-export write; the model
                    data file downloaded after a change runs in the console program to the
@@ -361,13 +365,16 @@ def check_page(args, site, work):
     # Every control is reached with the Tab key.
     reached = set()
     driver.execute_script("document.activeElement.blur(); window.focus();")
-    for _ in range(80):
+    for _ in range(130):
         press(driver, Keys.TAB)
         reached.add(driver.execute_script(
             "const e = document.activeElement; return e.id || e.name || e.tagName;"))
     for wanted in ["example", "model-file", "years", "intervals", "substeps", "survey", "run", "step",
                    "reset", "p-permeability", "p-permeability-value", "p-base_temperature_c",
-                   "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow"]:
+                   "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow",
+                   "p-permeability-none", "p-layer1-base_km-value", "p-fluid-viscosity-value",
+                   "experiment-onset", "scale-widen", "scale-lock", "download-model",
+                   "download-png", "copy-link"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
 
     # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
@@ -412,20 +419,33 @@ def check_page(args, site, work):
     # The permeability slider moved with the keyboard: the Rayleigh number follows it.
     slider = driver.find_element("id", "p-permeability")
     driver.execute_script("arguments[0].focus();", slider)
+    # The slider holds the power of ten: 20 steps of a hundredth of a decade from 0.30.
     for _ in range(20):
         press(driver, Keys.ARROW_RIGHT)
-    permeability = float(slider.get_attribute("value"))
-    check(abs(permeability - 0.5) < 1e-9, "20 steps right from 0.30 gave %s, not 0.50" % permeability)
-    check(float(driver.find_element("id", "p-permeability-value").get_attribute("value")) ==
-          permeability, "the permeability's number field does not follow its slider")
+    check(abs(float(slider.get_attribute("value")) - (-0.32)) < 1e-9,
+          "20 steps right from 10^-0.52 gave 10^%s" % slider.get_attribute("value"))
+    permeability = float(driver.find_element("id", "p-permeability-value").get_attribute("value"))
+    check(permeability == 0.48, "20 steps right from 0.30 gave %s, not 0.48" % permeability)
     rayleigh_after = float(driver.find_element("id", "rayleigh").text)
     check(abs(rayleigh_after / rayleigh_before - permeability / 0.3) < 2e-3,
           "the Rayleigh number went from %s to %s as the permeability went from 0.3 to %s" % (
               rayleigh_before, rayleigh_after, permeability))
-    check(driver.execute_script("return document.getElementById('status').textContent")
-          .startswith("The initial state"), "a changed model did not reset the run")
+    # The finished run is kept for comparison and the changed model runs at once.
+    kept = driver.execute_script(
+        "return document.getElementById('compare').hidden ? '' :"
+        " document.getElementById('compare-title').textContent")
+    match = re.match(r"Kept: body, permeability ([0-9.]+), .*after 20000 years", kept)
+    check(match is not None and float(match.group(1)) < 0.48,
+          "the finished run was not kept for comparison: %r" % kept)
+    check(not driver.execute_script("return " + status_js).startswith("The initial state"),
+          "a change after a finished run did not start a new run")
 
     run_page_to_end(site, "the run with a larger permeability")
+    # Step after the end says so and goes nowhere.
+    driver.find_element("id", "step").click()
+    status = driver.execute_script("return " + status_js)
+    check("Interval 4 of 4" in status and "Step goes no further" in status,
+          "Step after the end: %r" % status)
     picture_after = canvas_png(site, "section")
     changed = differing_pixels(picture_before, picture_after)
     check(changed > 0.05, "the picture changed in only %.1f%% of its pixels" % (100 * changed))
@@ -469,6 +489,12 @@ def check_page(args, site, work):
     wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
              "the body example again")
 
+    check_explanations(site)
+    Select(driver.find_element("id", "example")).select_by_value("body")
+    wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
+             "the body example again")
+    check_survey_and_link(site)
+
     # A value the model cannot take is reported and the control goes back.
     number = driver.find_element("id", "p-body-temperature_c-value")
     number.clear()
@@ -486,6 +512,138 @@ def check_page(args, site, work):
              "the report on a bad model file")
     errors = site.console_errors()
     check(not errors, "console errors: %s" % errors)
+
+
+def set_field(driver, element_id, value):
+    """A value typed into a field whole, as a user selecting its text and typing does."""
+    driver.execute_script(
+        "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+        "e.dispatchEvent(new Event('change'));", element_id, str(value))
+
+
+def page_text(driver, element_id):
+    return driver.execute_script("return document.getElementById(arguments[0]).textContent",
+                                 element_id)
+
+
+# The experiments: (button, the model it opens, words of the explanation after its run).
+EXPERIMENTS = [
+    ("onset", "raised_zone.dat", ["Below the onset", "close to 1"]),
+    ("plume", "cell.dat", ["above the onset", "body's own heat"]),
+    ("fault", "fault.dat", ["above the onset", "below 1"]),
+    ("still", "layered.dat", ["nothing to start a flow"]),
+]
+
+
+def check_explanations(site):
+    """Each experiment is one click away and the panel explains its run; the colour scale
+    stays at the model's bounds and says where a run passes them; the no-flow box."""
+    driver = site.driver
+    complete = "document.getElementById('status').textContent.includes('Run complete')"
+    for button, model, words in EXPERIMENTS:
+        driver.execute_script("for (const d of document.querySelectorAll('details.drawer'))"
+                              " d.open = true;")
+        driver.find_element("id", "experiment-" + button).click()
+        wait_for(site, "document.getElementById('model-name').textContent == '%s'" % model,
+                 "the %s experiment's model" % button)
+        wait_for(site, complete, "the %s experiment's run" % button)
+        shown = page_text(driver, "explain-text")
+        for word in words:
+            check(word in shown, "%s: the explanation %r does not say %r" % (button, shown, word))
+        check(page_text(driver, "experiments").count("?") >= 4,
+              "the experiments do not ask their questions")
+    # The onset experiment again, then a permeability too large for the grid: the scale stays
+    # 0 to 250 degrees C (the base), the overshoot is said, and the first run is kept.
+    driver.find_element("id", "experiment-onset").click()
+    wait_for(site, "document.getElementById('model-name').textContent == 'raised_zone.dat'",
+             "the onset experiment again")
+    wait_for(site, complete, "the onset experiment's run")
+    set_field(driver, "p-permeability-value", 7)
+    wait_for(site, "parseFloat(document.getElementById('rayleigh').textContent) > 600",
+             "the Rayleigh number of permeability 7")
+    wait_for(site, complete, "the run with permeability 7")
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 250}, "the colour scale is %r, not 0 to 250" % scale)
+    legend = page_text(driver, "legend")
+    check("Outside the colour scale" in legend and "hotter than its top" in legend,
+          "the legend does not say the run passes the scale: %r" % legend)
+    check("permeability 0.1," in page_text(driver, "compare-title"),
+          "the first run was not kept: %r" % page_text(driver, "compare-title"))
+    check("too strong for the 31-node grid" in page_text(driver, "explain-text"),
+          "the explanation does not say the grid is overrun: %r" % page_text(driver, "explain-text"))
+    driver.find_element("id", "scale-widen").click()
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale["max"] > 250, "widening the scale left it at %r" % scale)
+    driver.find_element("id", "scale-widen").click()
+    driver.find_element("id", "scale-lock").click()
+    set_field(driver, "p-base_temperature_c-value", 300)
+    wait_for(site, complete, "the run with a base at 300 degrees C")
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 250}, "the locked scale moved to %r" % scale)
+    driver.find_element("id", "scale-lock").click()
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 300}, "unlocked, the scale is %r, not 0 to 300" % scale)
+    # No flow: permeability 0, Rayleigh 0, conduction alone.
+    driver.find_element("id", "p-permeability-none").click()
+    wait_for(site, "document.getElementById('rayleigh').textContent == '0'",
+             "a Rayleigh number of 0 with no flow")
+    check(page_text(driver, "explain-text").startswith("Conduction only"),
+          "no flow: %r" % page_text(driver, "explain-text"))
+
+
+def check_survey_and_link(site):
+    """A survey point clicked at the middle of the body section, its mark and its history;
+    the charts' tables; a link that reopens the set-up."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    driver = site.driver
+    complete = "document.getElementById('status').textContent.includes('Run complete')"
+    driver.execute_script("document.getElementById('section').scrollIntoView();")
+    area = driver.execute_script("return window.kaldor.stats.sectionArea")
+    canvas = driver.find_element("id", "section")
+    size = canvas.size
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int(area["x"] + area["w"] / 2 - size["width"] / 2),
+        int(area["y"] + area["h"] / 2 - size["height"] / 2)).click().perform()
+    survey = driver.find_element("id", "survey").get_attribute("value")
+    numbers = [float(v) for v in survey.split()]
+    check(len(numbers) == 2 and abs(numbers[0] - 15) < 0.3 and abs(numbers[1] - 5) < 0.3,
+          "a click at the middle of the section gave the survey point %r" % survey)
+    run_page_to_end(site, "the run with a clicked survey point")
+    check("survey points" in page_text(driver, "legend"), "the legend does not name the marks")
+    rows = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#history-table tbody tr'),"
+        " (r) => Array.from(r.cells, (c) => c.textContent));")
+    check(not driver.execute_script("return document.getElementById('history-figure').hidden") and
+          len(rows) == 5 and rows[0][0] == "0" and rows[-1][0] == "20000",
+          "the survey point's history table: %r" % rows)
+    if len(rows) == 5:
+        check(float(rows[0][1]) > 400, "the survey point in the body starts at %s C" % rows[0][1])
+    nusselt = driver.execute_script(
+        "return document.querySelectorAll('#nusselt-table tbody tr').length")
+    check(nusselt == 4, "the Nusselt chart's table has %d rows for 4 intervals" % nusselt)
+    # The link: the set-up in the address, reopened in a fresh page.
+    set_field(driver, "p-permeability-value", 0.45)
+    set_field(driver, "years", 15000)
+    driver.find_element("id", "copy-link").click()
+    link = driver.current_url
+    check("#" in link and "model=" in link, "the link %r holds no set-up" % link)
+    rayleigh = page_text(driver, "rayleigh")
+    driver.get("about:blank")
+    driver.get(link)
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const wait = () => window.kaldor ? window.kaldor.ready.then(() => done(true))"
+        "                                 : setTimeout(wait, 50);"
+        "wait();")
+    check(page_text(driver, "model-name") == "body.dat (from a link)",
+          "the link opened %r" % page_text(driver, "model-name"))
+    for field, wanted in [("years", "15000"), ("intervals", "4"), ("substeps", "50"),
+                          ("survey", survey), ("p-permeability-value", "0.45")]:
+        got = driver.find_element("id", field).get_attribute("value")
+        check(got == wanted, "the link's %s is %r, not %r" % (field, got, wanted))
+    check(page_text(driver, "rayleigh") == rayleigh, "the link's Rayleigh number differs")
+    driver.get(link.split("#")[0])
+    site.open()
 
 
 def download(site, folder, button_id, name):

@@ -332,13 +332,15 @@ function setModel(text, source, stem) {
 function keepRun() {
   const last = state.intervals[state.intervals.length - 1];
   if (!last) return;
-  const permeability = state.form.parameters.find((p) => p.name === 'permeability');
+  // The model the run was made with (the controls may have changed it since).
+  const form = state.runForm || state.form;
+  const permeability = form.parameters.find((p) => p.name === 'permeability');
   state.compare = {
-    form: state.form,
+    form,
     fields: last.fields,
-    survey: surveyPoints(),
+    survey: state.runSurvey || [],
     title: `Kept: ${state.stem}, ${permeability ? `permeability ${formatNumber(Number(permeability.value.toPrecision(4)))}, ` : ''}` +
-      `Rayleigh ${formatNumber(Number(state.form.rayleigh.toPrecision(4)))}, after ` +
+      `Rayleigh ${formatNumber(Number(form.rayleigh.toPrecision(4)))}, after ` +
       `${formatNumber(last.timeYr)} years (Nusselt ${last.summary.nusselt.toFixed(2)})`,
   };
   redraw();
@@ -484,6 +486,8 @@ async function begin() {
     return false;
   }
   showMessage('');
+  state.runForm = state.form;
+  state.runSurvey = surveyPoints();
   state.begun = true;
   state.finished = false;
   state.hasHistory = request.survey.length > 0;
@@ -609,6 +613,7 @@ function redraw() {
   }, contour);
   state.drawn = drawn;
   stats.range = { ...state.range };
+  stats.sectionArea = drawn.area;
   labelBoxes.section = drawn.labelBoxes;
   drawCompare(contour);
   drawCharts(survey);
