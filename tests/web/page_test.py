@@ -697,6 +697,48 @@ def check_downloads(args, site, work, downloads):
         Select(driver.find_element("id", "page-interval")).select_by_value(str(interval))
         name = "body_%03d_%s.svg" % (number, kind)
         same(name, download(site, downloads, "download-page", name), os.path.join(folder, name))
+
+    # The live picture with its title: a PNG as tall as the section and its title line, an
+    # SVG that names it.
+    import xml.etree.ElementTree as ElementTree
+    import matplotlib.image as image
+    height = driver.execute_script("return document.getElementById('section').clientHeight")
+    png = download(site, downloads, "download-png", "body_section_20000yr.png")
+    check(png.startswith(b"\x89PNG\r\n\x1a\n"), "the picture is not a PNG")
+    if png:
+        rows = image.imread(io.BytesIO(png), format="png").shape[0]
+        check(rows == height + 30, "the PNG is %d pixels tall, not %d" % (rows, height + 30))
+    svg = download(site, downloads, "download-svg", "body_section_20000yr.svg")
+    try:
+        root = ElementTree.fromstring(svg)
+        title = root.find("{http://www.w3.org/2000/svg}title")
+        check(root.tag == "{http://www.w3.org/2000/svg}svg" and title is not None and
+              title.text.startswith("KALDOR: body, after 20000 years"),
+              "the SVG's title is %r" % (title.text if title is not None else None))
+    except ElementTree.ParseError as e:
+        check(False, "the SVG does not parse: %s" % e)
+
+    # The model data file as changed on the page: the console program reads it and writes
+    # the page's own results file.
+    set_field(driver, "p-permeability-value", 0.75)
+    wait_for(site, "document.getElementById('status').textContent.includes('Run complete')",
+             "the run with permeability 0.75")
+    model = download(site, downloads, "download-model", "body.dat")
+    results = download(site, downloads, "download-results", "body.res")
+    with open(os.path.join(args.examples, "body.dat"), "rb") as f:
+        original = f.read()
+    check(model != original and b" 0.75 " in model.splitlines()[0],
+          "the downloaded model does not hold the changed permeability: %r" % model[:80])
+    changed = os.path.join(work, "changed")
+    os.makedirs(changed)
+    with open(os.path.join(changed, "body.dat"), "wb") as f:
+        f.write(model)
+    status, errors = console_run(args.kaldor, changed, "body.dat", console_answers(
+        7, "body.dat", "20000.", 4, 50, survey=survey, results="run.res"))
+    if check(status == 0, "kaldor on the downloaded model ended with %d: %s" % (status, errors)):
+        with open(os.path.join(changed, "run.res"), "rb") as f:
+            check(f.read() == results,
+                  "the console's run of the downloaded model differs from the page's results")
     errors = site.console_errors()
     check(not errors, "console errors: %s" % errors)
 
