@@ -715,6 +715,14 @@ def check_downloads(args, site, work, downloads):
         check(root.tag == "{http://www.w3.org/2000/svg}svg" and title is not None and
               title.text.startswith("KALDOR: body, after 20000 years"),
               "the SVG's title is %r" % (title.text if title is not None else None))
+        # Its lines and labels are vectors; the colour map alone is an image.
+        texts = ["".join(t.itertext()) for t in root.iter("{http://www.w3.org/2000/svg}text")]
+        paths = list(root.iter("{http://www.w3.org/2000/svg}path"))
+        images = list(root.iter("{http://www.w3.org/2000/svg}image"))
+        check("Distance across the section (km)" in texts and "Temperature (°C)" in texts and
+              "200°" in texts and len(paths) > 10 and len(images) == 1,
+              "the SVG holds %d texts (%r...), %d paths and %d images" % (
+                  len(texts), texts[:6], len(paths), len(images)))
     except ElementTree.ParseError as e:
         check(False, "the SVG does not parse: %s" % e)
 

@@ -5,7 +5,7 @@
 // number, so the page never works the model's numbers out itself.
 import { drawChart, SERIES_COLOURS } from './charts.js';
 import { RunWorker, run } from './kaldor_api.js';
-import { drawSection, formatNumber, sectionHeight } from './section_view.js';
+import { drawSection, formatNumber, sectionHeight, sectionSvg } from './section_view.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -1025,18 +1025,11 @@ function downloadPng() {
 
 function downloadSvg() {
   const section = $('section');
-  const w = section.clientWidth;
-  const h = section.clientHeight;
-  const escape = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
-  const svg = '<?xml version="1.0" encoding="UTF-8"?>\n' +
-    `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
-    `width="${w}" height="${h + 30}" viewBox="0 0 ${w} ${h + 30}">\n` +
-    `<title>${escape(pictureTitle())}</title>\n` +
-    `<rect width="${w}" height="${h + 30}" fill="#fff"/>\n` +
-    `<text x="10" y="20" font-family="system-ui, sans-serif" font-size="15" ` +
-    `font-weight="bold">${escape(pictureTitle())}</text>\n` +
-    `<image x="0" y="30" width="${w}" height="${h}" xlink:href="${section.toDataURL('image/png')}"/>\n` +
-    `<desc>${escape($('legend').textContent)}</desc>\n</svg>\n`;
+  const fields = state.intervals.length
+    ? state.intervals[state.intervals.length - 1].fields : state.initial;
+  const svg = sectionSvg(section.clientWidth, section.clientHeight, {
+    model: state.form, fields, range: state.range, flow: state.flow, survey: surveyPoints(),
+  }, (field, levels) => state.module.contourLines(field, levels), pictureTitle());
   downloadBlob(pictureName('svg'), new Blob([svg], { type: 'image/svg+xml' }));
 }
 

@@ -4,6 +4,7 @@
 // isotherms and stream lines are traced by the module's contouring, the one that draws the
 // console's pages (contourLines: for each level its polylines in node coordinates).
 import { COLOUR_TABLE, colourAt } from './colour_map.js';
+import { SvgContext } from './svg_context.js';
 import { fittingTicks, levelsBetween, niceStep } from './ticks.js';
 
 const NODES = 31;
@@ -18,6 +19,9 @@ function margins(width) {
 // The smallest height of the drawn section: a very flat section is drawn taller than it is
 // (a vertical exaggeration, said under the picture).
 const MIN_PLOT_HEIGHT = 150;
+
+// A path for the context: a Path2D on a canvas, the SVG context's own path otherwise.
+const newPath = (ctx) => (ctx.newPath ? ctx.newPath() : new Path2D());
 
 // The canvas's backing store at the screen's resolution; returns the context in CSS pixels.
 function prepare(canvas) {
@@ -161,7 +165,7 @@ function drawIsotherms(ctx, area, temperature, range, step, contourLines, avoid)
   const labels = [];
   ctx.save();
   ctx.font = SMALL_FONT;
-  const path = new Path2D();
+  const path = newPath(ctx);
   levels.forEach((level, index) => {
     const polylines = lines[index];
     if (polylines.length === 0) return;
@@ -211,8 +215,8 @@ function drawStreamLines(ctx, area, psi, contourLines) {
   const levels = [];
   for (let k = 1; k <= count; k++) levels.push((largest * k) / (count + 1));
   const lines = contourLines(psi, levels.concat(levels.map((v) => -v)));
-  const anticlockwise = new Path2D();
-  const clockwise = new Path2D();
+  const anticlockwise = newPath(ctx);
+  const clockwise = newPath(ctx);
   for (let k = 0; k < count; k++) {
     addPolylines(anticlockwise, lines[k], toCanvas);
     addPolylines(clockwise, lines[count + k], toCanvas);
@@ -231,7 +235,7 @@ function drawArrows(ctx, area, across, up) {
   const toCanvas = gridToCanvas(area);
   const spacing = Math.min(area.w, area.h) / (NODES - 1);
   const longest = 2 * spacing * 0.95;
-  const path = new Path2D();
+  const path = newPath(ctx);
   for (let j = 2; j < NODES - 1; j += 2) {
     for (let i = 2; i < NODES - 1; i += 2) {
       const n = j * NODES + i;
@@ -262,7 +266,7 @@ function drawOutline(ctx, area, model) {
   if (!model.outline || model.outline.length < 4) return;
   const sx = area.w / model.widthKm;
   const sy = area.h / model.depthKm;
-  const path = new Path2D();
+  const path = newPath(ctx);
   for (let k = 0; k < model.outline.length; k += 2) {
     const x = area.x + model.outline[k] * sx;
     const y = area.y + model.outline[k + 1] * sy;
@@ -458,6 +462,25 @@ export function sectionHeight(canvasWidth, widthKm, depthKm, least, most) {
 // the canvas (area, CSS pixels) and the boxes of the axes' and colour bar's labels.
 export function drawSection(canvas, view, contourLines) {
   const { ctx, width, height } = prepare(canvas);
+  return drawSectionOn(ctx, width, height, view, contourLines);
+}
+
+// The same picture as an SVG document width x height CSS pixels, under a title line:
+// the colour map an image, every line and label a vector.
+export function sectionSvg(width, height, view, contourLines, title) {
+  const titleHeight = 30;
+  const ctx = new SvgContext(width, height + titleHeight, title);
+  ctx.font = 'bold 15px system-ui, sans-serif';
+  ctx.fillStyle = '#111';
+  ctx.textBaseline = 'middle';
+  ctx.fillText(title, 10, titleHeight / 2);
+  ctx.textBaseline = 'alphabetic';
+  ctx.translate(0, titleHeight);
+  drawSectionOn(ctx, width, height, view, contourLines);
+  return ctx.toString();
+}
+
+function drawSectionOn(ctx, width, height, view, contourLines) {
   const area = plotArea(width, height, view.model.widthKm, view.model.depthKm);
   const f = view.fields;
   drawColourMap(ctx, area, f.temperature, view.range);
