@@ -22,7 +22,7 @@ own server and browser and stops them by their own process ids.
                    page are the bytes the console program and kaldor-export write; the model
                    data file downloaded after a change runs in the console program to the
                    page's own results file; the picture comes as a PNG and an SVG.
---check layout     at 390 x 844, 768 x 1024 and 1366 x 768, after a run: no element reaches
+--check layout     at 360 x 640, 390 x 844, 768 x 1024 and 1366 x 768, after a run: no element reaches
                    past the viewport's sides, no two visible pieces of text overlap, and no
                    two labels drawn on a canvas overlap or leave it; the ticks are spaced so
                    that their labels never touch. KALDOR_WEB_SCREENSHOTS=DIR keeps the
@@ -476,8 +476,10 @@ def check_page(args, site, work):
                  "the %s example" % example)
         for field, value in [("years", years), ("intervals", intervals), ("substeps", substeps)] + \
                 [("p-%s-value" % name, value) for name, value in changes.items()]:
+            # The field's text selected and typed over, as a user does (cleared alone, a
+            # parameter's field goes back to the model's value, and the typing would add to it).
             element = driver.find_element("id", field)
-            element.clear()
+            element.send_keys(Keys.CONTROL + "a")
             element.send_keys(value + Keys.TAB)
         driver.find_element("id", "step").click()
         wait_for(site, status_js + ".startsWith('Interval 1 of')", "the %s example's step" % example)
@@ -828,7 +830,7 @@ def check_layout(args, site, work):
     from selenium.webdriver.common.keys import Keys
     driver = site.driver
     shots = os.environ.get("KALDOR_WEB_SCREENSHOTS")
-    for width, height in [(390, 844), (768, 1024), (1366, 768)]:
+    for width, height in [(360, 640), (390, 844), (768, 1024), (1366, 768)]:
         name = "%d x %d" % (width, height)
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
