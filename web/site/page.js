@@ -600,7 +600,8 @@ function redraw() {
   const fields = last ? last.fields : state.initial;
   const canvas = $('section');
   const most = Math.max(260, Math.min(400, window.innerHeight * 0.55));
-  const height = sectionHeight(canvas.clientWidth, state.form.widthKm, state.form.depthKm, 240, most);
+  const least = canvas.clientWidth < 640 ? 210 : 240;
+  const height = sectionHeight(canvas.clientWidth, state.form.widthKm, state.form.depthKm, least, most);
   if (canvas.clientHeight !== height) canvas.style.height = `${height}px`;
   const survey = surveyPoints();
   const contour = (field, levels) => state.module.contourLines(field, levels);
