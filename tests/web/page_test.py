@@ -377,6 +377,21 @@ def check_page(args, site, work):
                    "download-png", "copy-link"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
 
+    # Each control says what it is (the table of parameter texts' sentence) and why it
+    # matters here; the run's numbers theirs from the table of quantities.
+    for element_id, words in [
+            ("p-permeability-help", ["Permeability of the whole section", "Rayleigh number"]),
+            ("p-base_temperature_c-help", ["Temperature at the base", "heat flowing into the base"]),
+            ("p-fluid-viscosity-help", ["Viscosity of the pore fluid", "Pa s"]),
+            ("p-body-conductivity-help", ["Thermal conductivity of the body", "W/(m K)"]),
+            ("p-sides-help", ["ticked", "left and right edges"]),
+            ("rayleigh-help", ["buoyancy", "about 10"])]:
+        shown = driver.execute_script(
+            "const e = document.getElementById(arguments[0]); return e ? e.textContent : null;",
+            element_id)
+        check(shown is not None and all(w.lower() in shown.lower() for w in words),
+              "%s says %r, not %r" % (element_id, shown, words))
+
     # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
     # the interval under way.
     status_js = "document.getElementById('status').textContent"
@@ -532,7 +547,7 @@ def page_text(driver, element_id):
 EXPERIMENTS = [
     ("onset", "raised_zone.dat", ["Below the onset", "close to 1"]),
     ("plume", "cell.dat", ["above the onset", "body's own heat"]),
-    ("fault", "fault.dat", ["above the onset", "below 1"]),
+    ("fault", "fault.dat", ["above the onset", "below 1"]),  # the base's help names the throw
     ("still", "layered.dat", ["nothing to start a flow"]),
 ]
 
@@ -550,6 +565,9 @@ def check_explanations(site):
                  "the %s experiment's model" % button)
         wait_for(site, complete, "the %s experiment's run" % button)
         shown = page_text(driver, "explain-text")
+        if button == "fault":
+            check("moved down by the throw" in page_text(driver, "p-base_temperature_c-help"),
+                  "the fault's base temperature does not say why its bottom row starts cooler")
         for word in words:
             check(word in shown, "%s: the explanation %r does not say %r" % (button, shown, word))
         check(page_text(driver, "experiments").count("?") >= 4,

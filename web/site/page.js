@@ -12,23 +12,25 @@ const $ = (id) => document.getElementById(id);
 // The controls the page offers, for the parameters the model has. Units are the model data
 // file's; the range is where the slider starts (a value outside it widens it). A log control
 // moves through powers of ten and has a "no flow" box for 0; a numeric one is a number field
-// alone. help: a plain sentence or two on what the parameter is and why it matters here.
+// alone. help: a plain sentence or two on why the parameter matters here, after the table of
+// parameter texts' sentence on what it is (a check box's help stands alone: that sentence
+// speaks of the file's numbers).
 const CONDUCTIVITY_NOTE = (v) => `${(v * 0.4184).toFixed(2)} W/(m K)`;
 const CONTROLS = [
   { name: 'permeability', label: 'Permeability', unit: '× 10⁻¹¹ cm²', log: true, min: 0.01,
     max: 100, step: 0.01, note: (v) => `${powerOfTen(v * 1e-15)} m²`,
-    help: () => 'How easily the fluid moves through the pores of the rock. The Rayleigh number ' +
-      'grows in proportion, so each step of ten can turn a still section into a convecting ' +
-      'one. "No flow" leaves conduction alone.' },
+    help: () => 'It says how easily the fluid moves through the pores of the rock. The ' +
+      'Rayleigh number grows in proportion, so each step of ten can turn a still section ' +
+      'into a convecting one.' },
   { name: 'base_temperature_c', label: 'Temperature at the base', unit: '°C', min: 0, max: 1000,
     step: 1, help: (form) => baseHelp(form) },
   { name: 'body.temperature_c', label: 'Body temperature', unit: '°C', min: 0, max: 1500, step: 1,
-    help: () => 'The warm body\'s starting temperature. It then cools, by conduction and by ' +
-      'the fluid its heat sets rising above it.' },
+    help: () => 'The body then cools, by conduction and by the fluid its heat sets rising ' +
+      'above it.' },
   { name: 'body.conductivity', label: 'Body conductivity', unit: 'mcal/(cm s °C)', min: 1,
     max: 20, step: 0.1, note: CONDUCTIVITY_NOTE,
-    help: () => 'How well the body conducts heat (1 mcal/(cm s °C) = 0.418 W/(m K)). ' +
-      'A body that conducts better than its host draws the isotherms towards it.' },
+    help: () => '1 mcal/(cm s °C) = 0.418 W/(m K). A body that conducts better than its host ' +
+      'draws the isotherms towards it.' },
   { pattern: /^layer(\d+)\.conductivity$/, label: (m) => `Layer ${m[1]} conductivity`,
     unit: 'mcal/(cm s °C)', min: 1, max: 20, step: 0.1, note: CONDUCTIVITY_NOTE,
     help: (form, m) => (m[1] === '1'
@@ -37,12 +39,11 @@ const CONTROLS = [
       : '') },
   { pattern: /^layer(\d+)\.base_km$/, label: (m) => `Layer ${m[1]} base depth`, unit: 'km',
     numeric: true, step: 0.001,
-    help: (form, m) => (m[1] === '1'
-      ? 'Where each layer ends, below the surface; the last reaches the base.' : '') },
+    help: () => '' },
   { name: 'fluid.viscosity', label: 'Fluid viscosity', unit: '× 10⁻³ poise', numeric: true,
     step: 0.01, note: (v) => `${powerOfTen(v * 1e-4)} Pa s`,
-    help: () => 'How sluggish the pore fluid is (water between 100 and 200 °C: about ' +
-      '1.3 to 2.8 × 10⁻⁴ Pa s). The Rayleigh number falls in proportion as it rises.' },
+    help: () => 'Water between 100 and 200 °C has about 1.3 to 2.8 × 10⁻⁴ Pa s. The ' +
+      'Rayleigh number falls in proportion as the viscosity rises.' },
   { name: 'depth_km', label: 'Section depth', unit: 'km', min: 1, max: 30, step: 0.1,
     help: () => 'A deeper section holds more buoyant fluid: the Rayleigh number grows with ' +
       'the depth.' },
@@ -67,11 +68,11 @@ const CONTROLS = [
 // zone (kind 2), a fixed heat flow into the base otherwise.
 function baseHelp(form) {
   if (form.anomalyKind === 2) {
-    return 'The base is held at this temperature (°C; a step of 1 °C is a step of 1 K). ' +
-      'The Rayleigh number grows in proportion to it.';
+    return 'Here the base is held at it (a step of 1 °C is a step of 1 K). The Rayleigh ' +
+      'number grows in proportion to it.';
   }
-  let text = 'Sets the heat flowing into the base: the base conductivity times this ' +
-    'temperature over the depth. The base itself may warm or cool as the run goes on. ' +
+  let text = 'Here that makes the heat flowing into the base the base conductivity times ' +
+    'this temperature over the depth; the base itself may warm or cool as the run goes on. ' +
     'The Rayleigh number grows in proportion to it.';
   if (form.anomalyKind === 1) {
     text += ' Below the fault the rock and its starting temperatures are moved down by the ' +
@@ -164,7 +165,9 @@ function inputId(name) {
 
 function helpFor(c, p) {
   const m = c.pattern ? p.name.match(c.pattern) : null;
-  return c.help ? c.help(state.form, m) : '';
+  const why = c.help ? c.help(state.form, m) : '';
+  if (c.checkbox || !p.description) return why;
+  return why ? `${p.description} ${why}` : p.description;
 }
 
 function buildControls() {
@@ -179,7 +182,7 @@ function buildControls() {
     const box = document.createElement('div');
     box.className = 'control';
     const help = helpFor(c, p);
-    const helpHtml = help ? `<p class="help" id="${id}-help">${help}</p>` : '';
+    const helpHtml = help ? `<p class="help" id="${id}-help"></p>` : '';
     if (c.checkbox) {
       box.innerHTML = `<label class="check"><input type="checkbox" id="${id}"> ${c.label}</label>` +
         helpHtml;
@@ -187,6 +190,7 @@ function buildControls() {
       input.checked = p.value === 1;
       input.addEventListener('change', () => changeParameter(p.name, input.checked ? 1 : 0));
       holder.appendChild(box);
+      if (help) $(`${id}-help`).textContent = help;
       continue;
     }
     if (c.numeric) {
@@ -207,6 +211,7 @@ function buildControls() {
         changeParameter(p.name, Number(number.value));
       });
       holder.appendChild(box);
+      if (help) $(`${id}-help`).textContent = help;
       continue;
     }
     // A log control's slider holds the power of ten; its number field the value itself.
@@ -264,6 +269,7 @@ function buildControls() {
       changeParameter(p.name, value);
     });
     holder.appendChild(box);
+    if (help) $(`${id}-help`).textContent = help;
   }
 }
 
