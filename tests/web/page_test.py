@@ -589,6 +589,10 @@ def check_explanations(site):
           "the legend does not say the run passes the scale: %r" % legend)
     check("permeability 0.1," in page_text(driver, "compare-title"),
           "the first run was not kept: %r" % page_text(driver, "compare-title"))
+    heads = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#heat-flow-table th'), (h) => h.textContent)")
+    check(heads == ["Distance (km)", "Heat flow (HFU)", "Kept run (HFU)"],
+          "the heat flow's table beside a kept run has the columns %r" % heads)
     check("too strong for the 31-node grid" in page_text(driver, "explain-text"),
           "the explanation does not say the grid is overrun: %r" % page_text(driver, "explain-text"))
     driver.find_element("id", "scale-widen").click()

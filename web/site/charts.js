@@ -77,6 +77,12 @@ export function drawChart(canvas, chart) {
   const allY = chart.series.flatMap((s) => s.y);
   const xr = chart.xRange ? { min: chart.xRange[0], max: chart.xRange[1] } : extent(allX, true);
   const yr = extent(allY, chart.yFromZero !== false);
+  // Room at the top for the legend, so that it covers no data.
+  const named = chart.series.filter((s) => s.label && s.x.length);
+  if (named.length && area.h > 0) {
+    const legendHeight = named.length * 16 + 6;
+    yr.max += ((yr.max - yr.min) * legendHeight) / Math.max(area.h - legendHeight, area.h / 2);
+  }
   const yStep = niceStep(yr.max - yr.min, Math.max(2, Math.min(4, Math.floor(area.h / 30))));
   yr.min = Math.floor(yr.min / yStep) * yStep;
   yr.max = Math.ceil(yr.max / yStep) * yStep;
@@ -155,7 +161,6 @@ export function drawChart(canvas, chart) {
   }
   ctx.restore();
   // The legend, top right inside the frame.
-  const named = chart.series.filter((s) => s.label);
   ctx.font = FONT;
   ctx.textAlign = 'right';
   ctx.textBaseline = 'middle';

@@ -344,6 +344,9 @@ function keepRun() {
   state.compare = {
     form,
     fields: last.fields,
+    heatFlow: Array.from(last.heatFlow),
+    times: state.intervals.map((iv) => iv.timeYr),
+    nusselt: state.intervals.map((iv) => iv.summary.nusselt),
     survey: state.runSurvey || [],
     title: `Kept: ${state.stem}, ${permeability ? `permeability ${formatNumber(Number(permeability.value.toPrecision(4)))}, ` : ''}` +
       `Rayleigh ${formatNumber(Number(form.rayleigh.toPrecision(4)))}, after ` +
@@ -791,7 +794,9 @@ function quantityName(name, capital = false) {
 
 // "Largest fluid speed over the nodes (cm year⁻¹)", the units kept on one line.
 function quantityTitle(name) {
-  const units = unitsText(name).replaceAll(' ', '\u00a0');
+  // Heat flows also in the heat flow unit the numbers beside the picture use.
+  const hfu = state.quantities[name]?.units === '1e-6 cal cm-2 s-1' ? 'HFU = ' : '';
+  const units = hfu + unitsText(name).replaceAll(' ', '\u00a0');
   return units ? `${quantityName(name, true)} (${units})` : quantityName(name, true);
 }
 
@@ -851,9 +856,19 @@ function drawCharts(survey) {
                         dash: [6, 4], label: 'conduction alone' });
     }
   }
-  fillTable('heat-flow-table', ['Distance (km)', `Heat flow (HFU)`],
+  // The kept run's curves beside the current run's, dotted.
+  const kept = state.compare;
+  if (kept) {
+    heatSeries.push({ x: kept.heatFlow.map((_, i) => (i * kept.form.widthKm) / 30),
+                      y: kept.heatFlow, colour: SERIES_COLOURS[3], dash: [2, 3],
+                      label: 'kept run' });
+  }
+  const heatHeads = ['Distance (km)', 'Heat flow (HFU)'];
+  if (kept && last) heatHeads.push('Kept run (HFU)');
+  fillTable('heat-flow-table', heatHeads,
             last ? Array.from(last.heatFlow, (q, i) => [formatNumber((i * width) / 30),
-                                                        q.toFixed(3)]) : []);
+                                                        q.toFixed(3)]
+              .concat(kept ? [kept.heatFlow[i].toFixed(3)] : [])) : []);
   labelBoxes['heat-flow-chart'] = drawChart($('heat-flow-chart'), {
     title: quantityTitle('surface_heat_flow_hfu'),
     xLabel: 'Distance (km)',
@@ -874,7 +889,10 @@ function drawCharts(survey) {
     title: quantityTitle('nusselt'),
     xLabel: timeLabel,
     series: [{ x: times, y: state.intervals.map((iv) => iv.summary.nusselt),
-               colour: SERIES_COLOURS[0], markers: true }],
+               colour: SERIES_COLOURS[0], markers: true,
+               label: kept && times.length ? 'this run' : null }]
+      .concat(kept && times.length ? [{ x: kept.times, y: kept.nusselt, colour: SERIES_COLOURS[3],
+                                        dash: [2, 3], markers: true, label: 'kept run' }] : []),
     empty: 'after the first interval',
   });
   labelBoxes['speed-chart'] = drawChart($('speed-chart'), {
