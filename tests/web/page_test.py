@@ -666,6 +666,17 @@ def check_survey_and_link(site):
         got = driver.find_element("id", field).get_attribute("value")
         check(got == wanted, "the link's %s is %r, not %r" % (field, got, wanted))
     check(page_text(driver, "rayleigh") == rayleigh, "the link's Rayleigh number differs")
+    # A link whose model cannot be read says so and opens the first example.
+    driver.get("about:blank")
+    driver.get(link.split("#")[0] + "#model=%20%20garbage")
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const wait = () => window.kaldor ? window.kaldor.ready.then(() => done(true))"
+        "                                 : setTimeout(wait, 50);"
+        "wait();")
+    check("link's model could not be opened" in page_text(driver, "message") and
+          page_text(driver, "model-name") == "body.dat",
+          "a bad link: %r, %r" % (page_text(driver, "message"), page_text(driver, "model-name")))
     driver.get(link.split("#")[0])
     site.open()
 

@@ -1235,9 +1235,11 @@ async function start() {
     for (const drawer of document.querySelectorAll('details.drawer')) drawer.open = false;
   }
   if (!openLink()) {
+    const refused = window.location.hash ? $('message').textContent : '';
     const first = examples.find((e) => e.name === 'body') || examples[0];
     $('example').value = first.name;
     await chooseExample(first);
+    if (refused) showMessage(`The link's model could not be opened: ${refused}`);
   }
 
   $('example').addEventListener('change', () => {
