@@ -585,7 +585,8 @@ def check_explanations(site):
     scale = driver.execute_script("return window.kaldor.stats.range")
     check(scale == {"min": 0, "max": 250}, "the colour scale is %r, not 0 to 250" % scale)
     legend = page_text(driver, "legend")
-    check("Outside the colour scale" in legend and "hotter than its top" in legend,
+    check("0 to 250 °C (the model's bounds)" in legend and
+          "Outside the colour scale" in legend and "hotter than its top" in legend,
           "the legend does not say the run passes the scale: %r" % legend)
     check("permeability 0.1," in page_text(driver, "compare-title"),
           "the first run was not kept: %r" % page_text(driver, "compare-title"))

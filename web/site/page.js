@@ -939,7 +939,11 @@ function showStatus(last, drawn) {
   }
   $('status').textContent = status;
   const step = formatNumber(drawn.isothermStep);
-  let legend = `Colours: temperature. White lines: isotherms every ${step} ${unitsText('temperature_C')}.`;
+  const scale = state.lockedRange ? 'locked' : $('scale-widen').checked ? 'widened to the run'
+    : 'the model\'s bounds';
+  let legend = `Colours: temperature, ${formatNumber(Number(state.range.min.toPrecision(4)))} to ` +
+    `${formatNumber(Number(state.range.max.toPrecision(4)))} °C (${scale}). White lines: ` +
+    `isotherms every ${step} ${unitsText('temperature_C')}.`;
   if (state.flow === 'arrows') {
     legend += drawn.flow
       ? ` Arrows: the fluid's velocity, the longest ${drawn.largestSpeed.toFixed(2)} ` +
