@@ -514,7 +514,7 @@ def check_page(args, site, work):
 
     # A value the model cannot take is reported and the control goes back.
     number = driver.find_element("id", "p-body-temperature_c-value")
-    number.clear()
+    number.send_keys(Keys.CONTROL + "a")
     number.send_keys("123456789" + Keys.ENTER)
     message = driver.execute_script("return document.getElementById('message').textContent")
     check("body.temperature_c" in message, "a body temperature of 123456789 gave %r" % message)
