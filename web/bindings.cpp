@@ -18,6 +18,7 @@
 #include "contouring/contour_grid.h"
 #include "contouring/contour_trace.h"
 #include "core/errors.h"
+#include "formats/parameter_texts.h"
 #include "model/anomaly.h"
 #include "model/interval_quantities.h"
 #include "model/model_numbers.h"
@@ -175,6 +176,8 @@ val form_object(const ModelForm& form) {
     parameter.set("integer", p.integer);
     parameter.set("width", p.width);
     parameter.set("decimals", p.decimals);
+    // What the parameter is, in the sentence of the table of parameter texts.
+    parameter.set("description", std::string(parameter_text(p.name).description));
     parameters.call<void>("push", parameter);
   }
   result.set("parameters", parameters);

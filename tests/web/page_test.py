@@ -10,12 +10,23 @@ own server and browser and stops them by their own process ids.
                    file, and notes the console's notes on standard error, with their codes;
                    a model or a run the console refuses rejects the promise with the reason.
 --check page       the page loads with no console error; every control is reached with the
-                   Tab key; moving the permeability slider with the arrow keys changes the
-                   Rayleigh number shown in proportion and, after Run (pressed with the
-                   keyboard), the picture (screenshots compared); a model the module refuses
-                   is reported on the page.
+                   Tab key; moving the permeability slider (a log scale) with the arrow keys
+                   changes the Rayleigh number shown in proportion and, after Run (pressed
+                   with the keyboard), the picture (screenshots compared); a change after a
+                   finished run keeps it for comparison and runs again; Step after the end
+                   says so; the experiments, the panel that explains the model, the colour
+                   scale fixed from the model's bounds, the no-flow box, survey points
+                   clicked on the section, the charts' data tables and a link that reopens
+                   the set-up; a model the module refuses is reported on the page.
 --check downloads  the results file, the summary CSV and classic pages downloaded from the
-                   page are the bytes the console program and kaldor-export write.
+                   page are the bytes the console program and kaldor-export write; the model
+                   data file downloaded after a change runs in the console program to the
+                   page's own results file; the picture comes as a PNG and an SVG.
+--check layout     at 360 x 640, 390 x 844, 768 x 1024 and 1366 x 768, after a run: no element reaches
+                   past the viewport's sides, no two visible pieces of text overlap, and no
+                   two labels drawn on a canvas overlap or leave it; the ticks are spaced so
+                   that their labels never touch. KALDOR_WEB_SCREENSHOTS=DIR keeps the
+                   screenshots (layout_390x844.png, ...).
 
 Usage: page_test.py --check NAME --site DIR --kaldor KALDOR --kaldor-export KALDOR_EXPORT
                     --examples DIR
@@ -354,14 +365,32 @@ def check_page(args, site, work):
     # Every control is reached with the Tab key.
     reached = set()
     driver.execute_script("document.activeElement.blur(); window.focus();")
-    for _ in range(80):
+    for _ in range(130):
         press(driver, Keys.TAB)
         reached.add(driver.execute_script(
             "const e = document.activeElement; return e.id || e.name || e.tagName;"))
     for wanted in ["example", "model-file", "years", "intervals", "substeps", "survey", "run", "step",
                    "reset", "p-permeability", "p-permeability-value", "p-base_temperature_c",
-                   "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow"]:
+                   "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow",
+                   "p-permeability-none", "p-layer1-base_km-value", "p-fluid-viscosity-value",
+                   "experiment-onset", "scale-widen", "scale-lock", "download-model",
+                   "download-png", "copy-link"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
+
+    # Each control says what it is (the table of parameter texts' sentence) and why it
+    # matters here; the run's numbers theirs from the table of quantities.
+    for element_id, words in [
+            ("p-permeability-help", ["Permeability of the whole section", "Rayleigh number"]),
+            ("p-base_temperature_c-help", ["Temperature at the base", "heat flowing into the base"]),
+            ("p-fluid-viscosity-help", ["Viscosity of the pore fluid", "Pa s"]),
+            ("p-body-conductivity-help", ["Thermal conductivity of the body", "W/(m K)"]),
+            ("p-sides-help", ["ticked", "left and right edges"]),
+            ("rayleigh-help", ["buoyancy", "about 10"])]:
+        shown = driver.execute_script(
+            "const e = document.getElementById(arguments[0]); return e ? e.textContent : null;",
+            element_id)
+        check(shown is not None and all(w.lower() in shown.lower() for w in words),
+              "%s says %r, not %r" % (element_id, shown, words))
 
     # Step runs one interval, Reset goes back to the initial state, Pause stops a run after
     # the interval under way.
@@ -405,20 +434,33 @@ def check_page(args, site, work):
     # The permeability slider moved with the keyboard: the Rayleigh number follows it.
     slider = driver.find_element("id", "p-permeability")
     driver.execute_script("arguments[0].focus();", slider)
+    # The slider holds the power of ten: 20 steps of a hundredth of a decade from 0.30.
     for _ in range(20):
         press(driver, Keys.ARROW_RIGHT)
-    permeability = float(slider.get_attribute("value"))
-    check(abs(permeability - 0.5) < 1e-9, "20 steps right from 0.30 gave %s, not 0.50" % permeability)
-    check(float(driver.find_element("id", "p-permeability-value").get_attribute("value")) ==
-          permeability, "the permeability's number field does not follow its slider")
+    check(abs(float(slider.get_attribute("value")) - (-0.32)) < 1e-9,
+          "20 steps right from 10^-0.52 gave 10^%s" % slider.get_attribute("value"))
+    permeability = float(driver.find_element("id", "p-permeability-value").get_attribute("value"))
+    check(permeability == 0.48, "20 steps right from 0.30 gave %s, not 0.48" % permeability)
     rayleigh_after = float(driver.find_element("id", "rayleigh").text)
     check(abs(rayleigh_after / rayleigh_before - permeability / 0.3) < 2e-3,
           "the Rayleigh number went from %s to %s as the permeability went from 0.3 to %s" % (
               rayleigh_before, rayleigh_after, permeability))
-    check(driver.execute_script("return document.getElementById('status').textContent")
-          .startswith("The initial state"), "a changed model did not reset the run")
+    # The finished run is kept for comparison and the changed model runs at once.
+    kept = driver.execute_script(
+        "return document.getElementById('compare').hidden ? '' :"
+        " document.getElementById('compare-title').textContent")
+    match = re.match(r"Kept: body, permeability ([0-9.]+), .*after 20000 years", kept)
+    check(match is not None and float(match.group(1)) < 0.48,
+          "the finished run was not kept for comparison: %r" % kept)
+    check(not driver.execute_script("return " + status_js).startswith("The initial state"),
+          "a change after a finished run did not start a new run")
 
     run_page_to_end(site, "the run with a larger permeability")
+    # Step after the end says so and goes nowhere.
+    driver.find_element("id", "step").click()
+    status = driver.execute_script("return " + status_js)
+    check("Interval 4 of 4" in status and "Step goes no further" in status,
+          "Step after the end: %r" % status)
     picture_after = canvas_png(site, "section")
     changed = differing_pixels(picture_before, picture_after)
     check(changed > 0.05, "the picture changed in only %.1f%% of its pixels" % (100 * changed))
@@ -449,8 +491,10 @@ def check_page(args, site, work):
                  "the %s example" % example)
         for field, value in [("years", years), ("intervals", intervals), ("substeps", substeps)] + \
                 [("p-%s-value" % name, value) for name, value in changes.items()]:
+            # The field's text selected and typed over, as a user does (cleared alone, a
+            # parameter's field goes back to the model's value, and the typing would add to it).
             element = driver.find_element("id", field)
-            element.clear()
+            element.send_keys(Keys.CONTROL + "a")
             element.send_keys(value + Keys.TAB)
         driver.find_element("id", "step").click()
         wait_for(site, status_js + ".startsWith('Interval 1 of')", "the %s example's step" % example)
@@ -462,9 +506,15 @@ def check_page(args, site, work):
     wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
              "the body example again")
 
+    check_explanations(site)
+    Select(driver.find_element("id", "example")).select_by_value("body")
+    wait_for(site, "document.getElementById('model-name').textContent == 'body.dat'",
+             "the body example again")
+    check_survey_and_link(site)
+
     # A value the model cannot take is reported and the control goes back.
     number = driver.find_element("id", "p-body-temperature_c-value")
-    number.clear()
+    number.send_keys(Keys.CONTROL + "a")
     number.send_keys("123456789" + Keys.ENTER)
     message = driver.execute_script("return document.getElementById('message').textContent")
     check("body.temperature_c" in message, "a body temperature of 123456789 gave %r" % message)
@@ -479,6 +529,157 @@ def check_page(args, site, work):
              "the report on a bad model file")
     errors = site.console_errors()
     check(not errors, "console errors: %s" % errors)
+
+
+def set_field(driver, element_id, value):
+    """A value typed into a field whole, as a user selecting its text and typing does."""
+    driver.execute_script(
+        "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+        "e.dispatchEvent(new Event('change'));", element_id, str(value))
+
+
+def page_text(driver, element_id):
+    return driver.execute_script("return document.getElementById(arguments[0]).textContent",
+                                 element_id)
+
+
+# The experiments: (button, the model it opens, words of the explanation after its run).
+EXPERIMENTS = [
+    ("onset", "raised_zone.dat", ["Below the onset", "close to 1"]),
+    ("plume", "cell.dat", ["above the onset", "body's own heat"]),
+    ("fault", "fault.dat", ["above the onset", "below 1"]),  # the base's help names the throw
+    ("still", "layered.dat", ["nothing to start a flow"]),
+]
+
+
+def check_explanations(site):
+    """Each experiment is one click away and the panel explains its run; the colour scale
+    stays at the model's bounds and says where a run passes them; the no-flow box."""
+    driver = site.driver
+    complete = "document.getElementById('status').textContent.includes('Run complete')"
+    for button, model, words in EXPERIMENTS:
+        driver.execute_script("for (const d of document.querySelectorAll('details.drawer'))"
+                              " d.open = true;")
+        driver.find_element("id", "experiment-" + button).click()
+        wait_for(site, "document.getElementById('model-name').textContent == '%s'" % model,
+                 "the %s experiment's model" % button)
+        wait_for(site, complete, "the %s experiment's run" % button)
+        shown = page_text(driver, "explain-text")
+        if button == "fault":
+            check("moved down by the throw" in page_text(driver, "p-base_temperature_c-help"),
+                  "the fault's base temperature does not say why its bottom row starts cooler")
+        for word in words:
+            check(word in shown, "%s: the explanation %r does not say %r" % (button, shown, word))
+        check(page_text(driver, "experiments").count("?") >= 4,
+              "the experiments do not ask their questions")
+    # The onset experiment again, then a permeability too large for the grid: the scale stays
+    # 0 to 250 degrees C (the base), the overshoot is said, and the first run is kept.
+    driver.find_element("id", "experiment-onset").click()
+    wait_for(site, "document.getElementById('model-name').textContent == 'raised_zone.dat'",
+             "the onset experiment again")
+    wait_for(site, complete, "the onset experiment's run")
+    set_field(driver, "p-permeability-value", 7)
+    wait_for(site, "parseFloat(document.getElementById('rayleigh').textContent) > 600",
+             "the Rayleigh number of permeability 7")
+    wait_for(site, complete, "the run with permeability 7")
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 250}, "the colour scale is %r, not 0 to 250" % scale)
+    legend = page_text(driver, "legend")
+    check("0 to 250 °C (the model's bounds)" in legend and
+          "Outside the colour scale" in legend and "hotter than its top" in legend,
+          "the legend does not say the run passes the scale: %r" % legend)
+    check("permeability 0.1," in page_text(driver, "compare-title"),
+          "the first run was not kept: %r" % page_text(driver, "compare-title"))
+    heads = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#heat-flow-table th'), (h) => h.textContent)")
+    check(heads == ["Distance (km)", "Heat flow (HFU)", "Kept run (HFU)"],
+          "the heat flow's table beside a kept run has the columns %r" % heads)
+    check("too strong for the 31-node grid" in page_text(driver, "explain-text"),
+          "the explanation does not say the grid is overrun: %r" % page_text(driver, "explain-text"))
+    driver.find_element("id", "scale-widen").click()
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale["max"] > 250, "widening the scale left it at %r" % scale)
+    driver.find_element("id", "scale-widen").click()
+    driver.find_element("id", "scale-lock").click()
+    set_field(driver, "p-base_temperature_c-value", 300)
+    wait_for(site, complete, "the run with a base at 300 degrees C")
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 250}, "the locked scale moved to %r" % scale)
+    driver.find_element("id", "scale-lock").click()
+    scale = driver.execute_script("return window.kaldor.stats.range")
+    check(scale == {"min": 0, "max": 300}, "unlocked, the scale is %r, not 0 to 300" % scale)
+    # No flow: permeability 0, Rayleigh 0, conduction alone.
+    driver.find_element("id", "p-permeability-none").click()
+    wait_for(site, "document.getElementById('rayleigh').textContent == '0'",
+             "a Rayleigh number of 0 with no flow")
+    check(page_text(driver, "explain-text").startswith("Conduction only"),
+          "no flow: %r" % page_text(driver, "explain-text"))
+
+
+def check_survey_and_link(site):
+    """A survey point clicked at the middle of the body section, its mark and its history;
+    the charts' tables; a link that reopens the set-up."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    driver = site.driver
+    complete = "document.getElementById('status').textContent.includes('Run complete')"
+    driver.execute_script("document.getElementById('section').scrollIntoView();")
+    area = driver.execute_script("return window.kaldor.stats.sectionArea")
+    canvas = driver.find_element("id", "section")
+    size = canvas.size
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int(area["x"] + area["w"] / 2 - size["width"] / 2),
+        int(area["y"] + area["h"] / 2 - size["height"] / 2)).click().perform()
+    survey = driver.find_element("id", "survey").get_attribute("value")
+    numbers = [float(v) for v in survey.split()]
+    check(len(numbers) == 2 and abs(numbers[0] - 15) < 0.3 and abs(numbers[1] - 5) < 0.3,
+          "a click at the middle of the section gave the survey point %r" % survey)
+    run_page_to_end(site, "the run with a clicked survey point")
+    check("survey points" in page_text(driver, "legend"), "the legend does not name the marks")
+    rows = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#history-table tbody tr'),"
+        " (r) => Array.from(r.cells, (c) => c.textContent));")
+    check(not driver.execute_script("return document.getElementById('history-figure').hidden") and
+          len(rows) == 5 and rows[0][0] == "0" and rows[-1][0] == "20000",
+          "the survey point's history table: %r" % rows)
+    if len(rows) == 5:
+        check(float(rows[0][1]) > 400, "the survey point in the body starts at %s C" % rows[0][1])
+    nusselt = driver.execute_script(
+        "return document.querySelectorAll('#nusselt-table tbody tr').length")
+    check(nusselt == 4, "the Nusselt chart's table has %d rows for 4 intervals" % nusselt)
+    # The link: the set-up in the address, reopened in a fresh page.
+    set_field(driver, "p-permeability-value", 0.45)
+    set_field(driver, "years", 15000)
+    driver.find_element("id", "copy-link").click()
+    link = driver.current_url
+    check("#" in link and "model=" in link, "the link %r holds no set-up" % link)
+    rayleigh = page_text(driver, "rayleigh")
+    driver.get("about:blank")
+    driver.get(link)
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const wait = () => window.kaldor ? window.kaldor.ready.then(() => done(true))"
+        "                                 : setTimeout(wait, 50);"
+        "wait();")
+    check(page_text(driver, "model-name") == "body.dat (from a link)",
+          "the link opened %r" % page_text(driver, "model-name"))
+    for field, wanted in [("years", "15000"), ("intervals", "4"), ("substeps", "50"),
+                          ("survey", survey), ("p-permeability-value", "0.45")]:
+        got = driver.find_element("id", field).get_attribute("value")
+        check(got == wanted, "the link's %s is %r, not %r" % (field, got, wanted))
+    check(page_text(driver, "rayleigh") == rayleigh, "the link's Rayleigh number differs")
+    # A link whose model cannot be read says so and opens the first example.
+    driver.get("about:blank")
+    driver.get(link.split("#")[0] + "#model=%20%20garbage")
+    driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const wait = () => window.kaldor ? window.kaldor.ready.then(() => done(true))"
+        "                                 : setTimeout(wait, 50);"
+        "wait();")
+    check("link's model could not be opened" in page_text(driver, "message") and
+          page_text(driver, "model-name") == "body.dat",
+          "a bad link: %r, %r" % (page_text(driver, "message"), page_text(driver, "model-name")))
+    driver.get(link.split("#")[0])
+    site.open()
 
 
 def download(site, folder, button_id, name):
@@ -532,13 +733,187 @@ def check_downloads(args, site, work, downloads):
         Select(driver.find_element("id", "page-interval")).select_by_value(str(interval))
         name = "body_%03d_%s.svg" % (number, kind)
         same(name, download(site, downloads, "download-page", name), os.path.join(folder, name))
+
+    # The live picture with its title: a PNG as tall as the section and its title line, an
+    # SVG that names it.
+    import xml.etree.ElementTree as ElementTree
+    import matplotlib.image as image
+    height = driver.execute_script("return document.getElementById('section').clientHeight")
+    png = download(site, downloads, "download-png", "body_section_20000yr.png")
+    check(png.startswith(b"\x89PNG\r\n\x1a\n"), "the picture is not a PNG")
+    if png:
+        rows = image.imread(io.BytesIO(png), format="png").shape[0]
+        check(rows == height + 30, "the PNG is %d pixels tall, not %d" % (rows, height + 30))
+    svg = download(site, downloads, "download-svg", "body_section_20000yr.svg")
+    try:
+        root = ElementTree.fromstring(svg)
+        title = root.find("{http://www.w3.org/2000/svg}title")
+        check(root.tag == "{http://www.w3.org/2000/svg}svg" and title is not None and
+              title.text.startswith("KALDOR: body, after 20000 years"),
+              "the SVG's title is %r" % (title.text if title is not None else None))
+        # Its lines and labels are vectors; the colour map alone is an image.
+        texts = ["".join(t.itertext()) for t in root.iter("{http://www.w3.org/2000/svg}text")]
+        paths = list(root.iter("{http://www.w3.org/2000/svg}path"))
+        images = list(root.iter("{http://www.w3.org/2000/svg}image"))
+        check("Distance across the section (km)" in texts and "Temperature (°C)" in texts and
+              "200°" in texts and len(paths) > 10 and len(images) == 1,
+              "the SVG holds %d texts (%r...), %d paths and %d images" % (
+                  len(texts), texts[:6], len(paths), len(images)))
+    except ElementTree.ParseError as e:
+        check(False, "the SVG does not parse: %s" % e)
+
+    # The model data file as changed on the page: the console program reads it and writes
+    # the page's own results file.
+    set_field(driver, "p-permeability-value", 0.75)
+    wait_for(site, "document.getElementById('status').textContent.includes('Run complete')",
+             "the run with permeability 0.75")
+    model = download(site, downloads, "download-model", "body.dat")
+    results = download(site, downloads, "download-results", "body.res")
+    with open(os.path.join(args.examples, "body.dat"), "rb") as f:
+        original = f.read()
+    check(model != original and b" 0.75 " in model.splitlines()[0],
+          "the downloaded model does not hold the changed permeability: %r" % model[:80])
+    changed = os.path.join(work, "changed")
+    os.makedirs(changed)
+    with open(os.path.join(changed, "body.dat"), "wb") as f:
+        f.write(model)
+    status, errors = console_run(args.kaldor, changed, "body.dat", console_answers(
+        7, "body.dat", "20000.", 4, 50, survey=survey, results="run.res"))
+    if check(status == 0, "kaldor on the downloaded model ended with %d: %s" % (status, errors)):
+        with open(os.path.join(changed, "run.res"), "rb") as f:
+            check(f.read() == results,
+                  "the console's run of the downloaded model differs from the page's results")
+    errors = site.console_errors()
+    check(not errors, "console errors: %s" % errors)
+
+
+# ---- Layout ----
+
+# Every visible element's box against the viewport's sides, and every pair of visible text
+# line boxes (from different text nodes) that overlap by more than a pixel each way.
+LAYOUT_JS = """
+const width = document.documentElement.clientWidth;
+const visible = (e) => {
+  if (e.checkVisibility && !e.checkVisibility({checkVisibilityCSS: true})) return false;
+  const style = getComputedStyle(e);
+  if (style.visibility === 'hidden' || style.display === 'none') return false;
+  const r = e.getBoundingClientRect();
+  return r.width > 0 && r.height > 0;
+};
+const outside = [];
+for (const e of document.body.querySelectorAll('*')) {
+  if (!visible(e)) continue;
+  const r = e.getBoundingClientRect();
+  if (r.left < -0.5 || r.right > width + 0.5) {
+    outside.push(`${e.tagName}#${e.id}.${e.className} [${Math.round(r.left)}, ${Math.round(r.right)}]`);
+  }
+}
+const boxes = [];
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+  if (!node.textContent.trim() || !node.parentElement || !visible(node.parentElement)) continue;
+  if (node.parentElement.closest('select, option, script, style')) continue;
+  const range = document.createRange();
+  range.selectNodeContents(node);
+  for (const r of range.getClientRects()) {
+    if (r.width > 0 && r.height > 0) boxes.push([r.left, r.top, r.right, r.bottom, node]);
+  }
+}
+const overlapping = [];
+for (let a = 0; a < boxes.length; a++) {
+  for (let b = a + 1; b < boxes.length; b++) {
+    const p = boxes[a], q = boxes[b];
+    if (p[4] === q[4]) continue;
+    if (Math.min(p[2], q[2]) - Math.max(p[0], q[0]) > 1 &&
+        Math.min(p[3], q[3]) - Math.max(p[1], q[1]) > 1) {
+      overlapping.push(`"${p[4].textContent.trim().slice(0, 30)}" and "${q[4].textContent.trim().slice(0, 30)}"`);
+    }
+  }
+}
+const canvases = [];
+for (const [id, labels] of Object.entries(window.kaldor.labelBoxes)) {
+  const canvas = document.getElementById(id);
+  if (!canvas || !visible(canvas)) continue;
+  const w = canvas.clientWidth, h = canvas.clientHeight;
+  labels.forEach((p, a) => {
+    if (p[0] < -0.5 || p[1] < -0.5 || p[2] > w + 0.5 || p[3] > h + 0.5) {
+      canvases.push(`${id}: a label at [${p.map(Math.round)}] leaves the ${w} x ${h} canvas`);
+    }
+    labels.slice(a + 1).forEach((q) => {
+      if (p[0] < q[2] && q[0] < p[2] && p[1] < q[3] && q[1] < p[3]) {
+        canvases.push(`${id}: labels at [${p.map(Math.round)}] and [${q.map(Math.round)}] overlap`);
+      }
+    });
+  });
+}
+return {outside, overlapping, canvases, width, scrollWidth: document.documentElement.scrollWidth};
+"""
+
+# Ticks for axes of every kind: (min, max, pixels, wanted, label width in px per character).
+TICK_CASES = [
+    (0, 20000, 230, 6, 7.5),      # a time axis on a phone: "20000" labels
+    (0, 1020000, 300, 5, 7.5),    # a long run's years on a half-width chart
+    (0, 30, 180, 8, 7.5),         # kilometres across a narrow section
+    (0, 2000000, 900, 12, 7.5),   # a wide chart wanting many ticks
+    (-3.5, 4.25, 120, 4, 12),     # a short vertical axis measured by line height
+    (0, 0.004, 400, 6, 7.5),      # small values
+]
+
+
+def check_layout(args, site, work):
+    from selenium.webdriver.common.keys import Keys
+    driver = site.driver
+    shots = os.environ.get("KALDOR_WEB_SCREENSHOTS")
+    for width, height in [(360, 640), (390, 844), (768, 1024), (1366, 768)]:
+        name = "%d x %d" % (width, height)
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        site.open()
+        survey = driver.find_element("id", "survey")
+        survey.send_keys("15 5; 5 5" + Keys.TAB)
+        run_page_to_end(site, "the body example's run at " + name)
+        found = driver.execute_script(LAYOUT_JS)
+        check(not found["outside"], "%s: elements past the viewport's sides: %s" % (
+            name, found["outside"][:8]))
+        check(found["scrollWidth"] <= found["width"],
+              "%s: the page scrolls sideways (%d px wide)" % (name, found["scrollWidth"]))
+        check(not found["overlapping"], "%s: text overlaps: %s" % (name, found["overlapping"][:8]))
+        check(not found["canvases"], "%s: %s" % (name, found["canvases"][:8]))
+        # The section and the charts take the width they are given, whatever the screen.
+        section = driver.execute_script(
+            "return document.getElementById('section').getBoundingClientRect().width")
+        check(section >= min(width, 1366 - 360) * 0.85,
+              "%s: the section is only %d px wide" % (name, section))
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            full = driver.execute_script("return document.documentElement.scrollHeight")
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": min(full, 6000), "deviceScaleFactor": 1,
+                "mobile": False})
+            time.sleep(0.5)
+            driver.save_screenshot(os.path.join(shots, "layout_%dx%d.png" % (width, height)))
+    # The ticks' labels keep apart on axes of every kind.
+    for lo, hi, pixels, wanted, per_char in TICK_CASES:
+        values = driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "import('./ticks.js').then((t) => done(t.fittingTicks(arguments[0], arguments[1],"
+            " arguments[2], arguments[3], (v) => String(v).length * arguments[4], 8)));",
+            lo, hi, pixels, wanted, per_char)
+        check(len(values) >= 2, "ticks from %s to %s over %d px: %r" % (lo, hi, pixels, values))
+        if len(values) >= 2:
+            spacing = pixels * (values[1] - values[0]) / (hi - lo)
+            widest = max(len(str(v)) for v in values) * per_char
+            check(widest + 8 <= spacing + 1e-9,
+                  "ticks from %s to %s over %d px: %r, %.0f px apart for labels %.0f px wide" % (
+                      lo, hi, pixels, values, spacing, widest))
     errors = site.console_errors()
     check(not errors, "console errors: %s" % errors)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--check", required=True, choices=["results", "page", "downloads"])
+    parser.add_argument("--check", required=True,
+                        choices=["results", "page", "downloads", "layout"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--kaldor", required=True)
     parser.add_argument("--kaldor-export", required=True)
@@ -558,6 +933,8 @@ def main():
             check_results(args, site, work)
         elif args.check == "page":
             check_page(args, site, work)
+        elif args.check == "layout":
+            check_layout(args, site, work)
         else:
             check_downloads(args, site, work, downloads)
     finally:

@@ -1,7 +1,7 @@
 // Small line charts beside the section: the surface heat flow along the section, and the
 // Nusselt number and the largest speed against time. Series colours from a palette that
 // colour-blind readers tell apart; each series also has its own marker or dash.
-import { levelsBetween, niceStep } from './ticks.js';
+import { fittingTicks, niceStep } from './ticks.js';
 import { formatNumber } from './section_view.js';
 
 export const SERIES_COLOURS = ['#0072B2', '#D55E00', '#009E73', '#CC79A7'];
@@ -60,7 +60,8 @@ function wrapped(ctx, text, width) {
 
 // chart: {title, xLabel, xRange: [min, max] (optional), series: [{x: [], y: [], colour, dash,
 // markers, label}]}. A title wider than the chart takes two lines or more. Draws an empty frame
-// with "no data yet" when no series has points.
+// with "no data yet" when no series has points. Returns the boxes of the title, tick and axis
+// labels ([left, top, right, bottom]); the ticks are spaced so that no two labels touch.
 export function drawChart(canvas, chart) {
   const { ctx, width, height } = prepare(canvas);
   ctx.font = TITLE_FONT;
@@ -76,9 +77,24 @@ export function drawChart(canvas, chart) {
   const allY = chart.series.flatMap((s) => s.y);
   const xr = chart.xRange ? { min: chart.xRange[0], max: chart.xRange[1] } : extent(allX, true);
   const yr = extent(allY, chart.yFromZero !== false);
-  const yStep = niceStep(yr.max - yr.min, 4);
+  // Room at the top for the legend, so that it covers no data.
+  const named = chart.series.filter((s) => s.label && s.x.length);
+  if (named.length && area.h > 0) {
+    const legendHeight = named.length * 16 + 6;
+    yr.max += ((yr.max - yr.min) * legendHeight) / Math.max(area.h - legendHeight, area.h / 2);
+  }
+  const yStep = niceStep(yr.max - yr.min, Math.max(2, Math.min(4, Math.floor(area.h / 30))));
   yr.min = Math.floor(yr.min / yStep) * yStep;
   yr.max = Math.ceil(yr.max / yStep) * yStep;
+  const boxes = [];
+  const put = (text, x, y) => {
+    const w = ctx.measureText(text).width;
+    const left = ctx.textAlign === 'center' ? x - w / 2 : ctx.textAlign === 'right' ? x - w : x;
+    const top = ctx.textBaseline === 'middle' ? y - 6 : y;
+    ctx.fillText(text, x, y);
+    boxes.push([left, top, left + w, top + 12]);
+  };
+  const tickText = (v) => formatNumber(Number(v.toPrecision(6)));
   const px = (x) => area.x + ((x - xr.min) / (xr.max - xr.min)) * area.w;
   const py = (y) => area.y + area.h - ((y - yr.min) / (yr.max - yr.min)) * area.h;
 
@@ -86,35 +102,37 @@ export function drawChart(canvas, chart) {
   ctx.fillStyle = '#111';
   ctx.textAlign = 'left';
   ctx.textBaseline = 'top';
-  title.forEach((line, n) => ctx.fillText(line, 4, 3 + n * TITLE_LINE));
+  title.forEach((line, n) => {
+    ctx.fillText(line, 4, 3 + n * TITLE_LINE);
+    boxes.push([4, 3 + n * TITLE_LINE, 4 + ctx.measureText(line).width, 3 + n * TITLE_LINE + 13]);
+  });
 
   ctx.strokeStyle = '#ccc';
   ctx.lineWidth = 1;
   ctx.font = FONT;
   ctx.textAlign = 'right';
   ctx.textBaseline = 'middle';
-  for (const v of levelsBetween(yr.min, yr.max, yStep)) {
+  for (const v of fittingTicks(yr.min, yr.max, area.h, 4, () => 12, 4)) {
     ctx.beginPath();
     ctx.moveTo(area.x, py(v));
     ctx.lineTo(area.x + area.w, py(v));
     ctx.stroke();
-    ctx.fillText(formatNumber(Number(v.toPrecision(6))), area.x - 5, py(v));
+    put(tickText(v), area.x - 5, py(v));
   }
-  const xStep = niceStep(xr.max - xr.min, Math.max(2, Math.floor(area.w / 70)));
   ctx.textAlign = 'center';
   ctx.textBaseline = 'top';
-  for (const v of levelsBetween(xr.min, xr.max, xStep)) {
-    ctx.fillText(formatNumber(Number(v.toPrecision(6))), px(v), area.y + area.h + 4);
-  }
+  const across = fittingTicks(xr.min, xr.max, area.w, Math.max(2, Math.floor(area.w / 60)),
+                              (v) => ctx.measureText(tickText(v)).width, 12);
+  for (const v of across) put(tickText(v), px(v), area.y + area.h + 4);
   ctx.strokeStyle = '#222';
   ctx.strokeRect(area.x, area.y, area.w, area.h);
-  ctx.fillText(chart.xLabel, area.x + area.w / 2, area.y + area.h + 19);
+  put(chart.xLabel, area.x + area.w / 2, area.y + area.h + 19);
 
   if (allX.length === 0) {
     ctx.fillStyle = '#555';
     ctx.textBaseline = 'middle';
     ctx.fillText(chart.empty || 'no data yet', area.x + area.w / 2, area.y + area.h / 2);
-    return;
+    return boxes;
   }
   ctx.save();
   ctx.beginPath();
@@ -143,7 +161,6 @@ export function drawChart(canvas, chart) {
   }
   ctx.restore();
   // The legend, top right inside the frame.
-  const named = chart.series.filter((s) => s.label);
   ctx.font = FONT;
   ctx.textAlign = 'right';
   ctx.textBaseline = 'middle';
@@ -164,4 +181,5 @@ export function drawChart(canvas, chart) {
     ctx.stroke();
     ctx.setLineDash([]);
   });
+  return boxes;
 }

@@ -4,16 +4,24 @@
 // isotherms and stream lines are traced by the module's contouring, the one that draws the
 // console's pages (contourLines: for each level its polylines in node coordinates).
 import { COLOUR_TABLE, colourAt } from './colour_map.js';
-import { levelsBetween, niceStep } from './ticks.js';
+import { SvgContext } from './svg_context.js';
+import { fittingTicks, levelsBetween, niceStep } from './ticks.js';
 
 const NODES = 31;
 
 const FONT = '14px system-ui, sans-serif';
 const SMALL_FONT = '12px system-ui, sans-serif';
 const MARGIN = { left: 62, right: 96, top: 14, bottom: 46 };
+// On a narrow canvas the margins shrink (the labels stay the same size).
+function margins(width) {
+  return width < 480 ? { left: 50, right: 84, top: 14, bottom: 46 } : MARGIN;
+}
 // The smallest height of the drawn section: a very flat section is drawn taller than it is
 // (a vertical exaggeration, said under the picture).
 const MIN_PLOT_HEIGHT = 150;
+
+// A path for the context: a Path2D on a canvas, the SVG context's own path otherwise.
+const newPath = (ctx) => (ctx.newPath ? ctx.newPath() : new Path2D());
 
 // The canvas's backing store at the screen's resolution; returns the context in CSS pixels.
 function prepare(canvas) {
@@ -32,8 +40,9 @@ function prepare(canvas) {
 
 // Where the section goes on the canvas: as wide as it can be at its true shape, centred.
 function plotArea(width, height, widthKm, depthKm) {
-  const availableW = width - MARGIN.left - MARGIN.right;
-  const availableH = height - MARGIN.top - MARGIN.bottom;
+  const m = margins(width);
+  const availableW = width - m.left - m.right;
+  const availableH = height - m.top - m.bottom;
   let w = availableW;
   let h = (availableW * depthKm) / widthKm;
   if (h > availableH) {
@@ -45,8 +54,8 @@ function plotArea(width, height, widthKm, depthKm) {
     exaggeration = MIN_PLOT_HEIGHT / h;
     h = MIN_PLOT_HEIGHT;
   }
-  const x = MARGIN.left + (availableW - w) / 2;
-  return { x, y: MARGIN.top, w, h, exaggeration };
+  const x = m.left + (availableW - w) / 2;
+  return { x, y: m.top, w, h, exaggeration };
 }
 
 // Samples of the colour map per grid cell: the temperature is interpolated bilinearly
@@ -145,17 +154,18 @@ function label(ctx, text, x, y) {
 }
 
 // Isotherms every step degrees, each labelled once where it runs most nearly across, at a
-// place that moves along the section from level to level, and never over another label.
+// place that moves along the section from level to level, and never over another label
+// or the boxes in avoid (the survey points' marks).
 // Returns the labels, [text, x, y], to be drawn over everything else.
-function drawIsotherms(ctx, area, temperature, range, step, contourLines) {
+function drawIsotherms(ctx, area, temperature, range, step, contourLines, avoid) {
   const toCanvas = gridToCanvas(area);
   const levels = levelsBetween(range.min, range.max, step).filter((v) => v > range.min);
   const lines = contourLines(temperature, levels);
-  const placed = [];
+  const placed = [...avoid];
   const labels = [];
   ctx.save();
   ctx.font = SMALL_FONT;
-  const path = new Path2D();
+  const path = newPath(ctx);
   levels.forEach((level, index) => {
     const polylines = lines[index];
     if (polylines.length === 0) return;
@@ -205,8 +215,8 @@ function drawStreamLines(ctx, area, psi, contourLines) {
   const levels = [];
   for (let k = 1; k <= count; k++) levels.push((largest * k) / (count + 1));
   const lines = contourLines(psi, levels.concat(levels.map((v) => -v)));
-  const anticlockwise = new Path2D();
-  const clockwise = new Path2D();
+  const anticlockwise = newPath(ctx);
+  const clockwise = newPath(ctx);
   for (let k = 0; k < count; k++) {
     addPolylines(anticlockwise, lines[k], toCanvas);
     addPolylines(clockwise, lines[count + k], toCanvas);
@@ -225,7 +235,7 @@ function drawArrows(ctx, area, across, up) {
   const toCanvas = gridToCanvas(area);
   const spacing = Math.min(area.w, area.h) / (NODES - 1);
   const longest = 2 * spacing * 0.95;
-  const path = new Path2D();
+  const path = newPath(ctx);
   for (let j = 2; j < NODES - 1; j += 2) {
     for (let i = 2; i < NODES - 1; i += 2) {
       const n = j * NODES + i;
@@ -256,7 +266,7 @@ function drawOutline(ctx, area, model) {
   if (!model.outline || model.outline.length < 4) return;
   const sx = area.w / model.widthKm;
   const sy = area.h / model.depthKm;
-  const path = new Path2D();
+  const path = newPath(ctx);
   for (let k = 0; k < model.outline.length; k += 2) {
     const x = area.x + model.outline[k] * sx;
     const y = area.y + model.outline[k + 1] * sy;
@@ -280,45 +290,62 @@ export function formatNumber(value) {
   return String(Number(value.toPrecision(3)));
 }
 
-function drawAxes(ctx, area, model) {
+// Text drawn at (x, y) in the context's alignment, its box [left, top, right, bottom] kept in
+// boxes (the page's tests check that no two labels of a picture touch).
+function text(ctx, boxes, value, x, y) {
+  const w = ctx.measureText(value).width;
+  const h = parseFloat(ctx.font) || 12;
+  const left = ctx.textAlign === 'center' ? x - w / 2 : ctx.textAlign === 'right' ? x - w : x;
+  const top = ctx.textBaseline === 'middle' ? y - h / 2 : ctx.textBaseline === 'top' ? y : y - h;
+  ctx.fillText(value, x, y);
+  boxes.push([left, top, left + w, top + h]);
+}
+
+function drawAxes(ctx, area, model, boxes) {
   ctx.save();
   ctx.strokeStyle = '#222';
   ctx.lineWidth = 1;
   ctx.strokeRect(area.x, area.y, area.w, area.h);
   ctx.fillStyle = '#111';
   ctx.font = SMALL_FONT;
-  const xStep = niceStep(model.widthKm, 8);
   ctx.textAlign = 'center';
   ctx.textBaseline = 'top';
-  for (const v of levelsBetween(0, model.widthKm, xStep)) {
+  const across = fittingTicks(0, model.widthKm, area.w, 8,
+                              (v) => ctx.measureText(formatNumber(v)).width, 10);
+  for (const v of across) {
     const x = area.x + (v / model.widthKm) * area.w;
     ctx.beginPath();
     ctx.moveTo(x, area.y + area.h);
     ctx.lineTo(x, area.y + area.h + 5);
     ctx.stroke();
-    ctx.fillText(formatNumber(v), x, area.y + area.h + 7);
+    text(ctx, boxes, formatNumber(v), x, area.y + area.h + 7);
   }
-  const zStep = niceStep(model.depthKm, Math.max(2, Math.round(area.h / 45)));
   ctx.textAlign = 'right';
   ctx.textBaseline = 'middle';
-  for (const v of levelsBetween(0, model.depthKm, zStep)) {
+  const down = fittingTicks(0, model.depthKm, area.h, Math.max(2, Math.round(area.h / 45)),
+                            () => 12, 10);
+  for (const v of down) {
     const y = area.y + (v / model.depthKm) * area.h;
     ctx.beginPath();
     ctx.moveTo(area.x - 5, y);
     ctx.lineTo(area.x, y);
     ctx.stroke();
-    ctx.fillText(formatNumber(v), area.x - 7, y);
+    text(ctx, boxes, formatNumber(v), area.x - 7, y);
   }
   ctx.font = FONT;
   ctx.textAlign = 'center';
   ctx.textBaseline = 'top';
   let xLabel = 'Distance across the section (km)';
   if (area.exaggeration > 1.05) {
-    xLabel += `   — depth drawn ${formatNumber(area.exaggeration)} × exaggerated`;
+    const longer = `${xLabel}   — depth drawn ${formatNumber(area.exaggeration)} × exaggerated`;
+    xLabel = ctx.measureText(longer).width <= area.w + 40
+      ? longer : `Distance (km); depth ${formatNumber(area.exaggeration)} ×`;
+  } else if (ctx.measureText(xLabel).width > area.w + 40) {
+    xLabel = 'Distance (km)';
   }
-  ctx.fillText(xLabel, area.x + area.w / 2, area.y + area.h + 25);
+  text(ctx, boxes, xLabel, area.x + area.w / 2, area.y + area.h + 25);
   ctx.save();
-  ctx.translate(area.x - 44, area.y + area.h / 2);
+  ctx.translate(area.x - 40, area.y + area.h / 2);
   ctx.rotate(-Math.PI / 2);
   ctx.textBaseline = 'middle';
   ctx.fillText('Depth (km)', 0, 0);
@@ -326,10 +353,12 @@ function drawAxes(ctx, area, model) {
   ctx.restore();
 }
 
-function drawColourBar(ctx, area, range, width) {
+// The colour bar; an end whose temperatures some node passes (outside shows how far) is
+// drawn as a pointed end with a mark beside it.
+function drawColourBar(ctx, area, range, width, outside, boxes) {
   const x = Math.min(area.x + area.w + 22, width - 70);
-  const y = area.y;
-  const h = Math.max(area.h, 120);
+  const y = area.y + 10;
+  const h = Math.max(area.h - 20, 100);
   const w = 16;
   for (let k = 0; k < h; k++) {
     ctx.fillStyle = colourAt(1 - k / (h - 1));
@@ -341,12 +370,28 @@ function drawColourBar(ctx, area, range, width) {
   ctx.font = SMALL_FONT;
   ctx.textAlign = 'left';
   ctx.textBaseline = 'middle';
-  const step = niceStep(range.max - range.min, 5);
-  for (const v of levelsBetween(range.min, range.max, step)) {
+  const ticks = fittingTicks(range.min, range.max, h, 5, () => 12, 6);
+  for (const v of ticks) {
     const ty = y + h - ((v - range.min) / (range.max - range.min)) * h;
-    ctx.fillText(formatNumber(v), x + w + 5, ty);
+    text(ctx, boxes, formatNumber(v), x + w + 5, ty);
+  }
+  // Triangles beyond the ends: filled where the section passes the scale there.
+  const ends = [[outside.above, y, -1, colourAt(1)], [outside.below, y + h, 1, colourAt(0)]];
+  for (const [passed, ey, direction, colour] of ends) {
+    ctx.beginPath();
+    ctx.moveTo(x, ey);
+    ctx.lineTo(x + w / 2, ey + direction * 9);
+    ctx.lineTo(x + w, ey);
+    ctx.closePath();
+    ctx.fillStyle = passed ? colour : '#fff';
+    ctx.fill();
+    ctx.strokeStyle = passed ? '#b00020' : '#999';
+    ctx.lineWidth = passed ? 2 : 1;
+    ctx.stroke();
+    ctx.lineWidth = 1;
   }
   ctx.save();
+  ctx.fillStyle = '#111';
   ctx.font = SMALL_FONT;
   ctx.translate(x + w + 46, y + h / 2);
   ctx.rotate(-Math.PI / 2);
@@ -356,22 +401,86 @@ function drawColourBar(ctx, area, range, width) {
   ctx.restore();
 }
 
+// The survey points, numbered, as rings that show on every colour.
+function drawSurvey(ctx, area, model, survey) {
+  ctx.save();
+  ctx.font = 'bold 12px system-ui, sans-serif';
+  ctx.textAlign = 'left';
+  ctx.textBaseline = 'middle';
+  survey.forEach(([xKm, zKm], n) => {
+    const x = area.x + (xKm / model.widthKm) * area.w;
+    const y = area.y + (zKm / model.depthKm) * area.h;
+    ctx.beginPath();
+    ctx.arc(x, y, 5, 0, 2 * Math.PI);
+    ctx.lineWidth = 4;
+    ctx.strokeStyle = '#000';
+    ctx.stroke();
+    ctx.lineWidth = 2;
+    ctx.strokeStyle = '#fff';
+    ctx.stroke();
+    const name = String(n + 1);
+    const tw = ctx.measureText(name).width;
+    const lx = x + 7 + tw > area.x + area.w ? x - 9 - tw : x + 7;
+    ctx.fillStyle = 'rgba(255,255,255,0.9)';
+    ctx.fillRect(lx - 2, y - 8, tw + 4, 16);
+    ctx.fillStyle = '#000';
+    ctx.fillText(name, lx, y);
+  });
+  ctx.restore();
+}
+
+// How far the temperatures pass the colour scale: {above, below, hottest, coldest}, above
+// and below true when some node lies beyond the scale by more than 1/1000 of its span.
+export function outsideRange(temperature, range) {
+  let hottest = -Infinity;
+  let coldest = Infinity;
+  for (const t of temperature) {
+    if (!Number.isFinite(t)) continue;
+    hottest = Math.max(hottest, t);
+    coldest = Math.min(coldest, t);
+  }
+  const tolerance = (range.max - range.min) / 1000;
+  return { above: hottest > range.max + tolerance, below: coldest < range.min - tolerance,
+           hottest, coldest };
+}
+
 // The height the canvas needs to draw a section of this shape across its whole width
 // (between the least and the most the page gives it).
 export function sectionHeight(canvasWidth, widthKm, depthKm, least, most) {
-  const plotWidth = canvasWidth - MARGIN.left - MARGIN.right;
-  const wanted = (plotWidth * depthKm) / widthKm + MARGIN.top + MARGIN.bottom;
+  const m = margins(canvasWidth);
+  const plotWidth = canvasWidth - m.left - m.right;
+  const wanted = (plotWidth * depthKm) / widthKm + m.top + m.bottom;
   return Math.round(Math.max(least, Math.min(most, wanted)));
 }
 
 // Draws the whole picture. view: {model: {widthKm, depthKm, outline, outlineClosed},
 // fields: {temperature, streamFunction, velocityAcross, velocityUp}, range: {min, max},
-// flow: 'streamlines' | 'arrows'}; contourLines(field, levels): for each level its lines,
+// flow: 'streamlines' | 'arrows', survey: [[x, z] km, ...] (optional)}; contourLines(field, levels): for each level its lines,
 // each [x0, y0, x1, y1, ...] in node coordinates (the module's contourLines). Returns what a
-// legend needs: the largest speed drawn (cm per year, for the arrows) and whether there was a
-// flow to draw.
+// legend needs: the largest speed drawn (cm per year, for the arrows), whether there was a
+// flow to draw, how far the temperatures pass the colour scale, where the section lies on
+// the canvas (area, CSS pixels) and the boxes of the axes' and colour bar's labels.
 export function drawSection(canvas, view, contourLines) {
   const { ctx, width, height } = prepare(canvas);
+  return drawSectionOn(ctx, width, height, view, contourLines);
+}
+
+// The same picture as an SVG document width x height CSS pixels, under a title line:
+// the colour map an image, every line and label a vector.
+export function sectionSvg(width, height, view, contourLines, title) {
+  const titleHeight = 30;
+  const ctx = new SvgContext(width, height + titleHeight, title);
+  ctx.font = 'bold 15px system-ui, sans-serif';
+  ctx.fillStyle = '#111';
+  ctx.textBaseline = 'middle';
+  ctx.fillText(title, 10, titleHeight / 2);
+  ctx.textBaseline = 'alphabetic';
+  ctx.translate(0, titleHeight);
+  drawSectionOn(ctx, width, height, view, contourLines);
+  return ctx.toString();
+}
+
+function drawSectionOn(ctx, width, height, view, contourLines) {
   const area = plotArea(width, height, view.model.widthKm, view.model.depthKm);
   const f = view.fields;
   drawColourMap(ctx, area, f.temperature, view.range);
@@ -380,8 +489,13 @@ export function drawSection(canvas, view, contourLines) {
   ctx.rect(area.x, area.y, area.w, area.h);
   ctx.clip();
   const isothermStep = niceStep(view.range.max - view.range.min, 8);
+  const marks = (view.survey || []).map(([xKm, zKm]) => {
+    const x = area.x + (xKm / view.model.widthKm) * area.w;
+    const y = area.y + (zKm / view.model.depthKm) * area.h;
+    return [x - 24, y - 10, x + 24, y + 10];
+  });
   const labels = drawIsotherms(ctx, area, f.temperature, view.range, isothermStep,
-                               contourLines);
+                               contourLines, marks);
   let flow = false;
   let largestSpeed = 0;
   if (view.flow === 'arrows') {
@@ -392,8 +506,11 @@ export function drawSection(canvas, view, contourLines) {
   }
   ctx.restore();
   drawOutline(ctx, area, view.model);
-  for (const [text, x, y] of labels) label(ctx, text, x, y);
-  drawAxes(ctx, area, view.model);
-  drawColourBar(ctx, area, view.range, width);
-  return { flow, largestSpeed, isothermStep };
+  if (view.survey) drawSurvey(ctx, area, view.model, view.survey);
+  for (const [name, x, y] of labels) label(ctx, name, x, y);
+  const boxes = [];
+  drawAxes(ctx, area, view.model, boxes);
+  const outside = outsideRange(f.temperature, view.range);
+  drawColourBar(ctx, area, view.range, width, outside, boxes);
+  return { flow, largestSpeed, isothermStep, area, outside, labelBoxes: boxes };
 }
