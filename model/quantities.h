@@ -65,7 +65,8 @@ inline constexpr std::array<Quantity, 4> kFieldQuantities = {{
     {"temperature_C", "temperature", kTemperatureUnits, "temperature_in_ground",
      "The temperature at each node, as the results file holds it (to a hundredth of a degree)."},
     {"stream_function_cm2_s", "stream function of the fluid's flow", kStreamFunctionUnits, "",
-     "Fluid flows along its contours, clockwise around a maximum."},
+     "Fluid flows along its contours, anticlockwise around a maximum as the section is drawn "
+     "(depth downwards)."},
     {"vx_cm_yr", "fluid velocity across the section, positive to the right", kVelocityUnits, "",
      "The Darcy velocity across the section."},
     {"vz_cm_yr", "fluid velocity upwards", kVelocityUnits, "", "The Darcy velocity upwards."},
