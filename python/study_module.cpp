@@ -90,6 +90,9 @@ PYBIND11_MODULE(_study, m) {
       py::arg("name"),
       "The decimals the model data file holds for the parameter, or None for a name no model "
       "has.");
+  m.def("console_years", &kaldor::console_years, py::arg("years"),
+        "years rounded to the most decimals the console's answer of 9 characters holds; NaN "
+        "when none holds it.");
   m.def("machine_threads", &kaldor::machine_threads, "The threads the machine runs at once.");
   m.attr("version") = KALDOR_VERSION;
 }

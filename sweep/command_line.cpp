@@ -30,10 +30,10 @@ constexpr const char* kHelp =
     "layer2.conductivity, body.temperature_c, ...) and the run's years, intervals,\n"
     "substeps and survey (\"x z; x z\"), as plain decimal numbers; years is required.\n"
     "  --jobs N        run N samples at a time on threads of this process\n"
-    "                  (default: the number of cores)\n"
+    "                  (default, and at most: the number of cores)\n"
     "  --task I --tasks N\n"
-    "                  run the I-th (from 0) of N blocks of samples into\n"
-    "                  DIR/runs_task_I.csv, for a job array\n"
+    "                  run the samples dealt to task I (from 0) of N, samples I,\n"
+    "                  I+N, I+2N, ..., into DIR/runs_task_I.csv, for a job array\n"
     "  --merge DIR     join the task tables of DIR into DIR/runs.csv\n"
     "  --out DIR       the study's folder (default: DESIGN's name without its\n"
     "                  extension, followed by _study)\n"
@@ -214,6 +214,12 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   if (options.out_dir.empty()) {
     options.out_dir = std::filesystem::path(options.design_file).stem().string() + "_study";
   }
+  if (options.threads > machine_threads()) {
+    err << "kaldor-sweep: --jobs " << options.threads << " is more than the " << machine_threads()
+        << " threads this machine runs at once; running " << machine_threads() << "\n";
+    options.threads = machine_threads();
+  }
+  options.note = [&](const std::string& text) { err << "kaldor-sweep: note: " << text << '\n'; };
   try {
     StudyTally tally;
     {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +26,15 @@ std::string runs_table_row(const DesignTable& design, std::size_t s, const Sampl
 struct RunsRow {
   std::size_t sample = 0;
   std::string status;
-  std::string line;  // as written, line feed included
+  std::string line;                 // as written, line feed included
+  std::vector<std::string> fields;  // unquoted
+  std::int32_t line_number = 0;     // in the text read
 };
 
-// The rows of text that are whole rows of a table with this header's number of columns. With
-// `header`, the first record must be that header (KaldorError otherwise, naming source).
-// Without it, text holds rows alone and a record that is not a whole row is passed over (the
-// last line a killed study was writing).
+// The rows of text, each a whole row of a table with this header's number of columns. With
+// `header`, the first record must be that header. Throws KaldorError naming source and the
+// line of a record that is not a whole row (a journal's damaged line included: the half line a
+// killed study was writing must be cut off before), saying what to do about it.
 std::vector<RunsRow> read_runs_rows(std::string_view text, const std::string& source,
                                     const std::string& header, bool has_header);
 

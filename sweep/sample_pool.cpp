@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kaldor {
@@ -44,11 +45,10 @@ void run_samples(const ModelHeader& base, const DesignTable& design,
     pool.reserve(count);
     try {
       for (std::size_t t = 0; t < count; ++t) pool.emplace_back(work);
-    } catch (...) {
-      // No thread to be had: the ones started finish what they took.
-      stop.store(true);
-      for (std::thread& thread : pool) thread.join();
-      throw;
+    } catch (const std::system_error&) {
+      // No more threads to be had (a limit on processes or memory): the ones started do all
+      // the work; with none, this thread does.
+      if (pool.empty()) work();
     }
     for (std::thread& thread : pool) thread.join();
   }

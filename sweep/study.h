@@ -1,7 +1,7 @@
 // A study run into its folder: the base model and the design read once, the samples of the
 // study (or of one task's block) not yet finished run on threads, each row kept as it
 // finishes, and the runs table written in sample order at the end. Run again, it continues
-// where it stopped.
+// where it stopped. The study (or task) is locked while it runs (study_folder.h).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,9 @@ struct StudyOptions {
   bool keep_results = false;
   std::vector<std::string> command_line;  // for the record
   std::string version;
+  // Told what the run found and dealt with before running (a lock taken over from a dead
+  // process, leftover part files removed); may be empty.
+  std::function<void(const std::string&)> note;
 };
 
 // How many samples each status holds, over the rows of the table written.
@@ -45,12 +48,11 @@ struct StudyProgress {
 };
 using ProgressHandler = std::function<void(const StudyProgress&)>;
 
-// The first and one-past-last sample of task `task` of `tasks` contiguous blocks of `samples`
-// (as even as whole samples allow).
-std::size_t block_start(std::size_t samples, std::int32_t task, std::int32_t tasks);
-
-// Runs or continues the study. Throws KaldorError for a base model or design that cannot be
-// read, a folder that holds another study, and a file that cannot be written.
+// Runs or continues the study (task: the samples dealt to it, see task_samples). Throws
+// KaldorError for a base model or design that cannot be read, a folder that holds another
+// study (any record in it, the whole study's or a task's, of another design, base model,
+// number of samples or version), a study or task being run now by another process, rows left
+// in the folder that are not rows of this design, and a file that cannot be written.
 StudyTally run_study(const StudyOptions& options, const ProgressHandler& progress);
 
 // The tally of the rows of a runs table (the status of each).

@@ -128,7 +128,17 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
   }
   return record;
 }
+
 std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted) {
+  if (std::string fault = other_design_fault(existing, wanted); !fault.empty()) return fault;
+  if (existing.tasks != wanted.tasks) {
+    return existing.tasks == 0 ? "it was run whole, not in tasks"
+                               : "it was split into " + std::to_string(existing.tasks) + " tasks";
+  }
+  return {};
+}
+
+std::string other_design_fault(const StudyRecord& existing, const StudyRecord& wanted) {
   if (existing.design_sha256 != wanted.design_sha256) {
     return "its design was " + existing.design_file + " (SHA-256 " +
            existing.design_sha256.substr(0, 12) + "...), not this one";
@@ -140,10 +150,6 @@ std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wa
   if (existing.samples != wanted.samples) return "it has another number of samples";
   if (existing.version != wanted.version) {
     return "it was run by KALDOR " + existing.version + ", this is " + wanted.version;
-  }
-  if (existing.tasks != wanted.tasks) {
-    return existing.tasks == 0 ? "it was run whole, not in tasks"
-                               : "it was split into " + std::to_string(existing.tasks) + " tasks";
   }
   return {};
 }

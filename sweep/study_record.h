@@ -34,4 +34,8 @@ StudyRecord read_study_record(std::string_view text, const std::string& source);
 // version, base model, design, number of samples and split into tasks).
 std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted);
 
+// Why `existing` is not a record of the same study as `wanted` at all: the same as
+// other_study_fault without the split into tasks ("" when it is the same study).
+std::string other_design_fault(const StudyRecord& existing, const StudyRecord& wanted);
+
 }  // namespace kaldor

@@ -26,7 +26,7 @@ import pandas as pd
 from . import _study
 from ._notes import KaldorWarning
 
-__all__ = ["grid", "latin_hypercube", "run"]
+__all__ = ["console_years", "grid", "latin_hypercube", "run"]
 
 # Answers that are whole numbers; every other name is rounded to its field's decimals.
 _WHOLE_NUMBERS = ("intervals", "substeps")
@@ -57,10 +57,23 @@ def _rounded(name, values):
     for a parameter of the model data file, unchanged otherwise."""
     if name in _WHOLE_NUMBERS:
         return np.rint(values).astype(np.int64)
+    if name == "years":
+        return console_years(values)
     decimals = _study.parameter_decimals(name)
     if decimals is None:
         return values
     return np.array([round(float(v), decimals) for v in values])
+
+
+def console_years(years):
+    """Total times rounded to what the console's answer of 9 characters holds (the most
+    decimals that fit: 749452.4069 becomes 749452.41), the rule ``run`` and ``kaldor-sweep``
+    refuse other values by. A number or an array; NaN for a time of 100,000,000 years or
+    more."""
+    if np.ndim(years) == 0:
+        return _study.console_years(float(years))
+    return np.array([_study.console_years(float(y)) for y in np.asarray(years).ravel()]
+                    ).reshape(np.shape(years))
 
 
 def latin_hypercube(ranges, n, seed=None):
@@ -125,6 +138,15 @@ def _checked_design(frame):
         elif not pd.api.types.is_numeric_dtype(column):
             raise TypeError(f"{name} must be real numbers (a numeric column), not "
                             f"{column.dtype}")
+        else:
+            # A NaN would reach the table as an empty cell, which runs the base model's
+            # value: a computation gone wrong would pass as a sample that ran as asked.
+            missing = np.flatnonzero(column.isna().to_numpy())
+            if missing.size:
+                shown = ", ".join(str(s) for s in missing[:10]) + (", ..." if missing.size > 10
+                                                                    else "")
+                raise ValueError(f"{name}: NaN in samples {shown}; give every sample a value "
+                                 "(leave the column out to run the base model's)")
 
 
 def _say_raised_counts(frame):
@@ -159,9 +181,13 @@ def run(base, design, jobs=None):
     ``design`` a DataFrame (or anything ``pandas.DataFrame`` takes) whose columns are
     described in this module's help: ``years`` and the parameters real numbers,
     ``intervals`` and ``substeps`` integers (a column of floats, even of 4.0, raises
-    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. Samples of 0 intervals run 1
+    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. A NaN in a column of real
+    numbers raises ValueError naming the samples (a missing ``Int64`` count keeps the
+    default). ``years`` is taken as the console takes its answer, in at most 9 characters:
+    a value no such answer gives (749452.4069) refuses its sample, naming the nearest
+    (``console_years`` rounds to it). Samples of 0 intervals run 1
     and of 1 to 19 sub-steps run 20, as the console runs them; a KaldorWarning says which. ``jobs`` threads run samples
-    at once (default: one per core); the table is the same for any number.
+    at once (default, and at most: one per core); the table is the same for any number.
 
     The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
     ``refused`` or ``broke_down``), the design's columns (the design's own values and
@@ -176,8 +202,14 @@ def run(base, design, jobs=None):
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
     _checked_design(frame)
     _say_raised_counts(frame)
-    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), int(jobs or 0), name,
-                                   "the design")
+    jobs = int(jobs or 0)
+    if jobs > _study.machine_threads():
+        warnings.warn(KaldorWarning(
+            f"jobs={jobs} is more than the {_study.machine_threads()} threads this machine runs "
+            f"at once; running {_study.machine_threads()}", "jobs_cut", 0,
+            {"used": _study.machine_threads()}), stacklevel=2)
+        jobs = _study.machine_threads()
+    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), jobs, name, "the design")
     runs = frame.reset_index(drop=True).copy()
     runs.insert(0, "sample", np.arange(len(outcomes), dtype=np.int64))
     runs.insert(1, "status", [status for status, *_ in outcomes])

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -75,6 +76,51 @@ class StudyRun(unittest.TestCase):
             study.run(CELL, study.grid(permeability=[0.5]))
         with self.assertRaises(FileNotFoundError):
             study.run("no_such_model.dat", design)
+
+    def test_a_nan_in_a_design_is_refused_not_run_as_the_base_value(self):
+        cases = (
+            (pd.DataFrame({"permeability": [0.5, np.nan, 1.0], "years": 300}),
+             "permeability: NaN in samples 1;"),
+            (pd.DataFrame({"permeability": [0.5], "years": [float("nan")]}),
+             "years: NaN in samples 0;"),
+            (pd.DataFrame({"permeability": [None, 1.0], "years": [300, 300]}),
+             "permeability: NaN in samples 0;"),
+        )
+        for design, message in cases:
+            with self.subTest(message):
+                with self.assertRaisesRegex(ValueError, message):
+                    study.run(CELL, design, jobs=1)
+
+    def test_years_are_taken_as_the_console_answer_holds_them(self):
+        design = pd.DataFrame({"years": [749452.4069, 749452.41, 300.0, 1e-9]})
+        design["intervals"] = pd.array([1, 1, 1, 1], dtype="Int64")
+        design["substeps"] = pd.array([20, 20, 20, 20], dtype="Int64")
+        runs = study.run(CELL, design.iloc[[0, 2, 3]], jobs=1)
+        self.assertEqual(list(runs["status"]), ["refused", "ok", "refused"])
+        self.assertIn("has more digits than the console's answer of 9 characters holds; the "
+                      "nearest it holds is 749452.41", runs["message"][0])
+        self.assertEqual(study.console_years(749452.4069), 749452.41)
+        np.testing.assert_array_equal(study.console_years([2000.00001, 0.000001, 1.5e8]),
+                                      [2000.0, 0.000001, np.nan])
+        # The command refuses the same sample for the same reason.
+        with tempfile.TemporaryDirectory() as folder:
+            design_file = os.path.join(folder, "design.csv")
+            with open(design_file, "w") as file:
+                file.write("years,intervals,substeps\n749452.4069,1,20\n")
+            subprocess.run([SWEEP, "--out", os.path.join(folder, "s"), CELL, design_file],
+                           capture_output=True, text=True)
+            swept = pd.read_csv(os.path.join(folder, "s", "runs.csv"))
+        self.assertEqual(swept["message"][0], runs["message"][0])
+
+    def test_more_jobs_than_the_machine_runs_are_cut_with_a_warning(self):
+        design = study.grid(permeability=[0.5, 1.0], years=300, intervals=2, substeps=20)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            runs = study.run(CELL, design, jobs=100000)
+        self.assertEqual(list(runs["status"]), ["ok", "ok"])
+        cut = [w.message for w in caught if getattr(w.message, "code", "") == "jobs_cut"]
+        self.assertEqual(len(cut), 1, [str(w.message) for w in caught])
+        self.assertIn("jobs=100000 is more than the", str(cut[0]))
 
 
 class Designs(unittest.TestCase):
