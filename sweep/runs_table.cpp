@@ -15,6 +15,11 @@ constexpr const char* kQuantityColumns[] = {
     "rayleigh",          "nusselt",         "t_min_C", "t_max_C",
     "psi_max_abs_cm2_s", "speed_max_cm_yr", "peclet",  "surface_heat_flow_mean_hfu"};
 
+// After the columns of the last interval: what the intervals did over time.
+constexpr const char* kSeriesColumns[] = {
+    "intervals_run",   "nusselt_change",      "t_max_change_C", "t_max_C_max", "peclet_max",
+    "excursion_C_max", "convection_interval", "survey_last_C",  "steady"};
+
 std::string trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -28,7 +33,7 @@ void add_number(std::string& row, bool known, float value) {
 }
 
 bool known_status(std::string_view status) {
-  return status == "ok" || status == "refused" || status == "broke_down";
+  return status == "ok" || status == "refused" || status == "broke_down" || status == "timed_out";
 }
 
 std::string joined(const std::vector<std::string>& fields) {
@@ -43,6 +48,14 @@ std::string joined(const std::vector<std::string>& fields) {
 
 }  // namespace
 
+std::string survey_last_text(const SampleSeries& series) {
+  std::string text;
+  for (std::size_t p = 0; p < series.survey_last.size(); ++p) {
+    text += (p > 0 ? "; " : "") + shortest_text(series.survey_last[p]);
+  }
+  return text;
+}
+
 std::string runs_table_header(const DesignTable& design) {
   std::string header = "sample,status";
   for (const std::string& column : design.columns) {
@@ -53,7 +66,12 @@ std::string runs_table_header(const DesignTable& design) {
     header += ',';
     header += column;
   }
-  header += ",wall_ms,message\n";
+  header += ",wall_ms,message";
+  for (const char* column : kSeriesColumns) {
+    header += ',';
+    header += column;
+  }
+  header += '\n';
   return header;
 }
 
@@ -74,7 +92,20 @@ std::string runs_table_row(const DesignTable& design, std::size_t s, const Sampl
   add_number(row, last, outcome.last.surface_heat_flow_mean);
   char wall[32];
   std::snprintf(wall, sizeof wall, "%.3f", outcome.wall_ms);
-  row += std::string(",") + wall + "," + csv_field(outcome.message) + "\n";
+  row += std::string(",") + wall + "," + csv_field(outcome.message);
+  const SampleSeries& series = outcome.series;
+  row += ',';
+  if (series.known) row += std::to_string(series.intervals_run);
+  add_number(row, series.has_change, series.nusselt_change);
+  add_number(row, series.has_change, series.t_max_change);
+  add_number(row, series.known, series.t_max_max);
+  add_number(row, series.known, series.peclet_max);
+  add_number(row, series.known, series.excursion_max);
+  row += ',';
+  if (series.convection_interval > 0) row += std::to_string(series.convection_interval);
+  row += ',' + csv_field(survey_last_text(series)) + ',';
+  if (series.known && series.steady_asked) row += series.steady ? "yes" : "no";
+  row += '\n';
   return row;
 }
 

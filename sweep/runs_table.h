@@ -1,6 +1,9 @@
 // The runs table of a study (runs.csv): one row per sample in sample order,
 //   sample,status,<the design's columns>,rayleigh,nusselt,t_min_C,t_max_C,
-//   psi_max_abs_cm2_s,speed_max_cm_yr,peclet,surface_heat_flow_mean_hfu,wall_ms,message
+//   psi_max_abs_cm2_s,speed_max_cm_yr,peclet,surface_heat_flow_mean_hfu,wall_ms,message,
+//   intervals_run,nusselt_change,t_max_change_C,t_max_C_max,peclet_max,excursion_C_max,
+//   convection_interval,survey_last_C,steady
+// (the columns after message: the sample's intervals over time, SampleSeries)
 // with the design's cells as given, the numbers in kaldor-export's form (the shortest text that
 // reads back as the same 32-bit value), empty where a sample has none, and each row on one line.
 #pragma once
@@ -15,6 +18,9 @@
 #include "sweep/sample_run.h"
 
 namespace kaldor {
+
+// The survey_last_C cell of a series: each point's last temperature, "; " between them.
+std::string survey_last_text(const SampleSeries& series);
 
 // The header line, ended by a line feed.
 std::string runs_table_header(const DesignTable& design);

@@ -10,8 +10,8 @@
 namespace kaldor {
 
 void run_samples(const ModelHeader& base, const DesignTable& design,
-                 const std::vector<std::size_t>& samples, std::int32_t threads, bool keep_results,
-                 const SampleDone& done) {
+                 const std::vector<std::size_t>& samples, std::int32_t threads,
+                 const SampleOptions& options, const SampleDone& done) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex lock;
@@ -24,7 +24,7 @@ void run_samples(const ModelHeader& base, const DesignTable& design,
       while (!stop.load()) {
         const std::size_t n = next.fetch_add(1);
         if (n >= samples.size()) return;
-        SampleOutcome outcome = run_sample(base, design, samples[n], keep_results);
+        SampleOutcome outcome = run_sample(base, design, samples[n], options);
         const std::lock_guard<std::mutex> guard(lock);
         if (stop.load()) return;
         done(samples[n], outcome);

@@ -24,6 +24,8 @@ void count_status(StudyTally& tally, const std::string& status) {
     ++tally.ok;
   } else if (status == "broke_down") {
     ++tally.broke_down;
+  } else if (status == "timed_out") {
+    ++tally.timed_out;
   } else {
     ++tally.refused;
   }
@@ -153,6 +155,9 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   record.samples = static_cast<std::int64_t>(design.sample_count());
   record.task = options.task;
   record.tasks = options.tasks;
+  record.steady_window = options.steady_window;
+  record.until_steady = options.until_steady;
+  record.max_seconds = options.max_seconds;
   const StudyPaths paths = study_paths(options.out_dir, options.task, options.tasks);
   make_folder(options.out_dir);
   const FolderLock lock(paths.lock, options.tasks > 0 ? "task " + std::to_string(options.task) +
@@ -206,7 +211,12 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   if (progress) progress(state);
   Journal journal(paths.journal);
   const auto start = std::chrono::steady_clock::now();
-  run_samples(base, design, pending, options.threads, options.keep_results,
+  SampleOptions sample_options;
+  sample_options.keep_results = options.keep_results;
+  sample_options.steady_window = options.steady_window;
+  sample_options.until_steady = options.until_steady;
+  sample_options.max_seconds = options.max_seconds;
+  run_samples(base, design, pending, options.threads, sample_options,
               [&](std::size_t s, SampleOutcome& outcome) {
                 if (options.keep_results && !outcome.results.empty()) {
                   write_whole_file(results_path(paths, s), outcome.results);

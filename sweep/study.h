@@ -22,6 +22,9 @@ struct StudyOptions {
   std::int32_t task = 0;
   std::int32_t tasks = 0;  // 0: the whole study
   bool keep_results = false;
+  std::int32_t steady_window = 3;
+  double until_steady = 0.0;              // 0: every sample runs to its end
+  double max_seconds = 0.0;               // 0: no time limit
   std::vector<std::string> command_line;  // for the record
   std::string version;
   // Told what the run found and dealt with before running (a lock taken over from a dead
@@ -35,13 +38,14 @@ struct StudyTally {
   std::size_t ok = 0;
   std::size_t refused = 0;
   std::size_t broke_down = 0;
+  std::size_t timed_out = 0;
   std::string table;  // the file written
 };
 
 struct StudyProgress {
   std::size_t total = 0;     // samples of the study or task
   std::size_t finished = 0;  // of them, finished (earlier runs included)
-  std::size_t not_ok = 0;    // of the finished, refused or broken down
+  std::size_t not_ok = 0;    // of the finished, refused, broken down or timed out
   std::size_t run_now = 0;   // finished by this call
   std::size_t to_run = 0;    // left to this call when it started
   double seconds = 0.0;      // since this call started running samples

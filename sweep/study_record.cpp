@@ -1,5 +1,6 @@
 #include "sweep/study_record.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,17 @@ std::int64_t whole_member(const Json& object, const std::string& name, std::int6
   return found->get<std::int64_t>();
 }
 
+// A number from 0 (0 when absent).
+double real_member(const Json& object, const std::string& name, const std::string& source) {
+  const auto found = object.find(name);
+  if (found == object.end()) return 0.0;
+  if (!found->is_number() || !(found->get<double>() >= 0.0) ||
+      !std::isfinite(found->get<double>())) {
+    not_a_record(source, "no " + name + " as a number from 0");
+  }
+  return found->get<double>();
+}
+
 std::vector<std::string> strings_of(const Json& array, const std::string& source) {
   if (!array.is_array()) not_a_record(source, "a command line that is not a list");
   std::vector<std::string> items;
@@ -82,6 +94,9 @@ std::string study_record_text(const StudyRecord& record) {
   text += "  \"design_file\": " + json_string(record.design_file) + ",\n";
   text += "  \"design_sha256\": " + json_string(record.design_sha256) + ",\n";
   text += "  \"samples\": " + std::to_string(record.samples);
+  text += ",\n  \"steady_window\": " + std::to_string(record.steady_window);
+  text += ",\n  \"until_steady\": " + Json(record.until_steady).dump();
+  text += ",\n  \"max_seconds\": " + Json(record.max_seconds).dump();
   if (record.tasks > 0) {
     text += ",\n  \"task\": " + std::to_string(record.task);
     text += ",\n  \"tasks\": " + std::to_string(record.tasks);
@@ -116,6 +131,12 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
   constexpr std::int64_t kMostTasks = std::numeric_limits<std::int32_t>::max();
   record.samples =
       whole_member(json, "samples", 1, std::numeric_limits<std::int64_t>::max(), source);
+  if (json.contains("steady_window")) {
+    record.steady_window =
+        static_cast<std::int32_t>(whole_member(json, "steady_window", 1, 999, source));
+  }
+  record.until_steady = real_member(json, "until_steady", source);
+  record.max_seconds = real_member(json, "max_seconds", source);
   if (json.contains("tasks")) {
     record.tasks = static_cast<std::int32_t>(whole_member(json, "tasks", 1, kMostTasks, source));
     record.task =
@@ -148,6 +169,16 @@ std::string other_design_fault(const StudyRecord& existing, const StudyRecord& w
            wanted.base_model_file + "'s";
   }
   if (existing.samples != wanted.samples) return "it has another number of samples";
+  if (existing.steady_window != wanted.steady_window ||
+      existing.until_steady != wanted.until_steady || existing.max_seconds != wanted.max_seconds) {
+    const auto shown = [](const StudyRecord& r) {
+      return "--steady-window " + std::to_string(r.steady_window) + ", --until-steady " +
+             (r.until_steady > 0 ? Json(r.until_steady).dump() : std::string("off")) +
+             ", --max-seconds " +
+             (r.max_seconds > 0 ? Json(r.max_seconds).dump() : std::string("off"));
+    };
+    return "its samples were run with " + shown(existing) + ", not " + shown(wanted);
+  }
   if (existing.version != wanted.version) {
     return "it was run by KALDOR " + existing.version + ", this is " + wanted.version;
   }

@@ -21,6 +21,11 @@ struct StudyRecord {
   std::int64_t samples = 0;
   std::int32_t task = 0;
   std::int32_t tasks = 0;  // 0: the study was not split into tasks
+  // How its samples were run (--steady-window, --until-steady, --max-seconds; 0: not asked).
+  // A record without them (an older study) read as the defaults.
+  std::int32_t steady_window = 3;
+  double until_steady = 0.0;
+  double max_seconds = 0.0;
   // A merged study: the command line of each task, in task order.
   std::vector<std::vector<std::string>> task_command_lines;
 };
@@ -31,7 +36,8 @@ std::string study_record_text(const StudyRecord& record);
 StudyRecord read_study_record(std::string_view text, const std::string& source);
 
 // Why a folder holding `existing` cannot take `wanted` ("" when it is the same study: the same
-// version, base model, design, number of samples and split into tasks).
+// version, base model, design, number of samples, way of running its samples and split into
+// tasks).
 std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted);
 
 // Why `existing` is not a record of the same study as `wanted` at all: the same as

@@ -174,7 +174,23 @@ def _shortest(value):
     return np.nan if value is None else float(repr(np.float32(value)))
 
 
-def run(base, design, jobs=None):
+# The columns after ``message``: what each sample's intervals did over time.
+_SERIES = ("intervals_run", "nusselt_change", "t_max_change_C", "t_max_C_max", "peclet_max",
+           "excursion_C_max", "convection_interval", "survey_last_C", "steady")
+
+
+def _positive(name, value):
+    """A number above 0 (or None), for the run's stopping rules."""
+    if value is None:
+        return 0.0
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+    if not (np.isfinite(value) and value > 0):
+        raise ValueError(f"{name} must be a number above 0, not {value}")
+    return float(value)
+
+
+def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds=None):
     """Runs every sample of the design on the base model and returns the runs table.
 
     ``base`` is a ``kaldor.Model``, the path of a model data file or the file's text;
@@ -197,6 +213,23 @@ def run(base, design, jobs=None):
     number, as kaldor-sweep's runs.csv writes it), and ``wall_ms`` and ``message``. A sample
     that cannot be run is reported in its row; a design that is not a table raises
     ValueError.
+
+    After those, what each sample's intervals did over time, from its run's record (as
+    kaldor-sweep writes them): ``intervals_run`` (Int64), ``nusselt_change`` and
+    ``t_max_change_C`` (the last interval's value less the value ``steady_window`` intervals
+    before, or the first interval's for a shorter run; NaN for a run of one interval),
+    ``t_max_C_max``, ``peclet_max`` and ``excursion_C_max`` (the largest over every
+    interval), ``convection_interval`` (Int64: the first interval whose Nusselt number exceeds
+    1.01 and whose largest stream-function value exceeds 1e-4 cm2/s; missing where convection
+    never started), ``survey_last_C`` (text: each survey point's last temperature, separated
+    by "; ") and ``steady`` ("yes" or "no" with ``until_steady``, else "").
+
+    ``until_steady`` (a fraction, such as 1e-3) stops a sample after the first interval at
+    which the Nusselt number and the largest temperature each changed over the last
+    ``steady_window`` intervals by at most that fraction of their value; ``max_seconds``
+    stops a sample still running after that many seconds, after the interval under way, with
+    status ``timed_out`` and the reason in ``message`` (its numbers are those of the last
+    interval run).
     """
     text, name = _base_text(base)
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
@@ -209,12 +242,18 @@ def run(base, design, jobs=None):
             f"at once; running {_study.machine_threads()}", "jobs_cut", 0,
             {"used": _study.machine_threads()}), stacklevel=2)
         jobs = _study.machine_threads()
-    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), jobs, name, "the design")
+    if isinstance(steady_window, bool) or not isinstance(steady_window, (int, np.integer)):
+        raise TypeError("steady_window must be a whole number (an int)")
+    if not 1 <= steady_window <= 999:
+        raise ValueError(f"steady_window must be from 1 to 999, not {steady_window}")
+    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), jobs, name, "the design",
+                                   int(steady_window), _positive("until_steady", until_steady),
+                                   _positive("max_seconds", max_seconds))
     runs = frame.reset_index(drop=True).copy()
     runs.insert(0, "sample", np.arange(len(outcomes), dtype=np.int64))
     runs.insert(1, "status", [status for status, *_ in outcomes])
     numbers = {q: [] for q in _QUANTITIES}
-    for _, rayleigh, last, _, _ in outcomes:
+    for _, rayleigh, last, *_ in outcomes:
         numbers["rayleigh"].append(_shortest(rayleigh))
         for q, value in zip(_QUANTITIES[1:], last or (None,) * (len(_QUANTITIES) - 1)):
             numbers[q].append(_shortest(value))
@@ -222,4 +261,17 @@ def run(base, design, jobs=None):
         runs[q] = np.array(numbers[q], dtype=np.float64)
     runs["wall_ms"] = np.array([round(o[3], 3) for o in outcomes], dtype=np.float64)
     runs["message"] = [o[4] for o in outcomes]
+    series = [o[5] for o in outcomes]
+    whole = {0: "intervals_run", 6: "convection_interval"}
+    for n, column in enumerate(_SERIES):
+        values = [None if t is None else t[n] for t in series]
+        if n in whole:
+            runs[column] = pd.array(values, dtype="Int64")
+        elif column == "survey_last_C":
+            runs[column] = ["" if v is None else v for v in values]
+        elif column == "steady":
+            runs[column] = ["" if v is None else ("yes" if v else "no") for v in values]
+        else:
+            runs[column] = np.array([_shortest(v) for v in values], dtype=np.float64)
     return runs
+

@@ -46,8 +46,21 @@ class StudyRun(unittest.TestCase):
         runs = study.run(CELL, design, jobs=2)
         expected = pd.read_csv(io.StringIO(swept))
         self.assertEqual(list(runs.columns), list(expected.columns))
-        pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"]),
-                                      expected.drop(columns=["wall_ms", "message"]))
+        series = list(study._SERIES)
+        pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"] + series),
+                                      expected.drop(columns=["wall_ms", "message"] + series))
+        # The columns over time, as the table's text has them.
+        text = pd.read_csv(io.StringIO(swept), dtype=str, keep_default_na=False)
+        for column in series:
+            shown = [("" if pd.isna(v) else
+                      str(v) if not isinstance(v, float) else
+                      format(v, ".9g") if v != int(v) else str(int(v)))
+                     for v in runs[column]]
+            cells = [("" if c == "" else format(float(c), ".9g") if c not in ("yes", "no")
+                      and ";" not in c and column != "intervals_run"
+                      and column != "convection_interval" else c) for c in text[column]]
+            self.assertEqual(shown, [c if not c.endswith(".0") else c[:-2] for c in cells],
+                             column)
         self.assertEqual(list(runs["status"]), ["ok", "ok", "ok", "ok", "refused", "refused",
                                                 "ok", "ok"])
         self.assertIn("permeability = 0.333", runs["message"][4])
@@ -111,6 +124,43 @@ class StudyRun(unittest.TestCase):
                            capture_output=True, text=True)
             swept = pd.read_csv(os.path.join(folder, "s", "runs.csv"))
         self.assertEqual(swept["message"][0], runs["message"][0])
+
+    def test_samples_stop_when_steady_or_out_of_time_as_kaldor_sweep_stops_them(self):
+        design = study.grid(permeability=[0.5, 2.5], years=2000, intervals=8, substeps=50,
+                            survey="1.5 1")
+        cases = ((dict(steady_window=2, until_steady=1e9), ["--steady-window", "2",
+                                                            "--until-steady", "1e9"]),
+                 (dict(max_seconds=1e-9), ["--max-seconds", "1e-9"]),
+                 (dict(), []))
+        for arguments, options in cases:
+            with self.subTest(options):
+                runs = study.run(CELL, design, jobs=1, **arguments)
+                with tempfile.TemporaryDirectory() as folder:
+                    design_file = os.path.join(folder, "design.csv")
+                    design.to_csv(design_file, index=False)
+                    subprocess.run([SWEEP, "--jobs", "1", "--out", os.path.join(folder, "s")]
+                                   + options + [CELL, design_file], capture_output=True)
+                    swept = pd.read_csv(os.path.join(folder, "s", "runs.csv"), dtype=str,
+                                        keep_default_na=False)
+                self.assertEqual(list(runs["status"]), list(swept["status"]))
+                self.assertEqual([str(v) for v in runs["intervals_run"]],
+                                 list(swept["intervals_run"]))
+                self.assertEqual(list(runs["steady"]), list(swept["steady"]))
+                self.assertEqual(list(runs["survey_last_C"]), list(swept["survey_last_C"]))
+                self.assertEqual(list(runs["message"]), list(swept["message"]))
+        runs = study.run(CELL, design, jobs=1, steady_window=2, until_steady=1e9)
+        self.assertEqual(list(runs["intervals_run"]), [3, 3])
+        self.assertEqual(list(runs["steady"]), ["yes", "yes"])
+        runs = study.run(CELL, design, jobs=1, max_seconds=1e-9)
+        self.assertEqual(list(runs["status"]), ["timed_out", "timed_out"])
+        self.assertIn("stopped after interval 1 of 8", runs["message"][0])
+        self.assertEqual(runs["convection_interval"].dtype, "Int64")
+        for bad, error in ((dict(until_steady=0), ValueError), (dict(max_seconds=-1), ValueError),
+                           (dict(until_steady="1"), TypeError),
+                           (dict(steady_window=2.0), TypeError),
+                           (dict(steady_window=0), ValueError)):
+            with self.assertRaises(error, msg=str(bad)):
+                study.run(CELL, design, **bad)
 
     def test_more_jobs_than_the_machine_runs_are_cut_with_a_warning(self):
         design = study.grid(permeability=[0.5, 1.0], years=300, intervals=2, substeps=20)

@@ -389,7 +389,7 @@ TEST_F(StudyTest, AJournalIsCheckedAgainstTheDesignAndADamagedLineReported) {
        "runs.journal, line 1: damaged (a quote that is not closed or out of place); delete "
        "that line (its sample runs again) or the whole journal"},
       {"0,ok,0.5\n" + second_line,
-       "runs.journal, line 1: 3 fields, where this study's rows have 16; delete that line"},
+       "runs.journal, line 1: 3 fields, where this study's rows have 25; delete that line"},
       {"x,ok" + second_line.substr(second_line.find(',', 2)),
        "runs.journal, line 1: not a row of this study's runs table"},
   };

@@ -314,6 +314,7 @@ TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
   test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n");
   test::write_file(folder / "some.csv", "permeability,years\n1,300\n0.333,300\n,0\n");
   test::write_file(folder / "bad.csv", "permeability,years\n1,300,4\n");
+  test::write_file(folder / "long.csv", "permeability,years,intervals\n1,300,4\n2,300,4\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -335,6 +336,19 @@ TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
       {{"--task", "3", "--tasks", "3", base, "ok.csv"}, 2, "kaldor-sweep: --task counts from 0"},
       {{"--merge", "x", base}, 2, "kaldor-sweep: --merge DIR takes no other arguments"},
       {{"--fast", base, "ok.csv"}, 2, "kaldor-sweep: unknown option --fast"},
+      {{"--until-steady", "0", base, "ok.csv"}, 2, "kaldor-sweep: --until-steady needs a number"},
+      {{"--until-steady", "nan", base, "ok.csv"}, 2, "kaldor-sweep: --until-steady needs"},
+      {{"--max-seconds", "-1", base, "ok.csv"}, 2, "kaldor-sweep: --max-seconds needs a number"},
+      {{"--steady-window", "0", base, "ok.csv"}, 2, "kaldor-sweep: --steady-window needs"},
+      {{"--max-seconds", "1e-9", "--out", "slow", base, "long.csv"},
+       1,
+       "kaldor-sweep: 2 of 2 samples are not ok (0 refused, 0 broke_down, 2 timed_out)"},
+      // The same folder run on with another limit would mix rows run two ways.
+      {{"--max-seconds", "100", "--out", "slow", base, "long.csv"},
+       1,
+       "kaldor-sweep: slow/study.json belongs to another study: its samples were run with "
+       "--steady-window 3, --until-steady off, --max-seconds 1e-09, not --steady-window 3, "
+       "--until-steady off, --max-seconds 100.0"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> command = {KALDOR_SWEEP_BINARY};
