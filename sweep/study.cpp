@@ -41,12 +41,13 @@ std::string read_input(const std::string& name, const char* what) {
   return std::move(*text);
 }
 
-// Checks every record in the folder against this study's and writes this call's. The record
+// Checks every record in the folder against this study's and writes this call's, with the runs
+// of the record already there (this call's run appended to them). The record
 // of this very run (the whole study's, or this task's) must match in everything, the split
 // into tasks included; the others (the whole study's beside a task's, other tasks') must be of
 // the same study: a task of another design run into a finished study's folder would otherwise
 // be merged over it.
-void claim_folder(const fs::path& dir, const StudyPaths& paths, const StudyRecord& record) {
+void claim_folder(const fs::path& dir, const StudyPaths& paths, StudyRecord& record) {
   static const std::regex record_name(R"(study(_task_[0-9]+)?\.json)");
   std::error_code ec;
   std::vector<fs::path> found;
@@ -72,6 +73,11 @@ void claim_folder(const fs::path& dir, const StudyPaths& paths, const StudyRecor
     if (!fault.empty()) {
       throw KaldorError(file.string() + " belongs to another study: " + fault +
                         "; choose another folder with --out");
+    }
+    if (own) {
+      std::vector<StudyRun> runs = existing.runs;
+      runs.insert(runs.end(), record.runs.begin(), record.runs.end());
+      record.runs = std::move(runs);
     }
   }
   write_whole_file(paths.record, study_record_text(record));
@@ -158,6 +164,7 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   record.steady_window = options.steady_window;
   record.until_steady = options.until_steady;
   record.max_seconds = options.max_seconds;
+  record.runs.push_back(this_run(options.command_line));
   const StudyPaths paths = study_paths(options.out_dir, options.task, options.tasks);
   make_folder(options.out_dir);
   const FolderLock lock(paths.lock, options.tasks > 0 ? "task " + std::to_string(options.task) +
@@ -172,6 +179,9 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   }
   if (options.keep_results) make_folder(paths.results);
   claim_folder(options.out_dir, paths, record);
+  // The design itself beside the table, for a study folder that is moved without it.
+  const fs::path design_copy = fs::path(options.out_dir) / "study_design.csv";
+  if (read_existing_file(design_copy) != design_text) write_whole_file(design_copy, design_text);
 
   // 3. What is left of this run's samples: those without a row, and with --keep-results those
   //    whose results file is missing. The part files of results killed before they were
@@ -244,6 +254,8 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   }
   write_whole_file(paths.table, table);
   journal.remove();
+  record.runs.back().ended = utc_now();
+  write_whole_file(paths.record, study_record_text(record));
   tally.table = paths.table.string();
   return tally;
 }

@@ -192,8 +192,13 @@ StudyTally merge_study(const std::string& dir, const std::vector<std::string>& c
   merged.command_line = command_line;
   merged.task = 0;
   merged.tasks = 0;
-  for (const auto& [task, record] : records)
+  merged.runs.clear();
+  for (const auto& [task, record] : records) {
     merged.task_command_lines.push_back(record.command_line);
+    merged.runs.insert(merged.runs.end(), record.runs.begin(), record.runs.end());
+  }
+  merged.runs.push_back(this_run(command_line));
+  merged.runs.back().ended = utc_now();
   write_whole_file(whole.table, table);
   write_whole_file(whole.record, study_record_text(merged));
   tally.table = whole.table.string();

@@ -1,6 +1,10 @@
 #include "sweep/study_record.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -81,7 +85,33 @@ std::vector<std::string> strings_of(const Json& array, const std::string& source
   return items;
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 }  // namespace
+
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+StudyRun this_run(const std::vector<std::string>& command_line) {
+  StudyRun run;
+  run.command_line = command_line;
+  char host[256] = {};
+  run.host = ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+  run.started = utc_now();
+  run.slurm_job_id = environment("SLURM_JOB_ID");
+  run.slurm_array_job_id = environment("SLURM_ARRAY_JOB_ID");
+  run.slurm_array_task_id = environment("SLURM_ARRAY_TASK_ID");
+  return run;
+}
 
 // Written member by member in a fixed order and layout, so that records of the same study
 // are the same bytes and read well in a text editor.
@@ -100,6 +130,21 @@ std::string study_record_text(const StudyRecord& record) {
   if (record.tasks > 0) {
     text += ",\n  \"task\": " + std::to_string(record.task);
     text += ",\n  \"tasks\": " + std::to_string(record.tasks);
+  }
+  if (!record.runs.empty()) {
+    text += ",\n  \"runs\": [";
+    for (std::size_t n = 0; n < record.runs.size(); ++n) {
+      const StudyRun& run = record.runs[n];
+      text += (n ? ",\n    {" : "\n    {");
+      text += "\"command_line\": " + string_list(run.command_line);
+      text += ", \"host\": " + json_string(run.host);
+      text += ", \"started\": " + json_string(run.started);
+      text += ", \"ended\": " + json_string(run.ended);
+      text += ", \"slurm_job_id\": " + json_string(run.slurm_job_id);
+      text += ", \"slurm_array_job_id\": " + json_string(run.slurm_array_job_id);
+      text += ", \"slurm_array_task_id\": " + json_string(run.slurm_array_task_id) + "}";
+    }
+    text += "\n  ]";
   }
   if (!record.task_command_lines.empty()) {
     text += ",\n  \"task_command_lines\": [";
@@ -141,6 +186,21 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
     record.tasks = static_cast<std::int32_t>(whole_member(json, "tasks", 1, kMostTasks, source));
     record.task =
         static_cast<std::int32_t>(whole_member(json, "task", 0, record.tasks - 1, source));
+  }
+  if (json.contains("runs")) {
+    for (const Json& run : member(json, "runs", Json::value_t::array, source)) {
+      if (!run.is_object()) not_a_record(source, "a run that is not an object");
+      StudyRun entry;
+      entry.command_line =
+          strings_of(member(run, "command_line", Json::value_t::array, source), source);
+      entry.host = text_member(run, "host", source);
+      entry.started = text_member(run, "started", source);
+      entry.ended = text_member(run, "ended", source);
+      entry.slurm_job_id = text_member(run, "slurm_job_id", source);
+      entry.slurm_array_job_id = text_member(run, "slurm_array_job_id", source);
+      entry.slurm_array_task_id = text_member(run, "slurm_array_task_id", source);
+      record.runs.push_back(std::move(entry));
+    }
   }
   if (json.contains("task_command_lines")) {
     for (const Json& line : member(json, "task_command_lines", Json::value_t::array, source)) {

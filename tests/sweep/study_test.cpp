@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "sweep/study_folder.h"
 #include "sweep/study_merge.h"
+#include "sweep/study_record.h"
 #include "sweep_fixtures.h"
 #include "test_folder.h"
 
@@ -397,6 +398,53 @@ TEST_F(StudyTest, AJournalIsCheckedAgainstTheDesignAndADamagedLineReported) {
     left_journal(c.journal);
     refused(c.message);
   }
+}
+
+// The record tells where, when, by what and in which job each run into the folder ran; the
+// design is kept beside the table.
+TEST_F(StudyTest, TheRecordKeepsEveryRunAndTheDesignIsCopied) {
+  ::setenv("SLURM_JOB_ID", "4242", 1);
+  ::setenv("SLURM_ARRAY_JOB_ID", "4240", 1);
+  ::setenv("SLURM_ARRAY_TASK_ID", "2", 1);
+  StudyOptions first = options("kept", 1);
+  first.command_line = {"kaldor-sweep", "first"};
+  run_study(first, nullptr);
+  ::unsetenv("SLURM_JOB_ID");
+  ::unsetenv("SLURM_ARRAY_JOB_ID");
+  ::unsetenv("SLURM_ARRAY_TASK_ID");
+  StudyOptions second = options("kept", 2);
+  second.command_line = {"kaldor-sweep", "second"};
+  run_study(second, nullptr);
+  EXPECT_EQ(test::file_text(folder_ / "kept" / "study_design.csv"), test::file_text(design_));
+
+  const StudyRecord record =
+      read_study_record(test::file_text(folder_ / "kept" / "study.json"), "study.json");
+  EXPECT_EQ(record.command_line, (std::vector<std::string>{"kaldor-sweep", "second"}));
+  ASSERT_EQ(record.runs.size(), 2U);
+  EXPECT_EQ(record.runs[0].command_line, (std::vector<std::string>{"kaldor-sweep", "first"}));
+  EXPECT_EQ(record.runs[1].command_line, (std::vector<std::string>{"kaldor-sweep", "second"}));
+  EXPECT_EQ(record.runs[0].slurm_job_id, "4242");
+  EXPECT_EQ(record.runs[0].slurm_array_job_id, "4240");
+  EXPECT_EQ(record.runs[0].slurm_array_task_id, "2");
+  EXPECT_EQ(record.runs[1].slurm_job_id, "");
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  for (const StudyRun& run : record.runs) {
+    EXPECT_EQ(run.host, host);
+    EXPECT_EQ(run.started.size(), 20U) << run.started;  // 2026-05-01T12:00:00Z
+    EXPECT_EQ(run.ended.size(), 20U) << run.ended;
+    EXPECT_LE(run.started, run.ended);
+  }
+  EXPECT_EQ(record.version, "test");
+
+  // A merged record holds the runs of every task, then the merge's.
+  for (std::int32_t task = 0; task < 2; ++task) run_study(options("split", 1, task, 2), nullptr);
+  merge_study((folder_ / "split").string(), {"kaldor-sweep", "--merge", "split"});
+  const StudyRecord merged =
+      read_study_record(test::file_text(folder_ / "split" / "study.json"), "study.json");
+  ASSERT_EQ(merged.runs.size(), 3U);
+  EXPECT_EQ(merged.runs[2].command_line,
+            (std::vector<std::string>{"kaldor-sweep", "--merge", "split"}));
 }
 
 TEST_F(StudyTest, PartFilesOfKilledWritersAreRemovedOnResume) {
