@@ -26,7 +26,8 @@ import pandas as pd
 from . import _study
 from ._notes import KaldorWarning
 
-__all__ = ["console_years", "grid", "latin_hypercube", "run"]
+__all__ = ["console_years", "grid", "latin_hypercube", "oat", "plot", "run", "sobol",
+           "sobol_indices"]
 
 # Answers that are whole numbers; every other name is rounded to its field's decimals.
 _WHOLE_NUMBERS = ("intervals", "substeps")
@@ -58,7 +59,7 @@ def _rounded(name, values):
     if name in _WHOLE_NUMBERS:
         return np.rint(values).astype(np.int64)
     if name == "years":
-        return console_years(values)
+        return console_years(np.asarray(values, dtype=float))
     decimals = _study.parameter_decimals(name)
     if decimals is None:
         return values
@@ -76,15 +77,41 @@ def console_years(years):
                     ).reshape(np.shape(years))
 
 
+def _range(name, bounds):
+    """(low, high, log) of a range given as (low, high) or (low, high, "log")."""
+    bounds = tuple(bounds)
+    if len(bounds) not in (2, 3) or (len(bounds) == 3 and bounds[2] not in ("log", "linear")):
+        raise ValueError(f"{name}: a range is (low, high) or (low, high, \"log\"), not "
+                         f"{bounds!r}")
+    low, high = float(bounds[0]), float(bounds[1])
+    if not (np.isfinite(low) and np.isfinite(high)):
+        raise ValueError(f"{name}: the range ({low}, {high}) is not finite")
+    if not high >= low:
+        raise ValueError(f"{name}: the range ({low}, {high}) runs backwards")
+    log = len(bounds) == 3 and bounds[2] == "log"
+    if log and not low > 0:
+        raise ValueError(f"{name}: a logarithmic range needs a low end above 0, not {low}")
+    return low, high, log
+
+
+def _scaled(name, bounds, where):
+    """Points in [0, 1) placed over the range, linearly or logarithmically, and rounded to
+    what the name's field holds."""
+    low, high, log = _range(name, bounds)
+    values = low * (high / low) ** where if log else low + where * (high - low)
+    return _rounded(name, values)
+
+
 def latin_hypercube(ranges, n, seed=None):
     """A Latin hypercube design of n samples over the given ranges.
 
-    ``ranges`` maps each name to ``(low, high)``. Each range is cut into n equal strata and
+    ``ranges`` maps each name to ``(low, high)``, or ``(low, high, "log")`` for a range
+    spread evenly over its logarithm. Each range is cut into n equal strata and
     every stratum holds exactly one sample, at a random place within it; the strata of the
     different names are paired at random. Values are rounded to what the model data file
     holds for the name (``permeability`` to 2 decimals, ``base_temperature_c`` to 1, ...;
-    ``intervals`` and ``substeps`` to whole numbers), so that every sample can be run. The
-    same seed gives the same design.
+    ``intervals`` and ``substeps`` to whole numbers, ``years`` to the console's answer), so
+    that every sample can be run. The same seed gives the same design.
     """
     n = int(n)
     if n < 1:
@@ -92,13 +119,108 @@ def latin_hypercube(ranges, n, seed=None):
     generator = np.random.default_rng(seed)
     columns = {}
     for name, bounds in ranges.items():
-        low, high = (float(b) for b in bounds)
-        if not high >= low:
-            raise ValueError(f"{name}: the range ({low}, {high}) runs backwards")
+        _range(name, bounds)
         strata = generator.permutation(n)
         where = (strata + generator.random(n)) / n
-        columns[name] = _rounded(name, low + where * (high - low))
+        columns[name] = _scaled(name, bounds, where)
     return pd.DataFrame(columns)
+
+
+def sobol(ranges, n, seed=None):
+    """A design for Sobol indices (``sobol_indices``): Saltelli's scheme on a scrambled Sobol
+    sequence (SciPy's ``qmc.Sobol``).
+
+    ``ranges`` as for ``latin_hypercube``; n, a power of 2, is the number of base samples.
+    The design has n (d + 2) rows for d names, in blocks of n: the matrix A, the matrix B, then
+    for each name in turn A with that name's column taken from B. Values are rounded as
+    ``latin_hypercube`` rounds them. Add the run's other columns (``years``, ...) to every row.
+    """
+    from scipy.stats import qmc
+
+    n = int(n)
+    if n < 1 or n & (n - 1):
+        raise ValueError(f"a Sobol design needs a power of 2 base samples, not {n}")
+    names = list(ranges)
+    if not names:
+        raise ValueError("a Sobol design needs at least one range")
+    d = len(names)
+    points = qmc.Sobol(2 * d, scramble=True, seed=seed).random(n)
+    a, b = points[:, :d], points[:, d:]
+    blocks = [a, b]
+    for i in range(d):
+        mixed = a.copy()
+        mixed[:, i] = b[:, i]
+        blocks.append(mixed)
+    where = np.vstack(blocks)
+    return pd.DataFrame({name: _scaled(name, ranges[name], where[:, i])
+                         for i, name in enumerate(names)})
+
+
+def sobol_indices(runs, y, names):
+    """First-order and total Sobol indices of column y of a ``sobol`` design's table.
+
+    ``names`` are the design's ranges, in the order ``sobol`` was given them. The first-order
+    index of each is Saltelli's (2010) estimator, mean(f_B (f_ABi - f_A)) / V, the total one
+    Jansen's, mean((f_A - f_ABi)^2) / 2 / V, with V the variance of f over A and B together.
+    Returns a DataFrame indexed by name with columns ``first`` and ``total``. A sample whose
+    y is missing (not ok) raises ValueError: the estimators need every one.
+    """
+    names = list(names)
+    f = np.asarray(runs[y], dtype=float)
+    d = len(names)
+    if len(f) % (d + 2):
+        raise ValueError(f"{len(f)} rows are not a Sobol design of {d} names "
+                         f"(n ({d} + 2) rows)")
+    if not np.isfinite(f).all():
+        missing = np.flatnonzero(~np.isfinite(f))[:10].tolist()
+        raise ValueError(f"{y} is missing in samples {missing}: run them again or leave the "
+                         "indices be")
+    n = len(f) // (d + 2)
+    f_a, f_b = f[:n], f[n:2 * n]
+    variance = np.var(np.concatenate([f_a, f_b]))
+    first, total = [], []
+    for i in range(d):
+        f_ab = f[(2 + i) * n:(3 + i) * n]
+        first.append(np.mean(f_b * (f_ab - f_a)) / variance)
+        total.append(0.5 * np.mean((f_a - f_ab) ** 2) / variance)
+    return pd.DataFrame({"first": first, "total": total}, index=pd.Index(names, name="name"))
+
+
+def oat(base, values):
+    """A one-at-a-time design: the base point, then each name's values in turn with every other
+    name at its base value.
+
+    ``base`` maps every name to its base value; ``values`` maps some of them to the values to
+    try, a list or a range ``(low, high, steps)`` / ``(low, high, steps, "log")``. Values are
+    rounded as ``latin_hypercube`` rounds them; the rows repeat no sample.
+    """
+    rows = [dict(base)]
+    for name, tried in values.items():
+        if name not in base:
+            raise ValueError(f"{name}: no base value (give it in base)")
+        tried = tuple(tried) if not isinstance(tried, (str, bytes)) else (tried,)
+        if len(tried) in (3, 4) and isinstance(tried[2], (int, np.integer)) and (
+                len(tried) == 3 or tried[3] in ("log", "linear")):
+            low, high, log = _range(name, (tried[0], tried[1]) + tried[3:])
+            steps = int(tried[2])
+            if steps < 2:
+                raise ValueError(f"{name}: a range of values needs at least 2 steps")
+            where = np.linspace(0.0, 1.0, steps)
+            points = low * (high / low) ** where if log else low + where * (high - low)
+        else:
+            points = np.asarray(tried, dtype=float)
+        for value in _rounded(name, points):
+            row = dict(base)
+            row[name] = value
+            if row not in rows:
+                rows.append(row)
+    frame = pd.DataFrame(rows)
+    for name in frame.columns:
+        if name in _WHOLE_NUMBERS:
+            frame[name] = frame[name].astype(np.int64)
+        elif name != "survey":
+            frame[name] = _rounded(name, frame[name].to_numpy(dtype=float))
+    return frame
 
 
 def _base_text(base):

@@ -206,5 +206,91 @@ class Designs(unittest.TestCase):
         self.assertEqual(set(study.run(CELL, design)["status"]), {"ok"})
 
 
+class Samplers(unittest.TestCase):
+    def test_sobol_indices_of_the_ishigami_function_are_its_known_ones(self):
+        ranges = {name: (-np.pi, np.pi) for name in ("x1", "x2", "x3")}
+        design = study.sobol(ranges, 2 ** 13, seed=3)
+        x1, x2, x3 = (design[name].to_numpy() for name in ranges)
+        runs = design.assign(y=np.sin(x1) + 7 * np.sin(x2) ** 2 + 0.1 * x3 ** 4 * np.sin(x1))
+        indices = study.sobol_indices(runs, "y", list(ranges))
+        # Known values (a = 7, b = 0.1).
+        known = pd.DataFrame({"first": [0.3139, 0.4424, 0.0], "total": [0.5576, 0.4424, 0.2437]},
+                             index=pd.Index(list(ranges), name="name"))
+        for name in ranges:
+            for kind in ("first", "total"):
+                self.assertAlmostEqual(indices.loc[name, kind], known.loc[name, kind], delta=0.02,
+                                       msg=f"{kind} {name}")
+
+    def test_a_sobol_design_is_saltellis_blocks_on_the_ranges(self):
+        ranges = {"permeability": (0.1, 10.0, "log"), "base_temperature_c": (150.0, 250.0)}
+        design = study.sobol(ranges, 16, seed=1)
+        self.assertEqual(len(design), 16 * 4)
+        a, b = design.iloc[:16].reset_index(drop=True), design.iloc[16:32].reset_index(drop=True)
+        for i, name in enumerate(ranges):
+            mixed = design.iloc[(2 + i) * 16:(3 + i) * 16].reset_index(drop=True)
+            for other in ranges:
+                source = b if other == name else a
+                np.testing.assert_array_equal(mixed[other], source[other])
+        self.assertTrue(((design["permeability"] >= 0.1) & (design["permeability"] <= 10)).all())
+        self.assertTrue(np.allclose(design["permeability"], design["permeability"].round(2)))
+        # Logarithmic: as many samples below 1 as above.
+        below = (a["permeability"] < 1.0).sum()
+        self.assertTrue(6 <= below <= 10, below)
+        pd.testing.assert_frame_equal(design, study.sobol(ranges, 16, seed=1))
+        for bad in (15, 0):
+            with self.assertRaisesRegex(ValueError, "power of 2"):
+                study.sobol(ranges, bad)
+        with self.assertRaisesRegex(ValueError, "low end above 0"):
+            study.sobol({"permeability": (0.0, 1.0, "log")}, 4)
+        with self.assertRaisesRegex(ValueError, "not a Sobol design"):
+            study.sobol_indices(design.iloc[:-1].assign(y=1.0), "y", list(ranges))
+
+    def test_one_at_a_time_moves_each_name_alone_from_the_base(self):
+        design = study.oat({"permeability": 1.0, "base_temperature_c": 200.0, "years": 2000.0},
+                           {"permeability": (0.1, 10.0, 3, "log"),
+                            "base_temperature_c": [150.0, 200.0, 250.0]})
+        self.assertEqual(design.values.tolist(), [[1.0, 200.0, 2000.0],
+                                                  [0.1, 200.0, 2000.0],
+                                                  [10.0, 200.0, 2000.0],
+                                                  [1.0, 150.0, 2000.0],
+                                                  [1.0, 250.0, 2000.0]])
+        lhs = study.latin_hypercube({"permeability": (0.1, 10.0, "log"),
+                                     "years": (1000.0, 99999.0)}, 40, seed=2)
+        self.assertEqual((lhs["permeability"] < 1.0).sum(), 20)
+        self.assertTrue(all(len(f"{y:.6f}".rstrip("0")) <= 10 for y in lhs["years"]))
+        np.testing.assert_array_equal(lhs["years"], study.console_years(lhs["years"]))
+
+    def test_the_design_command_writes_a_table_kaldor_sweep_runs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = (
+                (["grid", "--values", "permeability=0.5,1", "--range",
+                  "base_temperature_c=150:250:3"], 6),
+                (["lhs", "-n", "5", "--seed", "1", "--range", "permeability=0.1:3:log"], 5),
+                (["sobol", "-n", "2", "--seed", "1", "--range", "permeability=0.1:3",
+                  "--range", "base_temperature_c=150:250"], 8),
+                (["oat", "--base", "permeability=1", "--base", "base_temperature_c=200",
+                  "--range", "permeability=0.5:2:3:log", "--values",
+                  "base_temperature_c=150,250"], 5),
+            )
+            for arguments, rows in cases:
+                with self.subTest(arguments[0]):
+                    design_file = os.path.join(folder, arguments[0] + ".csv")
+                    made = subprocess.run(
+                        [sys.executable, "-m", "kaldor.design"] + arguments +
+                        ["--set", "years=300", "--set", "intervals=2", "--set", "substeps=20",
+                         "--out", design_file], capture_output=True, text=True)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    design = pd.read_csv(design_file)
+                    self.assertEqual(len(design), rows)
+                    swept = subprocess.run([SWEEP, "--out", os.path.join(folder, arguments[0]),
+                                            CELL, design_file], capture_output=True, text=True)
+                    self.assertEqual(swept.returncode, 0, swept.stderr)
+            bad = subprocess.run([sys.executable, "-m", "kaldor.design", "sobol", "-n", "3",
+                                  "--range", "permeability=0.1:3"], capture_output=True,
+                                 text=True)
+            self.assertNotEqual(bad.returncode, 0)
+            self.assertIn("power of 2", bad.stderr)
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
