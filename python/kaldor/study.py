@@ -397,3 +397,95 @@ def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds
             runs[column] = np.array([_shortest(v) for v in values], dtype=np.float64)
     return runs
 
+
+
+def _log_scale(values):
+    """Whether values (positive, spanning two decades or more) read better on a log axis."""
+    values = np.asarray(values, dtype=float)
+    values = values[np.isfinite(values)]
+    return values.size > 1 and (values > 0).all() and values.max() / values.min() >= 100
+
+
+def _label(name):
+    """An axis label: the column's name with its units where the table of quantities has
+    them."""
+    units = {"t_min_C": "°C", "t_max_C": "°C", "t_max_C_max": "°C", "t_max_change_C": "°C",
+             "excursion_C_max": "°C", "psi_max_abs_cm2_s": "cm²/s", "speed_max_cm_yr": "cm/yr",
+             "surface_heat_flow_mean_hfu": "HFU", "base_temperature_c": "°C", "years": "years",
+             "permeability": "1e-11 cm²", "wall_ms": "ms"}
+    return f"{name} ({units[name]})" if name in units else name
+
+
+def plot(runs, y, x, hue=None, kind=None, ax=None):
+    """A figure of column y of a runs table against the design column x, and with hue
+    against a second design column: a line per value of hue (``kind="lines"``, the default
+    for up to 8 values) or a coloured map over x and hue (``kind="map"``, the default for
+    more). Only the samples whose status is ``ok`` are drawn (the title counts the others);
+    an axis whose values span two decades or more is logarithmic. Returns the matplotlib
+    Figure (``fig.savefig("study.png")``).
+    """
+    import matplotlib.pyplot as plt
+
+    for name in (y, x) + ((hue,) if hue is not None else ()):
+        if name not in runs.columns:
+            raise KeyError(f"{name}: no such column (the table has {', '.join(runs.columns)})")
+    if not pd.api.types.is_numeric_dtype(runs[y]):
+        raise TypeError(f"{y} is not a numeric column")
+    ok = runs[runs["status"] == "ok"] if "status" in runs.columns else runs
+    not_ok = len(runs) - len(ok)
+    if kind is None:
+        kind = "lines" if hue is None or ok[hue].nunique() <= 8 else "map"
+    if kind not in ("lines", "map") or (kind == "map" and hue is None):
+        raise ValueError('kind is "lines", or "map" with a hue column')
+    if ax is None:
+        figure, ax = plt.subplots(figsize=(7.0, 4.8), layout="constrained")
+    else:
+        figure = ax.figure
+    if kind == "lines":
+        groups = [(None, ok)] if hue is None else list(ok.groupby(hue, sort=True))
+        colours = plt.get_cmap("viridis")(np.linspace(0.0, 0.9, max(len(groups), 1)))
+        for (value, group), colour in zip(groups, colours):
+            group = group.sort_values(x)
+            label = None if hue is None else f"{value:g}" if isinstance(
+                value, (int, float, np.integer, np.floating)) else str(value)
+            ax.plot(group[x], group[y], "o-", color=colour, markersize=4, label=label)
+        if hue is not None and groups:
+            # The hue's name and units once, as the legend's title; each line its value.
+            ax.legend(title=_label(hue), fontsize="small", title_fontsize="small",
+                      frameon=True, framealpha=0.85, loc="best")
+        ax.set_ylabel(_label(y))
+        if _log_scale(ok[y]):
+            ax.set_yscale("log")
+    else:
+        values = ok[y].to_numpy(dtype=float)
+        xs, hs = ok[x].to_numpy(dtype=float), ok[hue].to_numpy(dtype=float)
+        log = _log_scale(values)
+        from matplotlib.colors import LogNorm
+        norm = LogNorm() if log else None
+        drawn = ax.scatter(xs, hs, c=values, cmap="viridis", norm=norm, s=36,
+                           edgecolors="black", linewidths=0.3, zorder=3)
+        if len(ok) >= 4 and np.unique(xs).size > 1 and np.unique(hs).size > 1:
+            from matplotlib.tri import Triangulation
+            tx = np.log10(xs) if _log_scale(xs) else xs
+            th = np.log10(hs) if _log_scale(hs) else hs
+            try:
+                mesh = Triangulation((tx - tx.min()) / np.ptp(tx), (th - th.min()) / np.ptp(th))
+                mesh = Triangulation(xs, hs, mesh.triangles)
+                ax.tripcolor(mesh, values, cmap="viridis", norm=norm, shading="gouraud",
+                             zorder=1)
+            except (RuntimeError, ValueError):
+                pass
+        figure.colorbar(drawn, ax=ax, label=_label(y))
+        ax.set_ylabel(_label(hue))
+        if _log_scale(hs):
+            ax.set_yscale("log")
+    ax.set_xlabel(_label(x))
+    if _log_scale(ok[x]):
+        ax.set_xscale("log")
+    title = f"{y} against {x}" + (f" and {hue}" if hue is not None else "")
+    if not_ok:
+        title += f" ({not_ok} of {len(runs)} samples not ok, not drawn)"
+    ax.set_title(title, fontsize="medium")
+    if kind == "lines":
+        ax.grid(True, alpha=0.3)  # (over a coloured map, grid lines only muddle the colours)
+    return figure

@@ -292,5 +292,40 @@ class Samplers(unittest.TestCase):
             self.assertIn("power of 2", bad.stderr)
 
 
+class Figure(unittest.TestCase):
+    def test_a_column_against_one_or_two_design_columns(self):
+        import matplotlib
+        matplotlib.use("Agg")
+        runs = pd.DataFrame({
+            "sample": range(12), "status": ["ok"] * 11 + ["refused"],
+            "permeability": np.tile([0.01, 0.1, 1.0, 10.0], 3),
+            "base_temperature_c": np.repeat([150.0, 200.0, 250.0], 4),
+            "nusselt": np.linspace(1.0, 12.0, 12)})
+        lines = study.plot(runs, "nusselt", "permeability", hue="base_temperature_c")
+        ax = lines.axes[0]
+        self.assertEqual(len(ax.get_lines()), 3)
+        self.assertEqual(ax.get_xscale(), "log")  # four decades
+        self.assertEqual(ax.get_legend().get_title().get_text(), "base_temperature_c (°C)")
+        self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
+                         ["150", "200", "250"])
+        self.assertIn("1 of 12 samples not ok", ax.get_title())
+        # The refused sample is not drawn.
+        self.assertEqual(len(ax.get_lines()[2].get_xdata()), 3)
+
+        coloured = study.plot(runs, "nusselt", "permeability", hue="base_temperature_c",
+                              kind="map")
+        self.assertEqual(len(coloured.axes), 2)  # the map and its colour bar
+        self.assertEqual(coloured.axes[1].get_ylabel(), "nusselt")
+        single = study.plot(runs, "nusselt", "base_temperature_c")
+        self.assertEqual(len(single.axes[0].get_lines()), 1)
+        with self.assertRaisesRegex(KeyError, "porosity: no such column"):
+            study.plot(runs, "nusselt", "porosity")
+        with self.assertRaisesRegex(ValueError, "map"):
+            study.plot(runs, "nusselt", "permeability", kind="map")
+        with tempfile.TemporaryDirectory() as folder:
+            lines.savefig(os.path.join(folder, "study.png"))
+            self.assertGreater(os.path.getsize(os.path.join(folder, "study.png")), 1000)
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
