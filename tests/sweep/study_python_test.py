@@ -49,18 +49,15 @@ class StudyRun(unittest.TestCase):
         series = list(study._SERIES)
         pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"] + series),
                                       expected.drop(columns=["wall_ms", "message"] + series))
-        # The columns over time, as the table's text has them.
+        # The columns over time: whole numbers as Int64, numbers as the table's, text as is.
         text = pd.read_csv(io.StringIO(swept), dtype=str, keep_default_na=False)
-        for column in series:
-            shown = [("" if pd.isna(v) else
-                      str(v) if not isinstance(v, float) else
-                      format(v, ".9g") if v != int(v) else str(int(v)))
-                     for v in runs[column]]
-            cells = [("" if c == "" else format(float(c), ".9g") if c not in ("yes", "no")
-                      and ";" not in c and column != "intervals_run"
-                      and column != "convection_interval" else c) for c in text[column]]
-            self.assertEqual(shown, [c if not c.endswith(".0") else c[:-2] for c in cells],
-                             column)
+        for column in ("intervals_run", "convection_interval"):
+            pd.testing.assert_series_equal(runs[column], expected[column].astype("Int64"))
+        for column in ("nusselt_change", "t_max_change_C", "t_max_C_max", "peclet_max",
+                       "excursion_C_max"):
+            pd.testing.assert_series_equal(runs[column], expected[column].astype(float))
+        for column in ("survey_last_C", "steady"):
+            self.assertEqual(list(runs[column]), list(text[column]), column)
         self.assertEqual(list(runs["status"]), ["ok", "ok", "ok", "ok", "refused", "refused",
                                                 "ok", "ok"])
         self.assertIn("permeability = 0.333", runs["message"][4])
