@@ -12,6 +12,7 @@
 #include "formats/model_loading.h"
 #include "sweep/design_table.h"
 #include "sweep/parameter_decimals.h"
+#include "sweep/runs_table.h"
 #include "sweep/sample_pool.h"
 #include "sweep/study_in_memory.h"
 
@@ -36,19 +37,28 @@ std::string run_study(const std::string& base_text, const std::string& design_te
 }
 
 // Each sample's outcome, in sample order: (status, rayleigh, last interval's numbers, wall_ms,
-// message). rayleigh is None where the run could not be set up; the numbers are None unless
-// the run ended, else the last interval's nusselt, t_min_C, t_max_C,
-// psi_max_abs_cm2_s, speed_max_cm_yr, peclet and surface_heat_flow_mean_hfu (float32 values).
+// message, series). series is None for a sample without an interval, else (intervals_run,
+// nusselt_change, t_max_change_C, t_max_C_max, peclet_max, excursion_C_max,
+// convection_interval, survey_last_C as the table's text, steady), the changes None for a run of
+// one interval, convection_interval None where it never started, steady None unless asked. rayleigh
+// is None where the run could not be set up; the numbers are None unless the run ended, else the
+// last interval's nusselt, t_min_C, t_max_C, psi_max_abs_cm2_s, speed_max_cm_yr, peclet and
+// surface_heat_flow_mean_hfu (float32 values).
 py::list run_outcomes(const std::string& base_text, const std::string& design_text, int threads,
-                      const std::string& base_name, const std::string& design_name) {
+                      const std::string& base_name, const std::string& design_name,
+                      int steady_window, double until_steady, double max_seconds) {
+  kaldor::SampleOptions options;
+  options.steady_window = steady_window;
+  options.until_steady = until_steady;
+  options.max_seconds = max_seconds;
   kaldor::ModelState model;
   const kaldor::ModelHeader base = kaldor::load_model_text(base_text, base_name, model);
   const kaldor::DesignTable design = kaldor::read_design(design_text, design_name);
   std::vector<kaldor::SampleOutcome> outcomes;
   {
     const py::gil_scoped_release unlocked;
-    outcomes =
-        kaldor::run_study_outcomes(base, design, threads > 0 ? threads : kaldor::machine_threads());
+    outcomes = kaldor::run_study_outcomes(
+        base, design, threads > 0 ? threads : kaldor::machine_threads(), options);
   }
   py::list rows;
   for (const kaldor::SampleOutcome& o : outcomes) {
@@ -61,8 +71,22 @@ py::list run_outcomes(const std::string& base_text, const std::string& design_te
           py::make_tuple(l.nusselt, l.temperature_min, l.temperature_max, l.stream_function_max_abs,
                          l.speed_max, l.peclet, l.surface_heat_flow_mean);
     }
-    rows.append(
-        py::make_tuple(kaldor::status_name(o.status), rayleigh, last, o.wall_ms, o.message));
+    py::object series = py::none();
+    if (o.series.known) {
+      const kaldor::SampleSeries& t = o.series;
+      const auto maybe = [](bool known, float value) -> py::object {
+        return known ? py::object(py::float_(value)) : py::object(py::none());
+      };
+      py::object steady = py::none();
+      if (t.steady_asked) steady = py::bool_(t.steady);
+      series = py::make_tuple(
+          t.intervals_run, maybe(t.has_change, t.nusselt_change),
+          maybe(t.has_change, t.t_max_change), t.t_max_max, t.peclet_max, t.excursion_max,
+          t.convection_interval > 0 ? py::object(py::int_(t.convection_interval)) : py::none(),
+          kaldor::survey_last_text(t), steady);
+    }
+    rows.append(py::make_tuple(kaldor::status_name(o.status), rayleigh, last, o.wall_ms, o.message,
+                               series));
   }
   return rows;
 }
@@ -78,9 +102,11 @@ PYBIND11_MODULE(_study, m) {
         "(the text of a model data file), on `threads` threads (0: one per core).");
   m.def("run_outcomes", &run_outcomes, py::arg("base_text"), py::arg("design_text"),
         py::arg("threads") = 0, py::arg("base_name") = "base model",
-        py::arg("design_name") = "design",
+        py::arg("design_name") = "design", py::arg("steady_window") = 3,
+        py::arg("until_steady") = 0.0, py::arg("max_seconds") = 0.0,
         "Each sample's outcome (status, rayleigh, the last interval's numbers, wall_ms, "
-        "message) of the design (CSV text) on the base model, on `threads` threads.");
+        "message, its series over time or None) of the design (CSV text) on the base model, on "
+        "`threads` threads.");
   m.def(
       "parameter_decimals",
       [](const std::string& name) -> std::optional<int> {
@@ -90,6 +116,9 @@ PYBIND11_MODULE(_study, m) {
       py::arg("name"),
       "The decimals the model data file holds for the parameter, or None for a name no model "
       "has.");
+  m.def("console_years", &kaldor::console_years, py::arg("years"),
+        "years rounded to the most decimals the console's answer of 9 characters holds; NaN "
+        "when none holds it.");
   m.def("machine_threads", &kaldor::machine_threads, "The threads the machine runs at once.");
   m.attr("version") = KALDOR_VERSION;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "core/command_arguments.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kaldor-sweep [--jobs N] [--task I --tasks N] [--out DIR] [--keep-results]\n"
+    "                    [--steady-window K] [--until-steady TOL] [--max-seconds S]\n"
     "                    BASE_MODEL DESIGN.csv\n"
     "       kaldor-sweep --merge DIR\n";
 
@@ -25,27 +27,47 @@ constexpr const char* kHelp =
     "Runs one KALDOR model per row of DESIGN.csv, each the model data file BASE_MODEL\n"
     "with the row's parameters set, and writes one row per sample to DIR/runs.csv:\n"
     "  sample,status,<the design's columns>,rayleigh,nusselt,t_min_C,t_max_C,\n"
-    "  psi_max_abs_cm2_s,speed_max_cm_yr,peclet,surface_heat_flow_mean_hfu,wall_ms,message\n"
+    "  psi_max_abs_cm2_s,speed_max_cm_yr,peclet,surface_heat_flow_mean_hfu,wall_ms,message,\n"
+    "  intervals_run,nusselt_change,t_max_change_C,t_max_C_max,peclet_max,\n"
+    "  excursion_C_max,convection_interval,survey_last_C,steady\n"
     "The design's columns are parameter names (permeability, base_temperature_c,\n"
     "layer2.conductivity, body.temperature_c, ...) and the run's years, intervals,\n"
-    "substeps and survey (\"x z; x z\"), as plain decimal numbers; years is required.\n"
+    "substeps and survey (\"x z; x z\"), as plain decimal numbers; years is required,\n"
+    "with no more digits than the console's answer of 9 characters holds (749452.41).\n"
     "  --jobs N        run N samples at a time on threads of this process\n"
-    "                  (default: the number of cores)\n"
+    "                  (default, and at most: the number of cores)\n"
     "  --task I --tasks N\n"
-    "                  run the I-th (from 0) of N blocks of samples into\n"
-    "                  DIR/runs_task_I.csv, for a job array\n"
+    "                  run the samples dealt to task I (from 0) of N, samples I,\n"
+    "                  I+N, I+2N, ..., into DIR/runs_task_I.csv, for a job array\n"
     "  --merge DIR     join the task tables of DIR into DIR/runs.csv\n"
     "  --out DIR       the study's folder (default: DESIGN's name without its\n"
     "                  extension, followed by _study)\n"
     "  --keep-results  also keep each sample's results file, DIR/results/NNNNNN.res\n"
+    "  --steady-window K\n"
+    "                  the changes of nusselt and t_max_C are taken over the last K\n"
+    "                  intervals (default 3)\n"
+    "  --until-steady TOL\n"
+    "                  stop a sample once nusselt and t_max_C each changed over the\n"
+    "                  window by at most TOL times their value (steady: yes or no)\n"
+    "  --max-seconds S stop a sample still running after S seconds, after the\n"
+    "                  interval under way (status timed_out)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "Run again, a study continues where it stopped. Exit status: 0 every sample ok,\n"
-    "1 some samples refused or broke down (or a file could not be used), 2 usage.\n";
+    "1 some samples refused, broke down or timed out (or a file could not be used),\n"
+    "2 usage.\n";
 
 int usage_error(std::ostream& err, const std::string& what) {
   err << "kaldor-sweep: " << what << "\n" << kUsage << "(try kaldor-sweep --help)\n";
   return 2;
+}
+
+// A finite number above 0; false for anything else.
+bool positive_number(const std::string& text, double& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last && std::isfinite(value) && value > 0.0;
 }
 
 // A whole number from min on; false for anything else.
@@ -79,13 +101,16 @@ class TerminalProgress {
 
 int report(const StudyTally& tally, std::ostream& out, std::ostream& err) {
   out << tally.table << ": " << tally.samples << (tally.samples == 1 ? " sample, " : " samples, ")
-      << tally.ok << " ok, " << tally.refused << " refused, " << tally.broke_down
-      << " broke_down\n";
+      << tally.ok << " ok, " << tally.refused << " refused, " << tally.broke_down << " broke_down";
+  if (tally.timed_out > 0) out << ", " << tally.timed_out << " timed_out";
+  out << '\n';
   out.flush();
   if (tally.ok == tally.samples) return 0;
   err << "kaldor-sweep: " << tally.samples - tally.ok << " of " << tally.samples
       << " samples are not ok (" << tally.refused << " refused, " << tally.broke_down
-      << " broke_down); their messages are in " << tally.table << "\n";
+      << " broke_down"
+      << (tally.timed_out > 0 ? ", " + std::to_string(tally.timed_out) + " timed_out" : "")
+      << "); their messages are in " << tally.table << "\n";
   return 1;
 }
 
@@ -102,17 +127,24 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
     kTaskOption,
     kTasksOption,
     kOutOption,
-    kMergeOption
+    kMergeOption,
+    kSteadyWindowOption,
+    kUntilSteadyOption,
+    kMaxSecondsOption
   };
-  static constexpr option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},
-                                        {"version", no_argument, nullptr, kVersionOption},
-                                        {"keep-results", no_argument, nullptr, kKeepResultsOption},
-                                        {"jobs", required_argument, nullptr, kJobsOption},
-                                        {"task", required_argument, nullptr, kTaskOption},
-                                        {"tasks", required_argument, nullptr, kTasksOption},
-                                        {"out", required_argument, nullptr, kOutOption},
-                                        {"merge", required_argument, nullptr, kMergeOption},
-                                        {nullptr, 0, nullptr, 0}};
+  static constexpr option kOptions[] = {
+      {"help", no_argument, nullptr, kHelpOption},
+      {"version", no_argument, nullptr, kVersionOption},
+      {"keep-results", no_argument, nullptr, kKeepResultsOption},
+      {"jobs", required_argument, nullptr, kJobsOption},
+      {"task", required_argument, nullptr, kTaskOption},
+      {"tasks", required_argument, nullptr, kTasksOption},
+      {"out", required_argument, nullptr, kOutOption},
+      {"merge", required_argument, nullptr, kMergeOption},
+      {"steady-window", required_argument, nullptr, kSteadyWindowOption},
+      {"until-steady", required_argument, nullptr, kUntilSteadyOption},
+      {"max-seconds", required_argument, nullptr, kMaxSecondsOption},
+      {nullptr, 0, nullptr, 0}};
   StudyOptions options;
   options.version = version;
   options.threads = machine_threads();
@@ -173,6 +205,27 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
         }
         have_tasks = true;
         break;
+      case kSteadyWindowOption:
+        if (!whole_number(value, 1, options.steady_window) ||
+            options.steady_window > MAX_INTERVALS) {
+          return usage_error(
+              err, "--steady-window needs a whole number from 1 to 999, not \"" + value + "\"");
+        }
+        have_other_option = true;
+        break;
+      case kUntilSteadyOption:
+        if (!positive_number(value, options.until_steady)) {
+          return usage_error(err, "--until-steady needs a number above 0, not \"" + value + "\"");
+        }
+        have_other_option = true;
+        break;
+      case kMaxSecondsOption:
+        if (!positive_number(value, options.max_seconds)) {
+          return usage_error(
+              err, "--max-seconds needs a number of seconds above 0, not \"" + value + "\"");
+        }
+        have_other_option = true;
+        break;
       case kOutOption:
         if (value.empty()) return usage_error(err, "--out needs a folder");
         options.out_dir = value;
@@ -214,6 +267,12 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   if (options.out_dir.empty()) {
     options.out_dir = std::filesystem::path(options.design_file).stem().string() + "_study";
   }
+  if (options.threads > machine_threads()) {
+    err << "kaldor-sweep: --jobs " << options.threads << " is more than the " << machine_threads()
+        << " threads this machine runs at once; running " << machine_threads() << "\n";
+    options.threads = machine_threads();
+  }
+  options.note = [&](const std::string& text) { err << "kaldor-sweep: note: " << text << '\n'; };
   try {
     StudyTally tally;
     {

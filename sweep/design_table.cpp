@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "core/errors.h"
@@ -87,7 +89,36 @@ std::vector<SurveyPoint> survey_cell(std::string_view text) {
   return points;
 }
 
+// years as fixed text with `decimals` decimals, the point always written.
+std::string fixed_years(double years, std::int32_t decimals) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%#.*f", static_cast<int>(decimals), years);
+  return text;
+}
+
 }  // namespace
+
+std::optional<std::string> console_years_text(double years) {
+  if (!std::isfinite(years)) return std::nullopt;
+  for (std::int32_t decimals = kConsoleYearsWidth - 2; decimals >= 0; --decimals) {
+    const std::string text = fixed_years(years, decimals);
+    if (static_cast<std::int32_t>(text.size()) > kConsoleYearsWidth) continue;
+    if (std::strtod(text.c_str(), nullptr) == years) return text;
+    break;  // fewer decimals hold it no better
+  }
+  return std::nullopt;
+}
+
+double console_years(double years) {
+  if (!std::isfinite(years)) return std::nan("");
+  for (std::int32_t decimals = kConsoleYearsWidth - 2; decimals >= 0; --decimals) {
+    const std::string text = fixed_years(years, decimals);
+    if (static_cast<std::int32_t>(text.size()) <= kConsoleYearsWidth) {
+      return std::strtod(text.c_str(), nullptr);
+    }
+  }
+  return std::nan("");
+}
 
 DesignTable read_design(std::string_view text, const std::string& source) {
   DesignTable design;
@@ -145,6 +176,14 @@ SampleSetup sample_setup(const ModelHeader& base, const DesignTable& design, std
     switch (design.kinds[c]) {
       case DesignColumn::kYears:
         setup.request.years = number_cell(column, cell);
+        if (!console_years_text(setup.request.years)) {
+          const double nearest = console_years(setup.request.years);
+          throw RunRefused(
+              "years: \"" + shown_text(cell) + "\" has more digits than the console's answer of " +
+              std::to_string(kConsoleYearsWidth) + " characters holds" +
+              (std::isnan(nearest) ? std::string()
+                                   : "; the nearest it holds is " + *console_years_text(nearest)));
+        }
         have_years = true;
         break;
       case DesignColumn::kIntervals:

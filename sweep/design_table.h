@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,20 @@ struct DesignTable {
 // quote out of place, a row with more or fewer fields than the header, an empty or repeated
 // column name, no `years` column, or no rows at all.
 DesignTable read_design(std::string_view text, const std::string& source);
+
+// The total time is taken as the console program takes its answer: at most 9 characters,
+// the point included ("749452.4", "0.0000010"). A years value with more digits than such an
+// answer holds is refused for its sample (749452.4069 would be recorded as a time the console
+// cannot be asked for); the samplers round to what fits (console_years).
+inline constexpr std::int32_t kConsoleYearsWidth = 9;
+
+// The answer of at most kConsoleYearsWidth characters that is `years` exactly (as a double),
+// or nothing.
+std::optional<std::string> console_years_text(double years);
+
+// years rounded to the most decimals an answer of kConsoleYearsWidth characters holds; NaN
+// for a value too large for any (100,000,000 years and more).
+double console_years(double years);
 
 // What one sample runs: the base header with the row's parameters set, and its request.
 struct SampleSetup {

@@ -4,13 +4,14 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kaldor {
 
 void run_samples(const ModelHeader& base, const DesignTable& design,
-                 const std::vector<std::size_t>& samples, std::int32_t threads, bool keep_results,
-                 const SampleDone& done) {
+                 const std::vector<std::size_t>& samples, std::int32_t threads,
+                 const SampleOptions& options, const SampleDone& done) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex lock;
@@ -23,7 +24,7 @@ void run_samples(const ModelHeader& base, const DesignTable& design,
       while (!stop.load()) {
         const std::size_t n = next.fetch_add(1);
         if (n >= samples.size()) return;
-        SampleOutcome outcome = run_sample(base, design, samples[n], keep_results);
+        SampleOutcome outcome = run_sample(base, design, samples[n], options);
         const std::lock_guard<std::mutex> guard(lock);
         if (stop.load()) return;
         done(samples[n], outcome);
@@ -44,11 +45,10 @@ void run_samples(const ModelHeader& base, const DesignTable& design,
     pool.reserve(count);
     try {
       for (std::size_t t = 0; t < count; ++t) pool.emplace_back(work);
-    } catch (...) {
-      // No thread to be had: the ones started finish what they took.
-      stop.store(true);
-      for (std::thread& thread : pool) thread.join();
-      throw;
+    } catch (const std::system_error&) {
+      // No more threads to be had (a limit on processes or memory): the ones started do all
+      // the work; with none, this thread does.
+      if (pool.empty()) work();
     }
     for (std::thread& thread : pool) thread.join();
   }

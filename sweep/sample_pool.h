@@ -21,8 +21,8 @@ using SampleDone = std::function<void(std::size_t sample, SampleOutcome& outcome
 // there are samples), taking them in the order listed. When `done` throws, no further sample is
 // started; the samples under way finish and the first exception is thrown again here.
 void run_samples(const ModelHeader& base, const DesignTable& design,
-                 const std::vector<std::size_t>& samples, std::int32_t threads, bool keep_results,
-                 const SampleDone& done);
+                 const std::vector<std::size_t>& samples, std::int32_t threads,
+                 const SampleOptions& options, const SampleDone& done);
 
 // The number of threads the machine runs at once (at least 1).
 std::int32_t machine_threads();

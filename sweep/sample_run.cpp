@@ -1,6 +1,9 @@
 #include "sweep/sample_run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -19,15 +22,67 @@ const char* status_name(SampleStatus status) {
       return "refused";
     case SampleStatus::kBrokeDown:
       return "broke_down";
+    case SampleStatus::kTimedOut:
+      return "timed_out";
   }
   return "refused";
 }
 
+SampleSeries sample_series(const RunRecord& record, std::int32_t window) {
+  SampleSeries series;
+  const std::vector<IntervalRecord>& intervals = record.intervals;
+  if (intervals.empty()) return series;
+  series.known = true;
+  series.intervals_run = static_cast<std::int32_t>(intervals.size());
+  const IntervalSummary& last = intervals.back().summary;
+  if (intervals.size() > 1) {
+    const std::size_t back = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::int32_t>(window, 1)), intervals.size() - 1);
+    const IntervalSummary& before = intervals[intervals.size() - 1 - back].summary;
+    series.has_change = true;
+    series.nusselt_change = last.nusselt - before.nusselt;
+    series.t_max_change = last.temperature_max - before.temperature_max;
+  }
+  series.t_max_max = intervals.front().summary.temperature_max;
+  series.peclet_max = intervals.front().summary.peclet;
+  series.excursion_max = intervals.front().summary.excursion;
+  for (const IntervalRecord& interval : intervals) {
+    const IntervalSummary& row = interval.summary;
+    series.t_max_max = std::max(series.t_max_max, row.temperature_max);
+    series.peclet_max = std::max(series.peclet_max, row.peclet);
+    series.excursion_max = std::max(series.excursion_max, row.excursion);
+    if (series.convection_interval == 0 && row.nusselt > kConvectionNusselt &&
+        row.stream_function_max_abs > kConvectionPsi) {
+      series.convection_interval = row.interval;
+    }
+  }
+  for (const std::vector<float>& point : record.survey.samples) {
+    if (!point.empty()) series.survey_last.push_back(point.back());
+  }
+  return series;
+}
+
+bool steady_over(const RunRecord& record, std::int32_t window, double tolerance) {
+  const std::vector<IntervalRecord>& intervals = record.intervals;
+  const auto k = static_cast<std::size_t>(std::max<std::int32_t>(window, 1));
+  if (intervals.size() < k + 1) return false;
+  const IntervalSummary& last = intervals.back().summary;
+  const IntervalSummary& before = intervals[intervals.size() - 1 - k].summary;
+  const auto within = [&](float now, float then) {
+    return std::fabs(static_cast<double>(now) - then) <= tolerance * std::fabs(now);
+  };
+  return within(last.nusselt, before.nusselt) &&
+         within(last.temperature_max, before.temperature_max);
+}
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Everything but the wall time.
 void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::size_t s,
-                      bool keep_results, SampleOutcome& outcome) {
+                      const SampleOptions& options, Clock::time_point start,
+                      SampleOutcome& outcome) {
   // 1. The run set up from the row: a value or an answer it cannot take refuses the sample.
   std::unique_ptr<ModelRun> run;
   try {
@@ -42,14 +97,32 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
   outcome.has_rayleigh = true;
   outcome.rayleigh = summary_reference(run->model()).rayleigh;
 
-  // 2. The whole run; a run whose fields stop being finite keeps the intervals before.
+  // 2. The run interval by interval, until its end, a steady state or its time limit; a run
+  //    whose fields stop being finite keeps the intervals before.
+  bool steady = false;
+  bool timed_out = false;
   try {
-    run->run_to_end();
+    while (!run->finished()) {
+      run->step();
+      if (options.until_steady > 0.0 &&
+          steady_over(run->record(), options.steady_window, options.until_steady)) {
+        steady = true;
+        break;
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (options.max_seconds > 0.0 && seconds > options.max_seconds && !run->finished()) {
+        timed_out = true;
+        break;
+      }
+    }
   } catch (const RunBrokeDown& e) {
     outcome.status = SampleStatus::kBrokeDown;
     outcome.message = e.what();
   }
-  if (keep_results) {
+  outcome.series = sample_series(run->record(), options.steady_window);
+  outcome.series.steady_asked = options.until_steady > 0.0;
+  outcome.series.steady = steady;
+  if (options.keep_results) {
     std::ostringstream text;
     run->write_results(text);
     outcome.results = std::move(text).str();
@@ -64,18 +137,26 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
   } catch (const KaldorError& e) {
     outcome.status = SampleStatus::kBrokeDown;
     outcome.message = e.what();
+    return;
+  }
+  if (timed_out) {
+    char limit[64];
+    std::snprintf(limit, sizeof limit, "%g", options.max_seconds);
+    outcome.status = SampleStatus::kTimedOut;
+    outcome.message = "stopped after interval " + std::to_string(run->intervals_done()) + " of " +
+                      std::to_string(run->interval_count()) + ": the sample's time limit of " +
+                      limit + " s (--max-seconds) was reached";
   }
 }
 
 }  // namespace
 
 SampleOutcome run_sample(const ModelHeader& base, const DesignTable& design, std::size_t s,
-                         bool keep_results) {
-  const auto start = std::chrono::steady_clock::now();
+                         const SampleOptions& options) {
+  const auto start = Clock::now();
   SampleOutcome outcome;
-  run_sample_timed(base, design, s, keep_results, outcome);
-  outcome.wall_ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run_sample_timed(base, design, s, options, start, outcome);
+  outcome.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   return outcome;
 }
 

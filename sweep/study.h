@@ -1,7 +1,7 @@
 // A study run into its folder: the base model and the design read once, the samples of the
 // study (or of one task's block) not yet finished run on threads, each row kept as it
 // finishes, and the runs table written in sample order at the end. Run again, it continues
-// where it stopped.
+// where it stopped. The study (or task) is locked while it runs (study_folder.h).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,14 @@ struct StudyOptions {
   std::int32_t task = 0;
   std::int32_t tasks = 0;  // 0: the whole study
   bool keep_results = false;
+  std::int32_t steady_window = 3;
+  double until_steady = 0.0;              // 0: every sample runs to its end
+  double max_seconds = 0.0;               // 0: no time limit
   std::vector<std::string> command_line;  // for the record
   std::string version;
+  // Told what the run found and dealt with before running (a lock taken over from a dead
+  // process, leftover part files removed); may be empty.
+  std::function<void(const std::string&)> note;
 };
 
 // How many samples each status holds, over the rows of the table written.
@@ -32,25 +38,25 @@ struct StudyTally {
   std::size_t ok = 0;
   std::size_t refused = 0;
   std::size_t broke_down = 0;
+  std::size_t timed_out = 0;
   std::string table;  // the file written
 };
 
 struct StudyProgress {
   std::size_t total = 0;     // samples of the study or task
   std::size_t finished = 0;  // of them, finished (earlier runs included)
-  std::size_t not_ok = 0;    // of the finished, refused or broken down
+  std::size_t not_ok = 0;    // of the finished, refused, broken down or timed out
   std::size_t run_now = 0;   // finished by this call
   std::size_t to_run = 0;    // left to this call when it started
   double seconds = 0.0;      // since this call started running samples
 };
 using ProgressHandler = std::function<void(const StudyProgress&)>;
 
-// The first and one-past-last sample of task `task` of `tasks` contiguous blocks of `samples`
-// (as even as whole samples allow).
-std::size_t block_start(std::size_t samples, std::int32_t task, std::int32_t tasks);
-
-// Runs or continues the study. Throws KaldorError for a base model or design that cannot be
-// read, a folder that holds another study, and a file that cannot be written.
+// Runs or continues the study (task: the samples dealt to it, see task_samples). Throws
+// KaldorError for a base model or design that cannot be read, a folder that holds another
+// study (any record in it, the whole study's or a task's, of another design, base model,
+// number of samples or version), a study or task being run now by another process, rows left
+// in the folder that are not rows of this design, and a file that cannot be written.
 StudyTally run_study(const StudyOptions& options, const ProgressHandler& progress);
 
 // The tally of the rows of a runs table (the status of each).

@@ -4,6 +4,8 @@
 //                          finished (runs_task_I.journal); gone once the table is written
 //   study.json             the study's record (study_task_I.json)
 //   results/NNNNNN.res     each sample's results file, with --keep-results
+//   runs.lock              held (flock) by the process running the study or task
+//                          (runs_task_I.lock), so that two runs never mix their rows
 // Every row goes to the journal with one write, after the sample's results file is complete,
 // so a study killed at any moment loses at most the samples under way.
 #pragma once
@@ -11,9 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kaldor {
 
@@ -22,6 +26,7 @@ struct StudyPaths {
   std::filesystem::path journal;
   std::filesystem::path record;
   std::filesystem::path results;  // the folder
+  std::filesystem::path lock;
 };
 
 // tasks 0: the study run whole.
@@ -36,6 +41,41 @@ void make_folder(const std::filesystem::path& dir);
 // The whole text of a file, or nothing when there is no such file; throws KaldorError when
 // it exists but cannot be read.
 std::optional<std::string> read_existing_file(const std::filesystem::path& path);
+
+// The samples of task `task` of `tasks`, dealt round-robin (sample i to task i mod tasks) so
+// that a design sorted by some parameter gives every task a share of its slow and fast samples;
+// tasks 0: every sample.
+std::vector<std::size_t> task_samples(std::size_t samples, std::int32_t task, std::int32_t tasks);
+
+// An advisory lock (flock) on a lock file, held until destroyed or until the process ends,
+// whatever way it ends. The file holds the holder's process id and host while it is held and
+// is emptied on release; a file found holding them names a process that died holding it, and
+// is taken over (stale_holder says who it was).
+class FolderLock {
+ public:
+  // Throws KaldorError naming the holder when another process holds the lock.
+  FolderLock(std::filesystem::path path, const std::string& what);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // "process 123 on host" when the lock was taken over from a dead process, else "".
+  const std::string& stale_holder() const { return stale_holder_; }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::string stale_holder_;
+};
+
+// Whether another process holds the lock at path now.
+bool lock_is_held(const std::filesystem::path& path);
+
+// Removes from the results folder the hidden part files (".NNNNNN.res.*.part") that writers
+// killed before renaming them left behind, for the samples `mine` says are this run's; the
+// part files of other tasks' samples (perhaps being written now) stay. Returns how many.
+std::size_t remove_leftover_parts(const std::filesystem::path& results,
+                                  const std::function<bool(std::size_t)>& mine);
 
 // The journal of finished rows, opened for appending.
 class Journal {

@@ -10,11 +10,11 @@
 namespace kaldor {
 
 std::string run_study_in_memory(const ModelHeader& base, const DesignTable& design,
-                                std::int32_t threads) {
+                                std::int32_t threads, const SampleOptions& options) {
   std::vector<std::size_t> samples(design.sample_count());
   std::iota(samples.begin(), samples.end(), std::size_t{0});
   std::vector<std::string> rows(samples.size());
-  run_samples(base, design, samples, threads, false, [&](std::size_t s, SampleOutcome& outcome) {
+  run_samples(base, design, samples, threads, options, [&](std::size_t s, SampleOutcome& outcome) {
     rows[s] = runs_table_row(design, s, outcome);
   });
   std::string table = runs_table_header(design);
@@ -23,11 +23,11 @@ std::string run_study_in_memory(const ModelHeader& base, const DesignTable& desi
 }
 
 std::vector<SampleOutcome> run_study_outcomes(const ModelHeader& base, const DesignTable& design,
-                                              std::int32_t threads) {
+                                              std::int32_t threads, const SampleOptions& options) {
   std::vector<std::size_t> samples(design.sample_count());
   std::iota(samples.begin(), samples.end(), std::size_t{0});
   std::vector<SampleOutcome> outcomes(samples.size());
-  run_samples(base, design, samples, threads, false,
+  run_samples(base, design, samples, threads, options,
               [&](std::size_t s, SampleOutcome& outcome) { outcomes[s] = std::move(outcome); });
   return outcomes;
 }

@@ -16,11 +16,12 @@ namespace kaldor {
 
 // The runs table (header and one row per sample, in sample order).
 std::string run_study_in_memory(const ModelHeader& base, const DesignTable& design,
-                                std::int32_t threads);
+                                std::int32_t threads, const SampleOptions& options = {});
 
 // The outcome of every sample, in sample order: the numbers the runs table's rows are written
 // from, for a program that builds its own table from them.
 std::vector<SampleOutcome> run_study_outcomes(const ModelHeader& base, const DesignTable& design,
-                                              std::int32_t threads);
+                                              std::int32_t threads,
+                                              const SampleOptions& options = {});
 
 }  // namespace kaldor

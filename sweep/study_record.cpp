@@ -1,5 +1,10 @@
 #include "sweep/study_record.h"
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +64,17 @@ std::int64_t whole_member(const Json& object, const std::string& name, std::int6
   return found->get<std::int64_t>();
 }
 
+// A number from 0 (0 when absent).
+double real_member(const Json& object, const std::string& name, const std::string& source) {
+  const auto found = object.find(name);
+  if (found == object.end()) return 0.0;
+  if (!found->is_number() || !(found->get<double>() >= 0.0) ||
+      !std::isfinite(found->get<double>())) {
+    not_a_record(source, "no " + name + " as a number from 0");
+  }
+  return found->get<double>();
+}
+
 std::vector<std::string> strings_of(const Json& array, const std::string& source) {
   if (!array.is_array()) not_a_record(source, "a command line that is not a list");
   std::vector<std::string> items;
@@ -69,7 +85,33 @@ std::vector<std::string> strings_of(const Json& array, const std::string& source
   return items;
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 }  // namespace
+
+std::string utc_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+StudyRun this_run(const std::vector<std::string>& command_line) {
+  StudyRun run;
+  run.command_line = command_line;
+  char host[256] = {};
+  run.host = ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+  run.started = utc_now();
+  run.slurm_job_id = environment("SLURM_JOB_ID");
+  run.slurm_array_job_id = environment("SLURM_ARRAY_JOB_ID");
+  run.slurm_array_task_id = environment("SLURM_ARRAY_TASK_ID");
+  return run;
+}
 
 // Written member by member in a fixed order and layout, so that records of the same study
 // are the same bytes and read well in a text editor.
@@ -82,9 +124,27 @@ std::string study_record_text(const StudyRecord& record) {
   text += "  \"design_file\": " + json_string(record.design_file) + ",\n";
   text += "  \"design_sha256\": " + json_string(record.design_sha256) + ",\n";
   text += "  \"samples\": " + std::to_string(record.samples);
+  text += ",\n  \"steady_window\": " + std::to_string(record.steady_window);
+  text += ",\n  \"until_steady\": " + Json(record.until_steady).dump();
+  text += ",\n  \"max_seconds\": " + Json(record.max_seconds).dump();
   if (record.tasks > 0) {
     text += ",\n  \"task\": " + std::to_string(record.task);
     text += ",\n  \"tasks\": " + std::to_string(record.tasks);
+  }
+  if (!record.runs.empty()) {
+    text += ",\n  \"runs\": [";
+    for (std::size_t n = 0; n < record.runs.size(); ++n) {
+      const StudyRun& run = record.runs[n];
+      text += (n ? ",\n    {" : "\n    {");
+      text += "\"command_line\": " + string_list(run.command_line);
+      text += ", \"host\": " + json_string(run.host);
+      text += ", \"started\": " + json_string(run.started);
+      text += ", \"ended\": " + json_string(run.ended);
+      text += ", \"slurm_job_id\": " + json_string(run.slurm_job_id);
+      text += ", \"slurm_array_job_id\": " + json_string(run.slurm_array_job_id);
+      text += ", \"slurm_array_task_id\": " + json_string(run.slurm_array_task_id) + "}";
+    }
+    text += "\n  ]";
   }
   if (!record.task_command_lines.empty()) {
     text += ",\n  \"task_command_lines\": [";
@@ -116,10 +176,31 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
   constexpr std::int64_t kMostTasks = std::numeric_limits<std::int32_t>::max();
   record.samples =
       whole_member(json, "samples", 1, std::numeric_limits<std::int64_t>::max(), source);
+  if (json.contains("steady_window")) {
+    record.steady_window =
+        static_cast<std::int32_t>(whole_member(json, "steady_window", 1, 999, source));
+  }
+  record.until_steady = real_member(json, "until_steady", source);
+  record.max_seconds = real_member(json, "max_seconds", source);
   if (json.contains("tasks")) {
     record.tasks = static_cast<std::int32_t>(whole_member(json, "tasks", 1, kMostTasks, source));
     record.task =
         static_cast<std::int32_t>(whole_member(json, "task", 0, record.tasks - 1, source));
+  }
+  if (json.contains("runs")) {
+    for (const Json& run : member(json, "runs", Json::value_t::array, source)) {
+      if (!run.is_object()) not_a_record(source, "a run that is not an object");
+      StudyRun entry;
+      entry.command_line =
+          strings_of(member(run, "command_line", Json::value_t::array, source), source);
+      entry.host = text_member(run, "host", source);
+      entry.started = text_member(run, "started", source);
+      entry.ended = text_member(run, "ended", source);
+      entry.slurm_job_id = text_member(run, "slurm_job_id", source);
+      entry.slurm_array_job_id = text_member(run, "slurm_array_job_id", source);
+      entry.slurm_array_task_id = text_member(run, "slurm_array_task_id", source);
+      record.runs.push_back(std::move(entry));
+    }
   }
   if (json.contains("task_command_lines")) {
     for (const Json& line : member(json, "task_command_lines", Json::value_t::array, source)) {
@@ -128,7 +209,17 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
   }
   return record;
 }
+
 std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wanted) {
+  if (std::string fault = other_design_fault(existing, wanted); !fault.empty()) return fault;
+  if (existing.tasks != wanted.tasks) {
+    return existing.tasks == 0 ? "it was run whole, not in tasks"
+                               : "it was split into " + std::to_string(existing.tasks) + " tasks";
+  }
+  return {};
+}
+
+std::string other_design_fault(const StudyRecord& existing, const StudyRecord& wanted) {
   if (existing.design_sha256 != wanted.design_sha256) {
     return "its design was " + existing.design_file + " (SHA-256 " +
            existing.design_sha256.substr(0, 12) + "...), not this one";
@@ -138,12 +229,18 @@ std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wa
            wanted.base_model_file + "'s";
   }
   if (existing.samples != wanted.samples) return "it has another number of samples";
+  if (existing.steady_window != wanted.steady_window ||
+      existing.until_steady != wanted.until_steady || existing.max_seconds != wanted.max_seconds) {
+    const auto shown = [](const StudyRecord& r) {
+      return "--steady-window " + std::to_string(r.steady_window) + ", --until-steady " +
+             (r.until_steady > 0 ? Json(r.until_steady).dump() : std::string("off")) +
+             ", --max-seconds " +
+             (r.max_seconds > 0 ? Json(r.max_seconds).dump() : std::string("off"));
+    };
+    return "its samples were run with " + shown(existing) + ", not " + shown(wanted);
+  }
   if (existing.version != wanted.version) {
     return "it was run by KALDOR " + existing.version + ", this is " + wanted.version;
-  }
-  if (existing.tasks != wanted.tasks) {
-    return existing.tasks == 0 ? "it was run whole, not in tasks"
-                               : "it was split into " + std::to_string(existing.tasks) + " tasks";
   }
   return {};
 }

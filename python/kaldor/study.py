@@ -26,7 +26,8 @@ import pandas as pd
 from . import _study
 from ._notes import KaldorWarning
 
-__all__ = ["grid", "latin_hypercube", "run"]
+__all__ = ["console_years", "grid", "latin_hypercube", "oat", "plot", "run", "sobol",
+           "sobol_indices"]
 
 # Answers that are whole numbers; every other name is rounded to its field's decimals.
 _WHOLE_NUMBERS = ("intervals", "substeps")
@@ -57,21 +58,60 @@ def _rounded(name, values):
     for a parameter of the model data file, unchanged otherwise."""
     if name in _WHOLE_NUMBERS:
         return np.rint(values).astype(np.int64)
+    if name == "years":
+        return console_years(np.asarray(values, dtype=float))
     decimals = _study.parameter_decimals(name)
     if decimals is None:
         return values
     return np.array([round(float(v), decimals) for v in values])
 
 
+def console_years(years):
+    """Total times rounded to what the console's answer of 9 characters holds (the most
+    decimals that fit: 749452.4069 becomes 749452.41), the rule ``run`` and ``kaldor-sweep``
+    refuse other values by. A number or an array; NaN for a time of 100,000,000 years or
+    more."""
+    if np.ndim(years) == 0:
+        return _study.console_years(float(years))
+    return np.array([_study.console_years(float(y)) for y in np.asarray(years).ravel()]
+                    ).reshape(np.shape(years))
+
+
+def _range(name, bounds):
+    """(low, high, log) of a range given as (low, high) or (low, high, "log")."""
+    bounds = tuple(bounds)
+    if len(bounds) not in (2, 3) or (len(bounds) == 3 and bounds[2] not in ("log", "linear")):
+        raise ValueError(f"{name}: a range is (low, high) or (low, high, \"log\"), not "
+                         f"{bounds!r}")
+    low, high = float(bounds[0]), float(bounds[1])
+    if not (np.isfinite(low) and np.isfinite(high)):
+        raise ValueError(f"{name}: the range ({low}, {high}) is not finite")
+    if not high >= low:
+        raise ValueError(f"{name}: the range ({low}, {high}) runs backwards")
+    log = len(bounds) == 3 and bounds[2] == "log"
+    if log and not low > 0:
+        raise ValueError(f"{name}: a logarithmic range needs a low end above 0, not {low}")
+    return low, high, log
+
+
+def _scaled(name, bounds, where):
+    """Points in [0, 1) placed over the range, linearly or logarithmically, and rounded to
+    what the name's field holds."""
+    low, high, log = _range(name, bounds)
+    values = low * (high / low) ** where if log else low + where * (high - low)
+    return _rounded(name, values)
+
+
 def latin_hypercube(ranges, n, seed=None):
     """A Latin hypercube design of n samples over the given ranges.
 
-    ``ranges`` maps each name to ``(low, high)``. Each range is cut into n equal strata and
+    ``ranges`` maps each name to ``(low, high)``, or ``(low, high, "log")`` for a range
+    spread evenly over its logarithm. Each range is cut into n equal strata and
     every stratum holds exactly one sample, at a random place within it; the strata of the
     different names are paired at random. Values are rounded to what the model data file
     holds for the name (``permeability`` to 2 decimals, ``base_temperature_c`` to 1, ...;
-    ``intervals`` and ``substeps`` to whole numbers), so that every sample can be run. The
-    same seed gives the same design.
+    ``intervals`` and ``substeps`` to whole numbers, ``years`` to the console's answer), so
+    that every sample can be run. The same seed gives the same design.
     """
     n = int(n)
     if n < 1:
@@ -79,13 +119,108 @@ def latin_hypercube(ranges, n, seed=None):
     generator = np.random.default_rng(seed)
     columns = {}
     for name, bounds in ranges.items():
-        low, high = (float(b) for b in bounds)
-        if not high >= low:
-            raise ValueError(f"{name}: the range ({low}, {high}) runs backwards")
+        _range(name, bounds)
         strata = generator.permutation(n)
         where = (strata + generator.random(n)) / n
-        columns[name] = _rounded(name, low + where * (high - low))
+        columns[name] = _scaled(name, bounds, where)
     return pd.DataFrame(columns)
+
+
+def sobol(ranges, n, seed=None):
+    """A design for Sobol indices (``sobol_indices``): Saltelli's scheme on a scrambled Sobol
+    sequence (SciPy's ``qmc.Sobol``).
+
+    ``ranges`` as for ``latin_hypercube``; n, a power of 2, is the number of base samples.
+    The design has n (d + 2) rows for d names, in blocks of n: the matrix A, the matrix B, then
+    for each name in turn A with that name's column taken from B. Values are rounded as
+    ``latin_hypercube`` rounds them. Add the run's other columns (``years``, ...) to every row.
+    """
+    from scipy.stats import qmc
+
+    n = int(n)
+    if n < 1 or n & (n - 1):
+        raise ValueError(f"a Sobol design needs a power of 2 base samples, not {n}")
+    names = list(ranges)
+    if not names:
+        raise ValueError("a Sobol design needs at least one range")
+    d = len(names)
+    points = qmc.Sobol(2 * d, scramble=True, seed=seed).random(n)
+    a, b = points[:, :d], points[:, d:]
+    blocks = [a, b]
+    for i in range(d):
+        mixed = a.copy()
+        mixed[:, i] = b[:, i]
+        blocks.append(mixed)
+    where = np.vstack(blocks)
+    return pd.DataFrame({name: _scaled(name, ranges[name], where[:, i])
+                         for i, name in enumerate(names)})
+
+
+def sobol_indices(runs, y, names):
+    """First-order and total Sobol indices of column y of a ``sobol`` design's table.
+
+    ``names`` are the design's ranges, in the order ``sobol`` was given them. The first-order
+    index of each is Saltelli's (2010) estimator, mean(f_B (f_ABi - f_A)) / V, the total one
+    Jansen's, mean((f_A - f_ABi)^2) / 2 / V, with V the variance of f over A and B together.
+    Returns a DataFrame indexed by name with columns ``first`` and ``total``. A sample whose
+    y is missing (not ok) raises ValueError: the estimators need every one.
+    """
+    names = list(names)
+    f = np.asarray(runs[y], dtype=float)
+    d = len(names)
+    if len(f) % (d + 2):
+        raise ValueError(f"{len(f)} rows are not a Sobol design of {d} names "
+                         f"(n ({d} + 2) rows)")
+    if not np.isfinite(f).all():
+        missing = np.flatnonzero(~np.isfinite(f))[:10].tolist()
+        raise ValueError(f"{y} is missing in samples {missing}: run them again or leave the "
+                         "indices be")
+    n = len(f) // (d + 2)
+    f_a, f_b = f[:n], f[n:2 * n]
+    variance = np.var(np.concatenate([f_a, f_b]))
+    first, total = [], []
+    for i in range(d):
+        f_ab = f[(2 + i) * n:(3 + i) * n]
+        first.append(np.mean(f_b * (f_ab - f_a)) / variance)
+        total.append(0.5 * np.mean((f_a - f_ab) ** 2) / variance)
+    return pd.DataFrame({"first": first, "total": total}, index=pd.Index(names, name="name"))
+
+
+def oat(base, values):
+    """A one-at-a-time design: the base point, then each name's values in turn with every other
+    name at its base value.
+
+    ``base`` maps every name to its base value; ``values`` maps some of them to the values to
+    try, a list or a range ``(low, high, steps)`` / ``(low, high, steps, "log")``. Values are
+    rounded as ``latin_hypercube`` rounds them; the rows repeat no sample.
+    """
+    rows = [dict(base)]
+    for name, tried in values.items():
+        if name not in base:
+            raise ValueError(f"{name}: no base value (give it in base)")
+        tried = tuple(tried) if not isinstance(tried, (str, bytes)) else (tried,)
+        if len(tried) in (3, 4) and isinstance(tried[2], (int, np.integer)) and (
+                len(tried) == 3 or tried[3] in ("log", "linear")):
+            low, high, log = _range(name, (tried[0], tried[1]) + tried[3:])
+            steps = int(tried[2])
+            if steps < 2:
+                raise ValueError(f"{name}: a range of values needs at least 2 steps")
+            where = np.linspace(0.0, 1.0, steps)
+            points = low * (high / low) ** where if log else low + where * (high - low)
+        else:
+            points = np.asarray(tried, dtype=float)
+        for value in _rounded(name, points):
+            row = dict(base)
+            row[name] = value
+            if row not in rows:
+                rows.append(row)
+    frame = pd.DataFrame(rows)
+    for name in frame.columns:
+        if name in _WHOLE_NUMBERS:
+            frame[name] = frame[name].astype(np.int64)
+        elif name != "survey":
+            frame[name] = _rounded(name, frame[name].to_numpy(dtype=float))
+    return frame
 
 
 def _base_text(base):
@@ -125,6 +260,15 @@ def _checked_design(frame):
         elif not pd.api.types.is_numeric_dtype(column):
             raise TypeError(f"{name} must be real numbers (a numeric column), not "
                             f"{column.dtype}")
+        else:
+            # A NaN would reach the table as an empty cell, which runs the base model's
+            # value: a computation gone wrong would pass as a sample that ran as asked.
+            missing = np.flatnonzero(column.isna().to_numpy())
+            if missing.size:
+                shown = ", ".join(str(s) for s in missing[:10]) + (", ..." if missing.size > 10
+                                                                    else "")
+                raise ValueError(f"{name}: NaN in samples {shown}; give every sample a value "
+                                 "(leave the column out to run the base model's)")
 
 
 def _say_raised_counts(frame):
@@ -152,16 +296,36 @@ def _shortest(value):
     return np.nan if value is None else float(repr(np.float32(value)))
 
 
-def run(base, design, jobs=None):
+# The columns after ``message``: what each sample's intervals did over time.
+_SERIES = ("intervals_run", "nusselt_change", "t_max_change_C", "t_max_C_max", "peclet_max",
+           "excursion_C_max", "convection_interval", "survey_last_C", "steady")
+
+
+def _positive(name, value):
+    """A number above 0 (or None), for the run's stopping rules."""
+    if value is None:
+        return 0.0
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"{name} must be a number, not {type(value).__name__}")
+    if not (np.isfinite(value) and value > 0):
+        raise ValueError(f"{name} must be a number above 0, not {value}")
+    return float(value)
+
+
+def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds=None):
     """Runs every sample of the design on the base model and returns the runs table.
 
     ``base`` is a ``kaldor.Model``, the path of a model data file or the file's text;
     ``design`` a DataFrame (or anything ``pandas.DataFrame`` takes) whose columns are
     described in this module's help: ``years`` and the parameters real numbers,
     ``intervals`` and ``substeps`` integers (a column of floats, even of 4.0, raises
-    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. Samples of 0 intervals run 1
+    TypeError, as ``kaldor.run`` does for 4.0), ``survey`` text. A NaN in a column of real
+    numbers raises ValueError naming the samples (a missing ``Int64`` count keeps the
+    default). ``years`` is taken as the console takes its answer, in at most 9 characters:
+    a value no such answer gives (749452.4069) refuses its sample, naming the nearest
+    (``console_years`` rounds to it). Samples of 0 intervals run 1
     and of 1 to 19 sub-steps run 20, as the console runs them; a KaldorWarning says which. ``jobs`` threads run samples
-    at once (default: one per core); the table is the same for any number.
+    at once (default, and at most: one per core); the table is the same for any number.
 
     The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
     ``refused`` or ``broke_down``), the design's columns (the design's own values and
@@ -171,18 +335,47 @@ def run(base, design, jobs=None):
     number, as kaldor-sweep's runs.csv writes it), and ``wall_ms`` and ``message``. A sample
     that cannot be run is reported in its row; a design that is not a table raises
     ValueError.
+
+    After those, what each sample's intervals did over time, from its run's record (as
+    kaldor-sweep writes them): ``intervals_run`` (Int64), ``nusselt_change`` and
+    ``t_max_change_C`` (the last interval's value less the value ``steady_window`` intervals
+    before, or the first interval's for a shorter run; NaN for a run of one interval),
+    ``t_max_C_max``, ``peclet_max`` and ``excursion_C_max`` (the largest over every
+    interval), ``convection_interval`` (Int64: the first interval whose Nusselt number exceeds
+    1.01 and whose largest stream-function value exceeds 1e-4 cm2/s; missing where convection
+    never started), ``survey_last_C`` (text: each survey point's last temperature, separated
+    by "; ") and ``steady`` ("yes" or "no" with ``until_steady``, else "").
+
+    ``until_steady`` (a fraction, such as 1e-3) stops a sample after the first interval at
+    which the Nusselt number and the largest temperature each changed over the last
+    ``steady_window`` intervals by at most that fraction of their value; ``max_seconds``
+    stops a sample still running after that many seconds, after the interval under way, with
+    status ``timed_out`` and the reason in ``message`` (its numbers are those of the last
+    interval run).
     """
     text, name = _base_text(base)
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
     _checked_design(frame)
     _say_raised_counts(frame)
-    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), int(jobs or 0), name,
-                                   "the design")
+    jobs = int(jobs or 0)
+    if jobs > _study.machine_threads():
+        warnings.warn(KaldorWarning(
+            f"jobs={jobs} is more than the {_study.machine_threads()} threads this machine runs "
+            f"at once; running {_study.machine_threads()}", "jobs_cut", 0,
+            {"used": _study.machine_threads()}), stacklevel=2)
+        jobs = _study.machine_threads()
+    if isinstance(steady_window, bool) or not isinstance(steady_window, (int, np.integer)):
+        raise TypeError("steady_window must be a whole number (an int)")
+    if not 1 <= steady_window <= 999:
+        raise ValueError(f"steady_window must be from 1 to 999, not {steady_window}")
+    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), jobs, name, "the design",
+                                   int(steady_window), _positive("until_steady", until_steady),
+                                   _positive("max_seconds", max_seconds))
     runs = frame.reset_index(drop=True).copy()
     runs.insert(0, "sample", np.arange(len(outcomes), dtype=np.int64))
     runs.insert(1, "status", [status for status, *_ in outcomes])
     numbers = {q: [] for q in _QUANTITIES}
-    for _, rayleigh, last, _, _ in outcomes:
+    for _, rayleigh, last, *_ in outcomes:
         numbers["rayleigh"].append(_shortest(rayleigh))
         for q, value in zip(_QUANTITIES[1:], last or (None,) * (len(_QUANTITIES) - 1)):
             numbers[q].append(_shortest(value))
@@ -190,4 +383,109 @@ def run(base, design, jobs=None):
         runs[q] = np.array(numbers[q], dtype=np.float64)
     runs["wall_ms"] = np.array([round(o[3], 3) for o in outcomes], dtype=np.float64)
     runs["message"] = [o[4] for o in outcomes]
+    series = [o[5] for o in outcomes]
+    whole = {0: "intervals_run", 6: "convection_interval"}
+    for n, column in enumerate(_SERIES):
+        values = [None if t is None else t[n] for t in series]
+        if n in whole:
+            runs[column] = pd.array(values, dtype="Int64")
+        elif column == "survey_last_C":
+            runs[column] = ["" if v is None else v for v in values]
+        elif column == "steady":
+            runs[column] = ["" if v is None else ("yes" if v else "no") for v in values]
+        else:
+            runs[column] = np.array([_shortest(v) for v in values], dtype=np.float64)
     return runs
+
+
+
+def _log_scale(values):
+    """Whether values (positive, spanning two decades or more) read better on a log axis."""
+    values = np.asarray(values, dtype=float)
+    values = values[np.isfinite(values)]
+    return values.size > 1 and (values > 0).all() and values.max() / values.min() >= 100
+
+
+def _label(name):
+    """An axis label: the column's name with its units where the table of quantities has
+    them."""
+    units = {"t_min_C": "°C", "t_max_C": "°C", "t_max_C_max": "°C", "t_max_change_C": "°C",
+             "excursion_C_max": "°C", "psi_max_abs_cm2_s": "cm²/s", "speed_max_cm_yr": "cm/yr",
+             "surface_heat_flow_mean_hfu": "HFU", "base_temperature_c": "°C", "years": "years",
+             "permeability": "1e-11 cm²", "wall_ms": "ms"}
+    return f"{name} ({units[name]})" if name in units else name
+
+
+def plot(runs, y, x, hue=None, kind=None, ax=None):
+    """A figure of column y of a runs table against the design column x, and with hue
+    against a second design column: a line per value of hue (``kind="lines"``, the default
+    for up to 8 values) or a coloured map over x and hue (``kind="map"``, the default for
+    more). Only the samples whose status is ``ok`` are drawn (the title counts the others);
+    an axis whose values span two decades or more is logarithmic. Returns the matplotlib
+    Figure (``fig.savefig("study.png")``).
+    """
+    import matplotlib.pyplot as plt
+
+    for name in (y, x) + ((hue,) if hue is not None else ()):
+        if name not in runs.columns:
+            raise KeyError(f"{name}: no such column (the table has {', '.join(runs.columns)})")
+    if not pd.api.types.is_numeric_dtype(runs[y]):
+        raise TypeError(f"{y} is not a numeric column")
+    ok = runs[runs["status"] == "ok"] if "status" in runs.columns else runs
+    not_ok = len(runs) - len(ok)
+    if kind is None:
+        kind = "lines" if hue is None or ok[hue].nunique() <= 8 else "map"
+    if kind not in ("lines", "map") or (kind == "map" and hue is None):
+        raise ValueError('kind is "lines", or "map" with a hue column')
+    if ax is None:
+        figure, ax = plt.subplots(figsize=(7.0, 4.8), layout="constrained")
+    else:
+        figure = ax.figure
+    if kind == "lines":
+        groups = [(None, ok)] if hue is None else list(ok.groupby(hue, sort=True))
+        colours = plt.get_cmap("viridis")(np.linspace(0.0, 0.9, max(len(groups), 1)))
+        for (value, group), colour in zip(groups, colours):
+            group = group.sort_values(x)
+            label = None if hue is None else f"{value:g}" if isinstance(
+                value, (int, float, np.integer, np.floating)) else str(value)
+            ax.plot(group[x], group[y], "o-", color=colour, markersize=4, label=label)
+        if hue is not None and groups:
+            # The hue's name and units once, as the legend's title; each line its value.
+            ax.legend(title=_label(hue), fontsize="small", title_fontsize="small",
+                      frameon=True, framealpha=0.85, loc="best")
+        ax.set_ylabel(_label(y))
+        if _log_scale(ok[y]):
+            ax.set_yscale("log")
+    else:
+        values = ok[y].to_numpy(dtype=float)
+        xs, hs = ok[x].to_numpy(dtype=float), ok[hue].to_numpy(dtype=float)
+        log = _log_scale(values)
+        from matplotlib.colors import LogNorm
+        norm = LogNorm() if log else None
+        drawn = ax.scatter(xs, hs, c=values, cmap="viridis", norm=norm, s=36,
+                           edgecolors="black", linewidths=0.3, zorder=3)
+        if len(ok) >= 4 and np.unique(xs).size > 1 and np.unique(hs).size > 1:
+            from matplotlib.tri import Triangulation
+            tx = np.log10(xs) if _log_scale(xs) else xs
+            th = np.log10(hs) if _log_scale(hs) else hs
+            try:
+                mesh = Triangulation((tx - tx.min()) / np.ptp(tx), (th - th.min()) / np.ptp(th))
+                mesh = Triangulation(xs, hs, mesh.triangles)
+                ax.tripcolor(mesh, values, cmap="viridis", norm=norm, shading="gouraud",
+                             zorder=1)
+            except (RuntimeError, ValueError):
+                pass
+        figure.colorbar(drawn, ax=ax, label=_label(y))
+        ax.set_ylabel(_label(hue))
+        if _log_scale(hs):
+            ax.set_yscale("log")
+    ax.set_xlabel(_label(x))
+    if _log_scale(ok[x]):
+        ax.set_xscale("log")
+    title = f"{y} against {x}" + (f" and {hue}" if hue is not None else "")
+    if not_ok:
+        title += f" ({not_ok} of {len(runs)} samples not ok, not drawn)"
+    ax.set_title(title, fontsize="medium")
+    if kind == "lines":
+        ax.grid(True, alpha=0.3)  # (over a coloured map, grid lines only muddle the colours)
+    return figure

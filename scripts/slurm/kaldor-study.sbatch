@@ -1,16 +1,20 @@
 #!/bin/bash
-# A KALDOR study as a Slurm job array: array task I runs the I-th of N blocks of the design's
-# samples (kaldor-sweep --task I --tasks N) into one study folder; a job that waits for the
-# whole array (--dependency=afterok) merges the task tables into the folder's runs.csv.
+# A KALDOR study as a Slurm job array: array task I runs the samples dealt to task I of N
+# (kaldor-sweep --task I --tasks N: samples I, I+N, I+2N, ...) into one study folder; a job
+# that waits for the whole array to end, however its tasks ended (--dependency=afterany),
+# merges the task tables into the folder's runs.csv, or names the tasks that did not finish
+# and gives the sbatch command that runs them again.
 #
 #   jobid=$(sbatch --parsable --array=0-9 scripts/slurm/kaldor-study.sbatch \
 #             10 base.dat design.csv study)
-#   sbatch --dependency=afterok:$jobid --kill-on-invalid-dep=yes \
-#          scripts/slurm/kaldor-study.sbatch --merge study
+#   sbatch --dependency=afterany:$jobid scripts/slurm/kaldor-study.sbatch \
+#          --merge study 10 base.dat design.csv
 #
 # Arguments: TASKS BASE_MODEL DESIGN.csv DIR [more kaldor-sweep options, e.g. --keep-results],
-# or --merge DIR. TASKS must match the array (0 .. TASKS-1); to run a task again, submit that
-# index alone with the same TASKS (--array=3): it continues where it stopped. Each task runs
+# or --merge DIR [TASKS BASE_MODEL DESIGN.csv] (with them, a failed merge gives the sbatch
+# command for the tasks without a table). TASKS must match the array (0 .. TASKS-1); to run
+# a task again, submit that index alone with the same TASKS (--array=3): it continues where it
+# stopped. Each task runs
 # its samples on the cores it was given (sbatch -c / --cpus-per-task, 1 by default). The
 # folder must be shared by the nodes. kaldor-sweep is taken from PATH, or from $KALDOR_SWEEP.
 #
@@ -19,8 +23,23 @@ set -euo pipefail
 sweep=${KALDOR_SWEEP:-kaldor-sweep}
 
 if [ "${1:-}" = "--merge" ]; then
-  [ $# -eq 2 ] || { echo "usage: kaldor-study.sbatch --merge DIR" >&2; exit 2; }
-  exec "$sweep" --merge "$2"
+  [ $# -eq 2 ] || [ $# -eq 5 ] ||
+    { echo "usage: kaldor-study.sbatch --merge DIR [TASKS BASE_MODEL DESIGN.csv]" >&2; exit 2; }
+  status=0
+  "$sweep" --merge "$2" || status=$?
+  if [ "$status" -ne 0 ] && [ $# -eq 5 ]; then
+    missing=""
+    for ((task = 0; task < $3; task++)); do
+      [ -e "$2/runs_task_$task.csv" ] || missing="$missing${missing:+,}$task"
+    done
+    if [ -n "$missing" ]; then
+      echo "kaldor-study: tasks $missing of $3 did not finish; run them again (they continue" \
+        "where they stopped), then merge again:" >&2
+      # (Slurm runs a copy of this script, so its own path names no file to submit.)
+      echo "  sbatch --array=$missing kaldor-study.sbatch $3 $4 $5 $2" >&2
+    fi
+  fi
+  exit "$status"
 fi
 
 if [ $# -lt 4 ]; then

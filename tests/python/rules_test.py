@@ -217,11 +217,17 @@ class Studies(unittest.TestCase):
         import numpy as np
         import pandas as pd
 
-        # 200 total times of many digits, every one a time a run takes.
-        years = np.random.default_rng(7).uniform(300.0, 600.0, 200)
-        design = pd.DataFrame({"years": years, "permeability": 0.5, "intervals": 1,
+        # 200 total times of many digits: more than the console's answer of 9 characters
+        # holds, each refused; rounded to what it holds, every one a time a run takes.
+        many = np.random.default_rng(7).uniform(300.0, 600.0, 200)
+        design = pd.DataFrame({"years": many, "permeability": 0.5, "intervals": 1,
                                "substeps": 20})
         cell = kaldor.Model.from_file(console_runs.EXAMPLES / "cell.dat").replace(permeability=0.5)
+        runs = kaldor.study.run(cell, design, jobs=2)
+        self.assertEqual(set(runs["status"]), {"refused"})
+        years = kaldor.study.console_years(many)
+        self.assertTrue((np.abs(years - many) <= 5e-6).all())
+        design["years"] = years
         runs = kaldor.study.run(cell, design, jobs=2)
         self.assertEqual(set(runs["status"]), {"ok"})
         self.assertEqual(runs["years"].to_numpy().view(np.uint64).tolist(),

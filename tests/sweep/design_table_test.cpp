@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -137,6 +139,57 @@ TEST(SampleSetup, AValueTheSampleCannotTakeRefusesItNamingTheColumn) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0U) << e.what();
     }
   }
+}
+
+TEST(ConsoleYears, ATotalTimeRunsWhenAnAnswerOfNineCharactersGivesTheSameNumber) {
+  struct Case {
+    double years;
+    const char* text;  // the answer that runs it, or "" for none
+    double rounded;    // what the samplers make of it
+  };
+  const Case cases[] = {
+      {2000.0, "2000.0000", 2000.0}, {749452.4, "749452.40", 749452.4},
+      {749452.4069, "", 749452.41},  {0.000001, "0.0000010", 0.000001},
+      {2000.00001, "", 2000.0},      {12345678.0, "12345678.", 12345678.0},
+      {-3.25, "-3.250000", -3.25},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = console_years_text(c.years);
+    EXPECT_EQ(text.value_or(""), c.text) << c.years;
+    EXPECT_EQ(console_years(c.years), c.rounded) << c.years;
+    if (text) {
+      EXPECT_LE(text->size(), 9U);
+    }
+    EXPECT_TRUE(console_years_text(console_years(c.years))) << c.years;
+  }
+  EXPECT_TRUE(std::isnan(console_years(123456789.0)));
+  EXPECT_FALSE(console_years_text(std::nan("")));
+
+  // A sample whose years the console could not be given is refused, naming the nearest.
+  const ModelHeader body = example_header("body.dat");
+  const std::pair<const char*, const char*> refused[] = {
+      {"749452.4069",
+       "years: \"749452.4069\" has more digits than the console's answer of 9 characters "
+       "holds; the nearest it holds is 749452.41"},
+      {"2000.00001",
+       "years: \"2000.00001\" has more digits than the console's answer of 9 "
+       "characters holds; the nearest it holds is 2000.0000"},
+      {"1e-9", "years: \"1e-9\" has more digits than the console's answer"},
+      {"123456789.5",
+       "years: \"123456789.5\" has more digits than the console's answer of 9 "
+       "characters holds"},
+  };
+  for (const auto& [years, message] : refused) {
+    const DesignTable design = read_design(std::string("years\n") + years + "\n", "d.csv");
+    try {
+      sample_setup(body, design, 0);
+      ADD_FAILURE() << years << ": accepted";
+    } catch (const RunRefused& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0U) << e.what();
+    }
+  }
+  EXPECT_EQ(sample_setup(body, read_design("years\n749452.41\n", "d.csv"), 0).request.years,
+            749452.41);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/exporter.h"
 #include "export/vtk_files.h"
+#include "runs/model_run.h"
 #include "sweep/parameter_decimals.h"
 #include "sweep/runs_table.h"
 #include "sweep_fixtures.h"
@@ -54,6 +56,123 @@ TEST(SampleRun, TheNumbersAreKaldorExportsForTheSameResultsFile) {
       EXPECT_EQ(test::column_of(row, column), std::vector<std::string>{exported.back()})
           << c.model << " " << column;
     }
+  }
+}
+
+// The columns over time against kaldor-export's summary of every interval of the same run and
+// the run's own survey record.
+TEST(SampleRun, TheSeriesIsTheSummaryOfEveryIntervalAndTheSurveysLastTemperatures) {
+  const DesignTable design = read_design(
+      "years,intervals,substeps,permeability,survey\n2000,8,50,2.5,1.5 1; 3 2\n", "d.csv");
+  const ModelHeader cell = example_header("cell.dat");
+  test::TestFolder folder("sweep_series_");
+  for (const std::int32_t window : {1, 3, 7, 20}) {
+    SampleOptions options;
+    options.keep_results = true;
+    options.steady_window = window;
+    const SampleOutcome outcome = run_sample(cell, design, 0, options);
+    ASSERT_EQ(outcome.status, SampleStatus::kOk) << outcome.message;
+    test::write_file(folder / "cell.res", outcome.results);
+    std::ostringstream shown;
+    export_results(ExportRequest((folder / "cell.res").string(), folder.path().string()), shown);
+    const std::string summary = test::file_text(folder / "cell_summary.csv");
+    const auto numbers = [&](const char* column) {
+      std::vector<float> values;
+      for (const std::string& cell_text : test::column_of(summary, column)) {
+        values.push_back(std::stof(cell_text));
+      }
+      return values;
+    };
+    const std::vector<float> nu = numbers("nusselt");
+    const std::vector<float> t_max = numbers("t_max_C");
+    const std::vector<float> psi = numbers("psi_max_abs_cm2_s");
+    ASSERT_EQ(nu.size(), 8U);
+    const std::size_t before = 7 - std::min<std::size_t>(static_cast<std::size_t>(window), 7);
+    const SampleSeries& series = outcome.series;
+    EXPECT_EQ(series.intervals_run, 8);
+    EXPECT_TRUE(series.has_change);
+    EXPECT_EQ(series.nusselt_change, nu[7] - nu[before]) << window;
+    EXPECT_EQ(series.t_max_change, t_max[7] - t_max[before]) << window;
+    const auto largest = [&](const char* column) {
+      const std::vector<float> values = numbers(column);
+      return *std::max_element(values.begin(), values.end());
+    };
+    EXPECT_EQ(series.t_max_max, largest("t_max_C"));
+    EXPECT_EQ(series.peclet_max, largest("peclet"));
+    EXPECT_EQ(series.excursion_max, largest("excursion_C"));
+    std::int32_t started = 0;
+    for (std::size_t k = 0; k < nu.size() && started == 0; ++k) {
+      if (nu[k] > 1.01F && psi[k] > 1e-4F) started = static_cast<std::int32_t>(k + 1);
+    }
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(series.convection_interval, started);
+    EXPECT_FALSE(series.steady_asked);
+  }
+
+  // The survey's last temperatures are the run's own.
+  const SampleSetup setup = sample_setup(cell, design, 0);
+  ModelRun run(setup.header, setup.request);
+  run.run_to_end();
+  const SampleOutcome outcome = run_sample(cell, design, 0, false);
+  ASSERT_EQ(outcome.series.survey_last.size(), 2U);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(outcome.series.survey_last[p], run.record().survey.samples[p].back());
+  }
+  const std::string row = runs_table_header(design) + runs_table_row(design, 0, outcome);
+  EXPECT_EQ(test::column_of(row, "survey_last_C"),
+            std::vector<std::string>{shortest_text(outcome.series.survey_last[0]) + "; " +
+                                     shortest_text(outcome.series.survey_last[1])});
+  EXPECT_EQ(test::column_of(row, "steady"), std::vector<std::string>{""});
+
+  // A run of one interval has no change; conduction alone never starts convecting.
+  const SampleOutcome one =
+      run_sample(cell, read_design("years,intervals,substeps\n300,1,20\n", "d.csv"), 0, false);
+  EXPECT_FALSE(one.series.has_change);
+  EXPECT_EQ(one.series.convection_interval, 0);
+}
+
+TEST(SampleRun, ASampleStopsWhenSteadyOrOutOfTimeAndItsRowSaysWhy) {
+  const DesignTable design =
+      read_design("years,intervals,substeps,permeability\n2000,8,50,2.5\n", "d.csv");
+  const ModelHeader cell = example_header("cell.dat");
+  struct Case {
+    std::int32_t window;
+    double until_steady;
+    double max_seconds;
+    SampleStatus status;
+    std::int32_t intervals_run;
+    bool steady;
+    const char* message;
+  };
+  const Case cases[] = {
+      // Any change is small enough: stops once the window is full.
+      {2, 1e9, 0.0, SampleStatus::kOk, 3, true, ""},
+      {5, 1e9, 0.0, SampleStatus::kOk, 6, true, ""},
+      // No change is: runs to its end, not steady.
+      {3, 1e-12, 0.0, SampleStatus::kOk, 8, false, ""},
+      // Out of time after the first interval.
+      {3, 0.0, 1e-9, SampleStatus::kTimedOut, 1, false,
+       "stopped after interval 1 of 8: the sample's time limit of 1e-09 s (--max-seconds) was "
+       "reached"},
+      {3, 0.0, 1e6, SampleStatus::kOk, 8, false, ""},
+  };
+  for (const Case& c : cases) {
+    SampleOptions options;
+    options.steady_window = c.window;
+    options.until_steady = c.until_steady;
+    options.max_seconds = c.max_seconds;
+    options.keep_results = true;
+    const SampleOutcome outcome = run_sample(cell, design, 0, options);
+    EXPECT_EQ(outcome.status, c.status) << outcome.message;
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(outcome.series.intervals_run, c.intervals_run);
+    EXPECT_EQ(outcome.series.steady, c.steady);
+    EXPECT_TRUE(outcome.has_last_interval);
+    EXPECT_EQ(outcome.last.interval, c.intervals_run);
+    const std::string row = runs_table_header(design) + runs_table_row(design, 0, outcome);
+    EXPECT_EQ(test::column_of(row, "steady"),
+              std::vector<std::string>{c.until_steady > 0 ? (c.steady ? "yes" : "no") : ""});
+    EXPECT_EQ(test::column_of(row, "status"), std::vector<std::string>{status_name(c.status)});
   }
 }
 

@@ -1,8 +1,10 @@
 """A study on a real Slurm cluster of one node: the test starts its own munged, slurmctld and
 slurmd on loopback (configuration, state, spool and logs in a temporary folder, no systemd),
-submits scripts/slurm/kaldor-study.sbatch as a three-task array and the merge as a job that
-waits for it (--dependency=afterok, sbatch --wait), and checks that the merged runs.csv is
-the table of a local kaldor-sweep --jobs 2 run (wall_ms aside). The daemons are stopped by
+submits scripts/slurm/kaldor-study.sbatch as a three-task array, one task of which fails, and
+the merge as a job that waits for it however it ends (--dependency=afterany, sbatch --wait):
+the merge names the failed task and the command that runs it again. Run again, the task
+finishes and the merged runs.csv is the table of a local kaldor-sweep --jobs 2 run (wall_ms
+aside). The daemons are stopped by
 their process ids. Where they cannot start at all, the test is skipped (exit status 77) with
 the reason.
 
@@ -184,17 +186,42 @@ def main():
                                  "2.5"):
                 file.write(f"{permeability},600,2,20\n")
         base = os.path.join(SOURCE, "examples", "cell.dat")
-        cluster.env["KALDOR_SWEEP"] = SWEEP
+        # Task 2 fails while the file "fail" is there.
+        wrapper = os.path.join(folder, "sweep.sh")
+        with open(wrapper, "w") as file:
+            file.write("#!/bin/sh\n"
+                       f"if [ \"$SLURM_ARRAY_TASK_ID\" = 2 ] && [ -e {folder}/fail ]; then\n"
+                       "  echo 'task 2 fails' >&2; exit 3\nfi\n"
+                       f"exec {SWEEP} \"$@\"\n")
+        os.chmod(wrapper, 0o755)
+        open(os.path.join(folder, "fail"), "w").close()
+        cluster.env["KALDOR_SWEEP"] = wrapper
 
-        array = cluster.submit(["--parsable", "--array=0-2", "--output=task_%a.out", SCRIPT,
-                                "3", base, design, "study"], timeout=30)
-        assert array.returncode == 0, array.stderr
-        job = array.stdout.strip().split(";")[0]
-        merge = cluster.submit(["--wait", "--parsable", f"--dependency=afterok:{job}",
-                                "--kill-on-invalid-dep=yes", "--output=merge.out", SCRIPT,
-                                "--merge", "study"], timeout=45)
-        outputs = "".join(f"--- {name}\n{tail(os.path.join(folder, name))}"
-                          for name in ("task_0.out", "task_1.out", "task_2.out", "merge.out"))
+        def run_array(indices):
+            array = cluster.submit(["--parsable", f"--array={indices}", "--output=task_%a.out",
+                                    SCRIPT, "3", base, design, "study"], timeout=30)
+            assert array.returncode == 0, array.stderr
+            job = array.stdout.strip().split(";")[0]
+            merge = cluster.submit(["--wait", "--parsable", f"--dependency=afterany:{job}",
+                                    "--output=merge.out", SCRIPT, "--merge", "study", "3", base,
+                                    design], timeout=45)
+            outputs = "".join(f"--- {name}\n{tail(os.path.join(folder, name))}"
+                              for name in ("task_0.out", "task_1.out", "task_2.out",
+                                           "merge.out"))
+            return merge, outputs
+
+        merge, outputs = run_array("0-2")
+        merged_out = tail(os.path.join(folder, "merge.out"))
+        assert merge.returncode == 1, f"merge job: {merge.returncode} {merge.stderr}\n{outputs}"
+        assert "samples 2, 5, 8 are in no task table (tasks without a table: 2 of 3" in \
+            merged_out, outputs
+        assert "--task 2 --tasks 3" in merged_out, outputs
+        assert f"sbatch --array=2 kaldor-study.sbatch 3 {base} {design} study" in merged_out, \
+            outputs
+        print(f"failed task named after {time.monotonic() - started:.1f} s")
+
+        os.remove(os.path.join(folder, "fail"))
+        merge, outputs = run_array("2")
         # One sample is refused: the merge says so with its exit status and count.
         assert merge.returncode == 1, f"merge job: {merge.returncode} {merge.stderr}\n{outputs}"
         assert "1 of 9 samples are not ok (1 refused" in tail(os.path.join(folder, "merge.out")), \

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -45,8 +46,18 @@ class StudyRun(unittest.TestCase):
         runs = study.run(CELL, design, jobs=2)
         expected = pd.read_csv(io.StringIO(swept))
         self.assertEqual(list(runs.columns), list(expected.columns))
-        pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"]),
-                                      expected.drop(columns=["wall_ms", "message"]))
+        series = list(study._SERIES)
+        pd.testing.assert_frame_equal(runs.drop(columns=["wall_ms", "message"] + series),
+                                      expected.drop(columns=["wall_ms", "message"] + series))
+        # The columns over time: whole numbers as Int64, numbers as the table's, text as is.
+        text = pd.read_csv(io.StringIO(swept), dtype=str, keep_default_na=False)
+        for column in ("intervals_run", "convection_interval"):
+            pd.testing.assert_series_equal(runs[column], expected[column].astype("Int64"))
+        for column in ("nusselt_change", "t_max_change_C", "t_max_C_max", "peclet_max",
+                       "excursion_C_max"):
+            pd.testing.assert_series_equal(runs[column], expected[column].astype(float))
+        for column in ("survey_last_C", "steady"):
+            self.assertEqual(list(runs[column]), list(text[column]), column)
         self.assertEqual(list(runs["status"]), ["ok", "ok", "ok", "ok", "refused", "refused",
                                                 "ok", "ok"])
         self.assertIn("permeability = 0.333", runs["message"][4])
@@ -75,6 +86,88 @@ class StudyRun(unittest.TestCase):
             study.run(CELL, study.grid(permeability=[0.5]))
         with self.assertRaises(FileNotFoundError):
             study.run("no_such_model.dat", design)
+
+    def test_a_nan_in_a_design_is_refused_not_run_as_the_base_value(self):
+        cases = (
+            (pd.DataFrame({"permeability": [0.5, np.nan, 1.0], "years": 300}),
+             "permeability: NaN in samples 1;"),
+            (pd.DataFrame({"permeability": [0.5], "years": [float("nan")]}),
+             "years: NaN in samples 0;"),
+            (pd.DataFrame({"permeability": [None, 1.0], "years": [300, 300]}),
+             "permeability: NaN in samples 0;"),
+        )
+        for design, message in cases:
+            with self.subTest(message):
+                with self.assertRaisesRegex(ValueError, message):
+                    study.run(CELL, design, jobs=1)
+
+    def test_years_are_taken_as_the_console_answer_holds_them(self):
+        design = pd.DataFrame({"years": [749452.4069, 749452.41, 300.0, 1e-9]})
+        design["intervals"] = pd.array([1, 1, 1, 1], dtype="Int64")
+        design["substeps"] = pd.array([20, 20, 20, 20], dtype="Int64")
+        runs = study.run(CELL, design.iloc[[0, 2, 3]], jobs=1)
+        self.assertEqual(list(runs["status"]), ["refused", "ok", "refused"])
+        self.assertIn("has more digits than the console's answer of 9 characters holds; the "
+                      "nearest it holds is 749452.41", runs["message"][0])
+        self.assertEqual(study.console_years(749452.4069), 749452.41)
+        np.testing.assert_array_equal(study.console_years([2000.00001, 0.000001, 1.5e8]),
+                                      [2000.0, 0.000001, np.nan])
+        # The command refuses the same sample for the same reason.
+        with tempfile.TemporaryDirectory() as folder:
+            design_file = os.path.join(folder, "design.csv")
+            with open(design_file, "w") as file:
+                file.write("years,intervals,substeps\n749452.4069,1,20\n")
+            subprocess.run([SWEEP, "--out", os.path.join(folder, "s"), CELL, design_file],
+                           capture_output=True, text=True)
+            swept = pd.read_csv(os.path.join(folder, "s", "runs.csv"))
+        self.assertEqual(swept["message"][0], runs["message"][0])
+
+    def test_samples_stop_when_steady_or_out_of_time_as_kaldor_sweep_stops_them(self):
+        design = study.grid(permeability=[0.5, 2.5], years=2000, intervals=8, substeps=50,
+                            survey="1.5 1")
+        cases = ((dict(steady_window=2, until_steady=1e9), ["--steady-window", "2",
+                                                            "--until-steady", "1e9"]),
+                 (dict(max_seconds=1e-9), ["--max-seconds", "1e-9"]),
+                 (dict(), []))
+        for arguments, options in cases:
+            with self.subTest(options):
+                runs = study.run(CELL, design, jobs=1, **arguments)
+                with tempfile.TemporaryDirectory() as folder:
+                    design_file = os.path.join(folder, "design.csv")
+                    design.to_csv(design_file, index=False)
+                    subprocess.run([SWEEP, "--jobs", "1", "--out", os.path.join(folder, "s")]
+                                   + options + [CELL, design_file], capture_output=True)
+                    swept = pd.read_csv(os.path.join(folder, "s", "runs.csv"), dtype=str,
+                                        keep_default_na=False)
+                self.assertEqual(list(runs["status"]), list(swept["status"]))
+                self.assertEqual([str(v) for v in runs["intervals_run"]],
+                                 list(swept["intervals_run"]))
+                self.assertEqual(list(runs["steady"]), list(swept["steady"]))
+                self.assertEqual(list(runs["survey_last_C"]), list(swept["survey_last_C"]))
+                self.assertEqual(list(runs["message"]), list(swept["message"]))
+        runs = study.run(CELL, design, jobs=1, steady_window=2, until_steady=1e9)
+        self.assertEqual(list(runs["intervals_run"]), [3, 3])
+        self.assertEqual(list(runs["steady"]), ["yes", "yes"])
+        runs = study.run(CELL, design, jobs=1, max_seconds=1e-9)
+        self.assertEqual(list(runs["status"]), ["timed_out", "timed_out"])
+        self.assertIn("stopped after interval 1 of 8", runs["message"][0])
+        self.assertEqual(runs["convection_interval"].dtype, "Int64")
+        for bad, error in ((dict(until_steady=0), ValueError), (dict(max_seconds=-1), ValueError),
+                           (dict(until_steady="1"), TypeError),
+                           (dict(steady_window=2.0), TypeError),
+                           (dict(steady_window=0), ValueError)):
+            with self.assertRaises(error, msg=str(bad)):
+                study.run(CELL, design, **bad)
+
+    def test_more_jobs_than_the_machine_runs_are_cut_with_a_warning(self):
+        design = study.grid(permeability=[0.5, 1.0], years=300, intervals=2, substeps=20)
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            runs = study.run(CELL, design, jobs=100000)
+        self.assertEqual(list(runs["status"]), ["ok", "ok"])
+        cut = [w.message for w in caught if getattr(w.message, "code", "") == "jobs_cut"]
+        self.assertEqual(len(cut), 1, [str(w.message) for w in caught])
+        self.assertIn("jobs=100000 is more than the", str(cut[0]))
 
 
 class Designs(unittest.TestCase):
@@ -108,6 +201,127 @@ class Designs(unittest.TestCase):
                                         "base_temperature_c": (150.0, 300.0)}, 6, seed=1)
         design["years"] = 300
         self.assertEqual(set(study.run(CELL, design)["status"]), {"ok"})
+
+
+class Samplers(unittest.TestCase):
+    def test_sobol_indices_of_the_ishigami_function_are_its_known_ones(self):
+        ranges = {name: (-np.pi, np.pi) for name in ("x1", "x2", "x3")}
+        design = study.sobol(ranges, 2 ** 13, seed=3)
+        x1, x2, x3 = (design[name].to_numpy() for name in ranges)
+        runs = design.assign(y=np.sin(x1) + 7 * np.sin(x2) ** 2 + 0.1 * x3 ** 4 * np.sin(x1))
+        indices = study.sobol_indices(runs, "y", list(ranges))
+        # Known values (a = 7, b = 0.1).
+        known = pd.DataFrame({"first": [0.3139, 0.4424, 0.0], "total": [0.5576, 0.4424, 0.2437]},
+                             index=pd.Index(list(ranges), name="name"))
+        for name in ranges:
+            for kind in ("first", "total"):
+                self.assertAlmostEqual(indices.loc[name, kind], known.loc[name, kind], delta=0.02,
+                                       msg=f"{kind} {name}")
+
+    def test_a_sobol_design_is_saltellis_blocks_on_the_ranges(self):
+        ranges = {"permeability": (0.1, 10.0, "log"), "base_temperature_c": (150.0, 250.0)}
+        design = study.sobol(ranges, 16, seed=1)
+        self.assertEqual(len(design), 16 * 4)
+        a, b = design.iloc[:16].reset_index(drop=True), design.iloc[16:32].reset_index(drop=True)
+        for i, name in enumerate(ranges):
+            mixed = design.iloc[(2 + i) * 16:(3 + i) * 16].reset_index(drop=True)
+            for other in ranges:
+                source = b if other == name else a
+                np.testing.assert_array_equal(mixed[other], source[other])
+        self.assertTrue(((design["permeability"] >= 0.1) & (design["permeability"] <= 10)).all())
+        self.assertTrue(np.allclose(design["permeability"], design["permeability"].round(2)))
+        # Logarithmic: as many samples below 1 as above.
+        below = (a["permeability"] < 1.0).sum()
+        self.assertTrue(6 <= below <= 10, below)
+        pd.testing.assert_frame_equal(design, study.sobol(ranges, 16, seed=1))
+        for bad in (15, 0):
+            with self.assertRaisesRegex(ValueError, "power of 2"):
+                study.sobol(ranges, bad)
+        with self.assertRaisesRegex(ValueError, "low end above 0"):
+            study.sobol({"permeability": (0.0, 1.0, "log")}, 4)
+        with self.assertRaisesRegex(ValueError, "not a Sobol design"):
+            study.sobol_indices(design.iloc[:-1].assign(y=1.0), "y", list(ranges))
+
+    def test_one_at_a_time_moves_each_name_alone_from_the_base(self):
+        design = study.oat({"permeability": 1.0, "base_temperature_c": 200.0, "years": 2000.0},
+                           {"permeability": (0.1, 10.0, 3, "log"),
+                            "base_temperature_c": [150.0, 200.0, 250.0]})
+        self.assertEqual(design.values.tolist(), [[1.0, 200.0, 2000.0],
+                                                  [0.1, 200.0, 2000.0],
+                                                  [10.0, 200.0, 2000.0],
+                                                  [1.0, 150.0, 2000.0],
+                                                  [1.0, 250.0, 2000.0]])
+        lhs = study.latin_hypercube({"permeability": (0.1, 10.0, "log"),
+                                     "years": (1000.0, 99999.0)}, 40, seed=2)
+        self.assertEqual((lhs["permeability"] < 1.0).sum(), 20)
+        self.assertTrue(all(len(f"{y:.6f}".rstrip("0")) <= 10 for y in lhs["years"]))
+        np.testing.assert_array_equal(lhs["years"], study.console_years(lhs["years"]))
+
+    def test_the_design_command_writes_a_table_kaldor_sweep_runs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = (
+                (["grid", "--values", "permeability=0.5,1", "--range",
+                  "base_temperature_c=150:250:3"], 6),
+                (["lhs", "-n", "5", "--seed", "1", "--range", "permeability=0.1:3:log"], 5),
+                (["sobol", "-n", "2", "--seed", "1", "--range", "permeability=0.1:3",
+                  "--range", "base_temperature_c=150:250"], 8),
+                (["oat", "--base", "permeability=1", "--base", "base_temperature_c=200",
+                  "--range", "permeability=0.5:2:3:log", "--values",
+                  "base_temperature_c=150,250"], 5),
+            )
+            for arguments, rows in cases:
+                with self.subTest(arguments[0]):
+                    design_file = os.path.join(folder, arguments[0] + ".csv")
+                    made = subprocess.run(
+                        [sys.executable, "-m", "kaldor.design"] + arguments +
+                        ["--set", "years=300", "--set", "intervals=2", "--set", "substeps=20",
+                         "--out", design_file], capture_output=True, text=True)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    design = pd.read_csv(design_file)
+                    self.assertEqual(len(design), rows)
+                    swept = subprocess.run([SWEEP, "--out", os.path.join(folder, arguments[0]),
+                                            CELL, design_file], capture_output=True, text=True)
+                    self.assertEqual(swept.returncode, 0, swept.stderr)
+            bad = subprocess.run([sys.executable, "-m", "kaldor.design", "sobol", "-n", "3",
+                                  "--range", "permeability=0.1:3"], capture_output=True,
+                                 text=True)
+            self.assertNotEqual(bad.returncode, 0)
+            self.assertIn("power of 2", bad.stderr)
+
+
+class Figure(unittest.TestCase):
+    def test_a_column_against_one_or_two_design_columns(self):
+        import matplotlib
+        matplotlib.use("Agg")
+        runs = pd.DataFrame({
+            "sample": range(12), "status": ["ok"] * 11 + ["refused"],
+            "permeability": np.tile([0.01, 0.1, 1.0, 10.0], 3),
+            "base_temperature_c": np.repeat([150.0, 200.0, 250.0], 4),
+            "nusselt": np.linspace(1.0, 12.0, 12)})
+        lines = study.plot(runs, "nusselt", "permeability", hue="base_temperature_c")
+        ax = lines.axes[0]
+        self.assertEqual(len(ax.get_lines()), 3)
+        self.assertEqual(ax.get_xscale(), "log")  # four decades
+        self.assertEqual(ax.get_legend().get_title().get_text(), "base_temperature_c (°C)")
+        self.assertEqual([t.get_text() for t in ax.get_legend().get_texts()],
+                         ["150", "200", "250"])
+        self.assertIn("1 of 12 samples not ok", ax.get_title())
+        # The refused sample is not drawn.
+        self.assertEqual(len(ax.get_lines()[2].get_xdata()), 3)
+
+        coloured = study.plot(runs, "nusselt", "permeability", hue="base_temperature_c",
+                              kind="map")
+        self.assertEqual(len(coloured.axes), 2)  # the map and its colour bar
+        self.assertEqual(coloured.axes[1].get_ylabel(), "nusselt")
+        single = study.plot(runs, "nusselt", "base_temperature_c")
+        self.assertEqual(len(single.axes[0].get_lines()), 1)
+        with self.assertRaisesRegex(KeyError, "porosity: no such column"):
+            study.plot(runs, "nusselt", "porosity")
+        with self.assertRaisesRegex(ValueError, "map"):
+            study.plot(runs, "nusselt", "permeability", kind="map")
+        with tempfile.TemporaryDirectory() as folder:
+            lines.savefig(os.path.join(folder, "study.png"))
+            self.assertGreater(os.path.getsize(os.path.join(folder, "study.png")), 1000)
 
 
 if __name__ == "__main__":

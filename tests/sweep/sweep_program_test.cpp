@@ -125,6 +125,11 @@ TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
   const Finished resumed = run_in(
       folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "2", "--out", "killed", base, "design.csv"});
   ASSERT_EQ(resumed.status, 0) << resumed.err;
+  // The killed study's lock is taken over, saying from whom.
+  EXPECT_NE(resumed.err.find("kaldor-sweep: note: took over killed/runs.lock from process " +
+                             std::to_string(child)),
+            std::string::npos)
+      << resumed.err;
   const std::string table = test::file_text(folder / "killed" / "runs.csv");
   EXPECT_EQ(test::without_wall_times(table),
             test::without_wall_times(test::file_text(folder / "clean" / "runs.csv")));
@@ -135,6 +140,105 @@ TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
     EXPECT_NE(table.find(whole_rows.substr(start, end - start + 1)), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(journal));
+}
+
+// Two sweeps started at once into one folder: the second is refused, naming the first, and the
+// first's rows are its own.
+TEST(SweepProgram, ASecondSweepIntoAFolderInUseIsRefused) {
+  test::TestFolder folder("sweep_program_");
+  test::write_file(folder / "design.csv", many_samples(2, 20) + "1.5,2000,2,2000\n");
+  const std::string base = test::example_path("cell.dat");
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.path().c_str()) == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(KALDOR_SWEEP_BINARY, KALDOR_SWEEP_BINARY, "--jobs", "1", "--out", "busy", base.c_str(),
+            "design.csv", nullptr);
+    }
+    _exit(127);
+  }
+  const fs::path lock = folder / "busy" / "runs.lock";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (test::file_text(lock).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const Finished second = run_in(
+      folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "1", "--out", "busy", base, "design.csv"});
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(second.err.rfind("kaldor-sweep: the study in busy is being run now by process " +
+                                 std::to_string(child),
+                             0),
+            0U)
+      << second.err;
+  EXPECT_EQ(test::column_of(test::file_text(folder / "busy" / "runs.csv"), "sample"),
+            (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(test::file_text(lock), "");
+}
+
+// Records damaged by hand or by a disk: a count that is no count ends the merge at once.
+TEST(SweepProgram, AMergeOfADamagedRecordEndsSayingSo) {
+  test::TestFolder folder("sweep_program_");
+  const std::string base = test::example_path("cell.dat");
+  test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n");
+  const Finished task = run_in(folder.path(), {KALDOR_SWEEP_BINARY, "--task", "0", "--tasks", "1",
+                                               "--out", "s", base, "ok.csv"});
+  ASSERT_EQ(task.status, 0) << task.err;
+  const std::string record = test::file_text(folder / "s" / "study_task_0.json");
+  const std::size_t at = record.find("\"samples\": 2");
+  ASSERT_NE(at, std::string::npos) << record;
+  for (const char* samples : {"-1", "0", "1e300", "nan", "NaN", "2.5", "1e2",
+                              "99999999999999999999999", "\"2\"", "null"}) {
+    std::string damaged = record;
+    damaged.replace(at, 12, std::string("\"samples\": ") + samples);
+    test::write_file(folder / "s" / "study_task_0.json", damaged);
+    const Finished merged =
+        run_in(folder.path(), {"timeout", "30", KALDOR_SWEEP_BINARY, "--merge", "s"});
+    EXPECT_EQ(merged.status, 1) << samples << "\n" << merged.err;
+    EXPECT_NE(merged.err.find("s/study_task_0.json: not a study record"), std::string::npos)
+        << samples << "\n"
+        << merged.err;
+  }
+  // Counts a record may hold but no study has: the merge says what is wrong and ends.
+  const std::string split = ",\n  \"task\": 0,\n  \"tasks\": 1";
+  struct Claim {
+    const char* samples;
+    const char* message;
+  };
+  for (const Claim& c : {Claim{"9223372036854775807", "samples 2, 3, 4"},
+                         Claim{"2, \"task\": 0, \"tasks\": 2147483647",
+                               "sample 1 is not one of task 0's samples"}}) {
+    std::string claimed = record;
+    claimed.replace(at, 12, std::string("\"samples\": ") + c.samples);
+    if (std::string(c.samples).find("tasks") != std::string::npos) {
+      claimed.erase(claimed.find(split), split.size());
+    }
+    test::write_file(folder / "s" / "study_task_0.json", claimed);
+    const Finished merged =
+        run_in(folder.path(), {"timeout", "30", KALDOR_SWEEP_BINARY, "--merge", "s"});
+    EXPECT_EQ(merged.status, 1) << c.samples << "\n" << merged.err;
+    EXPECT_NE(merged.err.find(c.message), std::string::npos) << c.samples << "\n" << merged.err;
+  }
+}
+
+// More threads than the machine runs at once gain nothing and, under a memory limit, cannot
+// all be had: the count is cut to the machine's, with a message.
+TEST(SweepProgram, JobsBeyondTheMachineAreCutWithAMessage) {
+  test::TestFolder folder("sweep_program_");
+  test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n1.5,300\n");
+  test::write_file(folder / "limited.sh",
+                   "ulimit -v 1000000; exec '" + std::string(KALDOR_SWEEP_BINARY) +
+                       "' --jobs 100000 --out s '" + test::example_path("cell.dat") + "' ok.csv\n");
+  const Finished finished = run_in(folder.path(), {"sh", "limited.sh"});
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(finished.err.rfind("kaldor-sweep: --jobs 100000 is more than the ", 0), 0U)
+      << finished.err;
+  EXPECT_NE(finished.err.find(" threads this machine runs at once; running "), std::string::npos);
+  EXPECT_EQ(finished.out, "s/runs.csv: 3 samples, 3 ok, 0 refused, 0 broke_down\n");
 }
 
 TEST(SweepProgram, ProgressShowsOnATerminalOnly) {
@@ -210,6 +314,7 @@ TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
   test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n");
   test::write_file(folder / "some.csv", "permeability,years\n1,300\n0.333,300\n,0\n");
   test::write_file(folder / "bad.csv", "permeability,years\n1,300,4\n");
+  test::write_file(folder / "long.csv", "permeability,years,intervals\n1,300,4\n2,300,4\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -231,6 +336,19 @@ TEST(SweepProgram, TheExitStatusSaysWhetherEverySampleRan) {
       {{"--task", "3", "--tasks", "3", base, "ok.csv"}, 2, "kaldor-sweep: --task counts from 0"},
       {{"--merge", "x", base}, 2, "kaldor-sweep: --merge DIR takes no other arguments"},
       {{"--fast", base, "ok.csv"}, 2, "kaldor-sweep: unknown option --fast"},
+      {{"--until-steady", "0", base, "ok.csv"}, 2, "kaldor-sweep: --until-steady needs a number"},
+      {{"--until-steady", "nan", base, "ok.csv"}, 2, "kaldor-sweep: --until-steady needs"},
+      {{"--max-seconds", "-1", base, "ok.csv"}, 2, "kaldor-sweep: --max-seconds needs a number"},
+      {{"--steady-window", "0", base, "ok.csv"}, 2, "kaldor-sweep: --steady-window needs"},
+      {{"--max-seconds", "1e-9", "--out", "slow", base, "long.csv"},
+       1,
+       "kaldor-sweep: 2 of 2 samples are not ok (0 refused, 0 broke_down, 2 timed_out)"},
+      // The same folder run on with another limit would mix rows run two ways.
+      {{"--max-seconds", "100", "--out", "slow", base, "long.csv"},
+       1,
+       "kaldor-sweep: slow/study.json belongs to another study: its samples were run with "
+       "--steady-window 3, --until-steady off, --max-seconds 1e-09, not --steady-window 3, "
+       "--until-steady off, --max-seconds 100.0"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> command = {KALDOR_SWEEP_BINARY};
