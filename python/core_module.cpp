@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -131,13 +133,20 @@ py::list parameter_table(const ModelData& model) {
 
 // ---- runs
 
+// How often a run asks Python for its signals (Ctrl-C) between sub-steps.
+constexpr std::chrono::milliseconds kSignalCheckPeriod{50};
+
 // A run stepped from Python: the run with a lock, so that two threads given the same run take
-// their turns, and the breakdown that ended it, if one did.
+// their turns, and the breakdown that ended it, if one did. Between sub-steps, at most every
+// kSignalCheckPeriod, the run takes the GIL and lets Python run its signal handlers; when one
+// raises (Ctrl-C's KeyboardInterrupt), the interval stops, the run stays at its last whole
+// interval and the step throws RunStopped with the handler's exception set.
 class RunHandle {
  public:
   RunHandle(const ModelData& model, const RunRequest& request)
       : source_(model.source), model_file_(model.model_file) {
     run_ = std::make_unique<ModelRun>(model.header, request, model.source);
+    run_->set_stop_check([this] { return python_asks_to_stop(); });
   }
 
   std::int32_t step() {
@@ -195,6 +204,7 @@ class RunHandle {
   std::int32_t step_locked() {
     if (!broken_.empty()) throw KaldorError(broken_ + "; the run cannot go on");
     if (run_->finished()) throw RunOver();
+    last_signal_check_ = std::chrono::steady_clock::now();
     try {
       return run_->step();
     } catch (const RunBrokeDown& e) {
@@ -203,19 +213,33 @@ class RunHandle {
     }
   }
 
+  // Called without the GIL, with mutex_ held.
+  bool python_asks_to_stop() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_signal_check_ < kSignalCheckPeriod) return false;
+    last_signal_check_ = now;
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() != 0;
+  }
+
   std::mutex mutex_;
+  std::chrono::steady_clock::time_point last_signal_check_;
   std::unique_ptr<ModelRun> run_;
   std::string source_;
   std::string model_file_;
   std::string broken_;
 };
 
-// Runs `work` with the GIL released; a breakdown or a refusal is raised as Python sees it.
+// Runs `work` with the GIL released; a breakdown or a refusal is raised as Python sees it, and
+// a run stopped by a signal raises what the signal's handler raised (KeyboardInterrupt).
 template <typename Work>
 auto unlocked_run(Work work) {
   try {
     py::gil_scoped_release release;
     return work();
+  } catch (const RunStopped&) {
+    if (PyErr_Occurred() == nullptr) raise(PyExc_KeyboardInterrupt, "the run was stopped");
+    throw py::error_already_set();
   } catch (const RunBrokeDown& e) {
     PyErr_SetObject(breakdown_type, py::make_tuple(std::string(e.what()), e.interval()).ptr());
     throw py::error_already_set();

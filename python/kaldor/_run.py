@@ -133,7 +133,9 @@ class Simulation:
         as KaldorWarnings.
 
         Raises RunBrokeDown when it breaks down (the run cannot go on) and RunFinished when
-        every interval has run.
+        every interval has run. Ctrl-C stops the interval within a fraction of a second and
+        raises KeyboardInterrupt; the simulation stays at its last whole interval, and
+        stepping on gives the numbers of a run never stopped.
         """
         return self._stepped(self._run.step, 3)
 
@@ -223,9 +225,16 @@ def run(model, years, intervals, substeps=0, survey=()):
     The notes on the run's accuracy are issued as KaldorWarnings as the run raises them, and
     kept in ``result.notes``. What the console would refuse raises ValueError; a run that
     breaks down raises RunBrokeDown, which holds the intervals before it.
+
+    Ctrl-C stops the run within a fraction of a second: the KeyboardInterrupt raised holds
+    the intervals completed before it as its ``result``.
     """
     simulation = Simulation(model, years, intervals, substeps, survey, _stacklevel=3)
-    simulation._run_to_end(3)
+    try:
+        simulation._run_to_end(3)
+    except KeyboardInterrupt as stopped:
+        stopped.result = simulation.result()
+        raise
     return simulation.result()
 
 
