@@ -380,12 +380,16 @@ py::tuple record_history(const Record& record) {
   const auto samples = static_cast<py::ssize_t>(history.years.size());
   FloatArray values({points, samples});
   float* out = values.mutable_data();
+  // A run without survey points has no samples: its vectors may hold no storage at all, and
+  // memcpy must not be handed their null pointers even for no bytes.
   for (const std::vector<float>& point : history.samples) {
-    std::memcpy(out, point.data(), point.size() * sizeof(float));
+    if (!point.empty()) std::memcpy(out, point.data(), point.size() * sizeof(float));
     out += point.size();
   }
   py::array_t<double> years(samples);
-  std::memcpy(years.mutable_data(), history.years.data(), history.years.size() * sizeof(double));
+  if (!history.years.empty()) {
+    std::memcpy(years.mutable_data(), history.years.data(), history.years.size() * sizeof(double));
+  }
   return py::make_tuple(values, years);
 }
 
