@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "export/output_file.h"
 #include "formats/model_loading.h"
 #include "formats/parameter_texts.h"
 #include "formats/results_file.h"
@@ -405,13 +407,30 @@ py::tuple record_page(const Record& record, const std::string& kind, std::int32_
   return py::make_tuple(page.svg, page.notes);
 }
 
+// Raises OSError(error, message, path): Python makes it the subclass of the error number
+// (FileNotFoundError, IsADirectoryError, ...) and keeps the name as its filename.
+[[noreturn]] void raise_file_error(int error, const std::string& message, const std::string& path) {
+  PyErr_SetObject(
+      PyExc_OSError,
+      py::make_tuple(error, message, py::bytes(path).attr("decode")("utf-8", "surrogateescape"))
+          .ptr());
+  throw py::error_already_set();
+}
+
+// Writes a file (or the files of a folder) at `path` with the GIL released; every failure is
+// raised as an OSError naming the file at fault, or `path` when the failure names none. A
+// failure without the system's error number (the NetCDF library's) is an input/output error.
 template <typename Work>
-void unlocked_file_work(Work work) {
+void unlocked_file_work(const std::string& path, Work work) {
   try {
     py::gil_scoped_release release;
     work();
+  } catch (const FileError& e) {
+    raise_file_error(e.error() != 0 ? e.error() : EIO, e.what(), e.path());
+  } catch (const std::filesystem::filesystem_error& e) {
+    raise_file_error(e.code().value(), e.what(), e.path1().empty() ? path : e.path1().string());
   } catch (const KaldorError& e) {
-    raise(PyExc_OSError, e.what());
+    raise_file_error(EIO, e.what(), path);
   }
 }
 
@@ -584,15 +603,15 @@ PYBIND11_MODULE(_core, m) {
                              })
       .def("write_netcdf",
            [](const Record& r, const std::string& path, const std::string& results_name) {
-             unlocked_file_work([&] { write_record_netcdf(*r, path, results_name); });
+             unlocked_file_work(path, [&] { write_record_netcdf(*r, path, results_name); });
            })
       .def("history", &record_history)
       .def("page", &record_page)
       .def("write_results",
            [](const Record& r, const std::string& path) {
-             unlocked_file_work([&] { write_results_file(*r, path); });
+             unlocked_file_work(path, [&] { write_results_file(*r, path); });
            })
       .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {
-        unlocked_file_work([&] { export_record(*r, folder, stem); });
+        unlocked_file_work(folder, [&] { export_record(*r, folder, stem); });
       });
 }

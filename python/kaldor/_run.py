@@ -464,14 +464,18 @@ class Result:
             stem = pathlib.Path(self._model.source).stem
             if self._model.source == "<text>" or not stem:
                 stem = "kaldor"
-        if not isinstance(stem, str) or not stem or "/" in stem or stem in (".", ".."):
+        if (not isinstance(stem, str) or not stem or "/" in stem or "\0" in stem
+                or stem in (".", "..")):
             raise ValueError(f"the stem {stem!r} is not a file name")
         return stem
 
     def write_results(self, path):
         """Writes the results file, byte for byte the console program's for the same model
         and answers (plot mode and kaldor-export read it). It is written under a temporary
-        name and renamed when complete; the model's own data file is never replaced."""
+        name and renamed when complete (a device such as /dev/null is written in place); the
+        model's own data file is never replaced. A file that cannot be written raises
+        OSError (FileNotFoundError, IsADirectoryError, ...) with the name as its
+        ``filename``; so do ``export`` and ``to_netcdf``."""
         self._record.write_results(os.fspath(path))
 
     def export(self, folder, stem=None):
