@@ -76,9 +76,10 @@ class Interrupts(unittest.TestCase):
 
     def test_a_simulation_stopped_mid_interval_keeps_its_whole_intervals(self):
         folder = console_runs.scratch_folder(self)
-        # Intervals of 99999 sub-steps (a few tenths of a second each). Interval 2 is
-        # interrupted 0.15 s in by a thread of the process that sends its own process Ctrl-C,
-        # then stepped again, and the run is compared with one never stopped.
+        # Intervals of about a second (as many sub-steps as this build makes in a second, up
+        # to 99999). Interval 2 is interrupted 0.15 s in by a thread of the process that sends
+        # its own process Ctrl-C, then stepped again, and the run is compared with one never
+        # stopped.
         child = Child(self, """
             import os
             import pathlib
@@ -90,7 +91,11 @@ class Interrupts(unittest.TestCase):
             import kaldor
             model = kaldor.Model.from_file(sys.argv[1])
             folder = pathlib.Path(sys.argv[2])
-            arguments = (model, 20000, 3, 99999, [(15, 5), (5, 2)])
+            trial = kaldor.Simulation(model, 20000, 1, 2000)
+            began = time.monotonic()
+            trial.step()
+            substeps = min(99999, max(2000, int(2000 / (time.monotonic() - began))))
+            arguments = (model, 20000, 3, substeps, [(15, 5), (5, 2)])
             simulation = kaldor.Simulation(*arguments)
             simulation.step()
             sent = []
