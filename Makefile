@@ -40,7 +40,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DKALDOR_SANITIZE=ON -DKALDOR_BUILD_BENCHMARKS=OFF -DKALDOR_PYTHON=ON >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 

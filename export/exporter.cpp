@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,13 +28,15 @@ namespace {
 void check_output_name(const fs::path& output, const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
     if (same_file(output.string(), input)) {
-      throw KaldorError("the output " + output.string() + " would replace the results file " +
-                        input + "; choose another folder with --out");
+      throw FileError("the output " + output.string() + " would replace the results file " + input +
+                          "; choose another folder with --out",
+                      output.string(), EEXIST);
     }
   }
   std::error_code ec;
   if (fs::is_directory(output, ec)) {
-    throw KaldorError("cannot write " + output.string() + ": a folder of that name is in the way");
+    throw FileError("cannot write " + output.string() + ": a folder of that name is in the way",
+                    output.string(), EISDIR);
   }
 }
 
@@ -41,8 +44,9 @@ void make_output_folder(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) {
-    throw KaldorError("cannot create the output folder " + dir + ": " +
-                      (ec ? ec.message() : std::string("a file of that name is in the way")));
+    throw FileError("cannot create the output folder " + dir + ": " +
+                        (ec ? ec.message() : std::string("a file of that name is in the way")),
+                    dir, ec ? ec.value() : ENOTDIR);
   }
 }
 

@@ -217,7 +217,7 @@ void NetcdfFile::commit() {
 
 void NetcdfFile::check(int status) const {
   if (status != NC_NOERR) {
-    throw KaldorError("cannot write " + path_.string() + ": " + nc_strerror(status));
+    throw FileError("cannot write " + path_.string() + ": " + nc_strerror(status), path_.string());
   }
 }
 

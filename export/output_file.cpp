@@ -28,8 +28,9 @@ namespace {
 
 const std::filesystem::path& checked_name(const std::filesystem::path& path) {
   if (path.native().find('\0') != std::string::npos) {
-    throw KaldorError("cannot write " + escaped_text(path.native()) +
-                      ": a file name cannot hold a NUL byte");
+    throw FileError(
+        "cannot write " + escaped_text(path.native()) + ": a file name cannot hold a NUL byte",
+        path.native(), EINVAL);
   }
   return path;
 }
@@ -40,12 +41,17 @@ OutputFile::OutputFile(std::filesystem::path path, PartFileList* part_files)
     : path_(checked_name(path)) {
   if (names_special_file(path_)) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) throw KaldorError("cannot write " + path_.string() + ": " + system_reason(errno));
+    if (fd_ < 0) {
+      const int error = errno;
+      throw FileError("cannot write " + path_.string() + ": " + system_reason(error),
+                      path_.string(), error);
+    }
     return;
   }
   const PartFile part = create_part_file(path_);
   if (part.fd < 0) {
-    throw KaldorError("cannot create " + path_.string() + ": " + system_reason(part.error));
+    throw FileError("cannot create " + path_.string() + ": " + system_reason(part.error),
+                    path_.string(), part.error);
   }
   temporary_ = part.path;
   fd_ = part.fd;
@@ -78,7 +84,10 @@ void OutputFile::commit() {
   }
   std::error_code ec;
   std::filesystem::rename(temporary_, path_, ec);
-  if (ec) throw KaldorError("cannot write " + path_.string() + ": " + ec.message());
+  if (ec) {
+    throw FileError("cannot write " + path_.string() + ": " + ec.message(), path_.string(),
+                    ec.value());
+  }
   committed_ = true;
   if (listed_) listed_->release();
 }
@@ -97,7 +106,8 @@ void OutputFile::write_out(std::string_view bytes) {
 }
 
 void OutputFile::fail(int error) {
-  throw KaldorError("cannot write " + path_.string() + ": " + system_reason(error));
+  throw FileError("cannot write " + path_.string() + ": " + system_reason(error), path_.string(),
+                  error);
 }
 
 void write_whole_file(const std::filesystem::path& path, std::string_view text,

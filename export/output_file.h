@@ -10,10 +10,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/errors.h"
 #include "export/part_files.h"
 
 namespace kaldor {
+
+// A file the program cannot write (or a folder it cannot make): the message names it; path()
+// is its name and error() the system's error number (0 when the fault is not the system's).
+class FileError : public KaldorError {
+ public:
+  FileError(const std::string& message, std::string path, int error = 0)
+      : KaldorError(message), path_(std::move(path)), error_(error) {}
+  const std::string& path() const { return path_; }
+  int error() const { return error_; }
+
+ private:
+  std::string path_;
+  int error_;
+};
 
 // The text of the system's error number `error` ("No space left on device").
 std::string system_reason(int error);

@@ -6,9 +6,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "export/output_file.h"
 #include "formats/model_loading.h"
 #include "formats/parameter_texts.h"
 #include "formats/results_file.h"
@@ -131,13 +135,20 @@ py::list parameter_table(const ModelData& model) {
 
 // ---- runs
 
+// How often a run asks Python for its signals (Ctrl-C) between sub-steps.
+constexpr std::chrono::milliseconds kSignalCheckPeriod{50};
+
 // A run stepped from Python: the run with a lock, so that two threads given the same run take
-// their turns, and the breakdown that ended it, if one did.
+// their turns, and the breakdown that ended it, if one did. Between sub-steps, at most every
+// kSignalCheckPeriod, the run takes the GIL and lets Python run its signal handlers; when one
+// raises (Ctrl-C's KeyboardInterrupt), the interval stops, the run stays at its last whole
+// interval and the step throws RunStopped with the handler's exception set.
 class RunHandle {
  public:
   RunHandle(const ModelData& model, const RunRequest& request)
       : source_(model.source), model_file_(model.model_file) {
     run_ = std::make_unique<ModelRun>(model.header, request, model.source);
+    run_->set_stop_check([this] { return python_asks_to_stop(); });
   }
 
   std::int32_t step() {
@@ -195,6 +206,7 @@ class RunHandle {
   std::int32_t step_locked() {
     if (!broken_.empty()) throw KaldorError(broken_ + "; the run cannot go on");
     if (run_->finished()) throw RunOver();
+    last_signal_check_ = std::chrono::steady_clock::now();
     try {
       return run_->step();
     } catch (const RunBrokeDown& e) {
@@ -203,19 +215,33 @@ class RunHandle {
     }
   }
 
+  // Called without the GIL, with mutex_ held.
+  bool python_asks_to_stop() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_signal_check_ < kSignalCheckPeriod) return false;
+    last_signal_check_ = now;
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() != 0;
+  }
+
   std::mutex mutex_;
+  std::chrono::steady_clock::time_point last_signal_check_;
   std::unique_ptr<ModelRun> run_;
   std::string source_;
   std::string model_file_;
   std::string broken_;
 };
 
-// Runs `work` with the GIL released; a breakdown or a refusal is raised as Python sees it.
+// Runs `work` with the GIL released; a breakdown or a refusal is raised as Python sees it, and
+// a run stopped by a signal raises what the signal's handler raised (KeyboardInterrupt).
 template <typename Work>
 auto unlocked_run(Work work) {
   try {
     py::gil_scoped_release release;
     return work();
+  } catch (const RunStopped&) {
+    if (PyErr_Occurred() == nullptr) raise(PyExc_KeyboardInterrupt, "the run was stopped");
+    throw py::error_already_set();
   } catch (const RunBrokeDown& e) {
     PyErr_SetObject(breakdown_type, py::make_tuple(std::string(e.what()), e.interval()).ptr());
     throw py::error_already_set();
@@ -356,12 +382,16 @@ py::tuple record_history(const Record& record) {
   const auto samples = static_cast<py::ssize_t>(history.years.size());
   FloatArray values({points, samples});
   float* out = values.mutable_data();
+  // A run without survey points has no samples: its vectors may hold no storage at all, and
+  // memcpy must not be handed their null pointers even for no bytes.
   for (const std::vector<float>& point : history.samples) {
-    std::memcpy(out, point.data(), point.size() * sizeof(float));
+    if (!point.empty()) std::memcpy(out, point.data(), point.size() * sizeof(float));
     out += point.size();
   }
   py::array_t<double> years(samples);
-  std::memcpy(years.mutable_data(), history.years.data(), history.years.size() * sizeof(double));
+  if (!history.years.empty()) {
+    std::memcpy(years.mutable_data(), history.years.data(), history.years.size() * sizeof(double));
+  }
   return py::make_tuple(values, years);
 }
 
@@ -377,13 +407,30 @@ py::tuple record_page(const Record& record, const std::string& kind, std::int32_
   return py::make_tuple(page.svg, page.notes);
 }
 
+// Raises OSError(error, message, path): Python makes it the subclass of the error number
+// (FileNotFoundError, IsADirectoryError, ...) and keeps the name as its filename.
+[[noreturn]] void raise_file_error(int error, const std::string& message, const std::string& path) {
+  PyErr_SetObject(
+      PyExc_OSError,
+      py::make_tuple(error, message, py::bytes(path).attr("decode")("utf-8", "surrogateescape"))
+          .ptr());
+  throw py::error_already_set();
+}
+
+// Writes a file (or the files of a folder) at `path` with the GIL released; every failure is
+// raised as an OSError naming the file at fault, or `path` when the failure names none. A
+// failure without the system's error number (the NetCDF library's) is an input/output error.
 template <typename Work>
-void unlocked_file_work(Work work) {
+void unlocked_file_work(const std::string& path, Work work) {
   try {
     py::gil_scoped_release release;
     work();
+  } catch (const FileError& e) {
+    raise_file_error(e.error() != 0 ? e.error() : EIO, e.what(), e.path());
+  } catch (const std::filesystem::filesystem_error& e) {
+    raise_file_error(e.code().value(), e.what(), e.path1().empty() ? path : e.path1().string());
   } catch (const KaldorError& e) {
-    raise(PyExc_OSError, e.what());
+    raise_file_error(EIO, e.what(), path);
   }
 }
 
@@ -556,15 +603,15 @@ PYBIND11_MODULE(_core, m) {
                              })
       .def("write_netcdf",
            [](const Record& r, const std::string& path, const std::string& results_name) {
-             unlocked_file_work([&] { write_record_netcdf(*r, path, results_name); });
+             unlocked_file_work(path, [&] { write_record_netcdf(*r, path, results_name); });
            })
       .def("history", &record_history)
       .def("page", &record_page)
       .def("write_results",
            [](const Record& r, const std::string& path) {
-             unlocked_file_work([&] { write_results_file(*r, path); });
+             unlocked_file_work(path, [&] { write_results_file(*r, path); });
            })
       .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {
-        unlocked_file_work([&] { export_record(*r, folder, stem); });
+        unlocked_file_work(folder, [&] { export_record(*r, folder, stem); });
       });
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/text_lines.h"
 #include "export/exporter.h"
 #include "export/netcdf_file.h"
 #include "export/output_file.h"
@@ -25,10 +26,18 @@ namespace {
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kaldor_export_XXXXXX").string();
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    if (ec) {
+      throw FileError("cannot find the temporary folder for the export: " + ec.message(),
+                      folder.string(), ec.value());
+    }
+    std::string pattern = (folder / "kaldor_export_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      throw KaldorError("cannot make a temporary folder for the export: " +
-                        std::string(std::strerror(errno)));
+      const int error = errno;
+      throw FileError("cannot make a temporary folder for the export in " + folder.string() + ": " +
+                          std::string(std::strerror(error)),
+                      folder.string(), error);
     }
     path_ = pattern;
   }
@@ -44,17 +53,35 @@ class TemporaryFolder {
   fs::path path_;
 };
 
+// A name the system cannot open: empty (no such file), or holding a NUL byte (the system would
+// open the name up to it).
+void check_name(const std::string& path, const std::string& what) {
+  if (path.empty()) {
+    throw FileError("cannot write " + what + " with no name: " + std::strerror(ENOENT), path,
+                    ENOENT);
+  }
+  if (path.find('\0') != std::string::npos) {
+    throw FileError(
+        "cannot write " + what + " " + escaped_text(path) + ": a file name cannot hold a NUL byte",
+        path, EINVAL);
+  }
+}
+
 }  // namespace
 
 void write_results_file(const KeptRun& record, const std::string& path) {
+  check_name(path, "the results file");
   if (!record.model_file.empty() && same_file(path, record.model_file)) {
-    throw KaldorError("the results file " + path + " would replace the model data file " +
-                      record.model_file + "; choose another name");
+    throw FileError("the results file " + path + " would replace the model data file " +
+                        record.model_file + "; choose another name",
+                    path, EEXIST);
   }
   write_whole_file(path, results_text(record));
 }
 
 void export_record(const KeptRun& record, const std::string& folder, const std::string& stem) {
+  check_name(folder, "into the folder");
+  check_name(stem, "the export named");
   // kaldor-export itself, given the results file under the stem's name in a folder of its own.
   TemporaryFolder scratch;
   const fs::path results = scratch.path() / (stem + ".res");
@@ -65,9 +92,11 @@ void export_record(const KeptRun& record, const std::string& folder, const std::
 
 void write_record_netcdf(const KeptRun& record, const std::string& path,
                          const std::string& results_name) {
+  check_name(path, "the NetCDF file");
   if (!record.model_file.empty() && same_file(path, record.model_file)) {
-    throw KaldorError("the NetCDF file " + path + " would replace the model data file " +
-                      record.model_file + "; choose another name");
+    throw FileError("the NetCDF file " + path + " would replace the model data file " +
+                        record.model_file + "; choose another name",
+                    path, EEXIST);
   }
   // The model as the results file's header gives it to kaldor-export, for the Rayleigh
   // number and the nodes' places.

@@ -18,7 +18,16 @@ ModelRun::ModelRun(const ModelHeader& header, const RunRequest& request, const s
 }
 
 std::int32_t ModelRun::step() {
-  const std::int32_t k = intervals_.step();
+  // A stopped interval has changed the fields; the survey samples it wrote lie beyond the
+  // record's count and are written again by the interval run next.
+  const Fields fields = model_.fields;
+  std::int32_t k = 0;
+  try {
+    k = intervals_.step();
+  } catch (const RunStopped&) {
+    model_.fields = fields;
+    throw;
+  }
   kept_.push_back(IntervalBlock{intervals_.block_time(), model_.fields});
   IntervalRecord interval =
       recorder_.record(k, intervals_.block_time(), intervals_.plot_time(), model_);

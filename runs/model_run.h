@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/model_header.h"
@@ -39,6 +41,12 @@ class ModelRun {
   std::int32_t step();
   // Runs every interval that is left.
   void run_to_end();
+
+  // Asked between the sub-steps of every interval from now on (an empty function stops
+  // asking); when it answers true, step() throws RunStopped and the run stays at its last
+  // whole interval, its fields and survey record as they were, to be stepped on as if never
+  // stopped. It changes no number of a run it does not stop.
+  void set_stop_check(std::function<bool()> check) { solver_.set_stop_check(std::move(check)); }
 
   bool finished() const { return intervals_.finished(); }
   std::int32_t interval_count() const { return intervals_.interval_count(); }

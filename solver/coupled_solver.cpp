@@ -68,7 +68,8 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
   // Sub-step k: the flow solved again every third sub-step (k % 3 == 0) of a permeable
   // section, the temperature advanced with the flow as it stands, the survey sampled. A
   // sub-step that leaves a non-finite temperature or stream function ends the interval; its
-  // samples were recorded, and sample_count counts them.
+  // samples were recorded, and sample_count counts them. The stop check, when set, is asked
+  // after each sub-step; stopping leaves sample_count as it was.
   for (std::int32_t k = 1; k <= run.substep_count; ++k) {
     if (permeable && k % FLOW_REFRESH_PERIOD == 0) {
       solve_flow(model);
@@ -81,6 +82,7 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
       if (survey.record_history) survey.sample_count = survey.sample_count + k;
       return k;
     }
+    if (stop_check_ && stop_check_()) throw RunStopped();
   }
 
   if (survey.record_history) survey.sample_count = survey.sample_count + run.substep_count;

@@ -12,6 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "model/model_state.h"
 #include "solver/column_heat_step.h"
@@ -34,8 +37,19 @@ struct IntervalReport {
   std::int32_t end_sweeps = 0;
 };
 
+// An interval stopped between two sub-steps because the solver's stop check asked it to.
+// The fields are those of a part of the interval: the caller puts back the ones it kept.
+class RunStopped : public std::runtime_error {
+ public:
+  RunStopped() : std::runtime_error("the run was stopped between two sub-steps") {}
+};
+
 class CoupledSolver {
  public:
+  // Asked after every sub-step while set (an empty function unsets it); when it answers true,
+  // advance_interval and advance_substeps throw RunStopped there. It changes no number.
+  void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
+
   // The flow of the fields as handed: before the first interval, the initial flow. Returns
   // the sweeps made.
   std::int32_t start(ModelState& model);
@@ -70,6 +84,7 @@ class CoupledSolver {
   FlowSolver flow_;
   HeatStep heat_;
   ColumnHeatStep column_heat_;
+  std::function<bool()> stop_check_;
   bool classic_heat_ = true;
   std::int64_t flow_solves_ = 0;
   std::int64_t flow_sweeps_ = 0;

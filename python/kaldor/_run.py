@@ -133,7 +133,9 @@ class Simulation:
         as KaldorWarnings.
 
         Raises RunBrokeDown when it breaks down (the run cannot go on) and RunFinished when
-        every interval has run.
+        every interval has run. Ctrl-C stops the interval within a fraction of a second and
+        raises KeyboardInterrupt; the simulation stays at its last whole interval, and
+        stepping on gives the numbers of a run never stopped.
         """
         return self._stepped(self._run.step, 3)
 
@@ -223,9 +225,16 @@ def run(model, years, intervals, substeps=0, survey=()):
     The notes on the run's accuracy are issued as KaldorWarnings as the run raises them, and
     kept in ``result.notes``. What the console would refuse raises ValueError; a run that
     breaks down raises RunBrokeDown, which holds the intervals before it.
+
+    Ctrl-C stops the run within a fraction of a second: the KeyboardInterrupt raised holds
+    the intervals completed before it as its ``result``.
     """
     simulation = Simulation(model, years, intervals, substeps, survey, _stacklevel=3)
-    simulation._run_to_end(3)
+    try:
+        simulation._run_to_end(3)
+    except KeyboardInterrupt as stopped:
+        stopped.result = simulation.result()
+        raise
     return simulation.result()
 
 
@@ -455,14 +464,18 @@ class Result:
             stem = pathlib.Path(self._model.source).stem
             if self._model.source == "<text>" or not stem:
                 stem = "kaldor"
-        if not isinstance(stem, str) or not stem or "/" in stem or stem in (".", ".."):
+        if (not isinstance(stem, str) or not stem or "/" in stem or "\0" in stem
+                or stem in (".", "..")):
             raise ValueError(f"the stem {stem!r} is not a file name")
         return stem
 
     def write_results(self, path):
         """Writes the results file, byte for byte the console program's for the same model
         and answers (plot mode and kaldor-export read it). It is written under a temporary
-        name and renamed when complete; the model's own data file is never replaced."""
+        name and renamed when complete (a device such as /dev/null is written in place); the
+        model's own data file is never replaced. A file that cannot be written raises
+        OSError (FileNotFoundError, IsADirectoryError, ...) with the name as its
+        ``filename``; so do ``export`` and ``to_netcdf``."""
         self._record.write_results(os.fspath(path))
 
     def export(self, folder, stem=None):

@@ -100,8 +100,13 @@ class Runs(unittest.TestCase):
         self.assertEqual(self.result.survey, [(15.0, 5.0), (5.0, 5.0)])
         # The history page of an earlier interval is drawn from the samples up to its end.
         self.assertNotEqual(self.result.page("history", 2), self.result.page("history", 4))
+        # Without survey points: no samples, and the library hands over empty arrays (the
+        # sanitizer build runs this to catch a copy from no storage).
         nothing = kaldor.run(self.model, 2000, 1, 20)
         self.assertEqual(nothing.history.shape, (0, 0))
+        self.assertEqual(nothing.history_times_yr.shape, (0,))
+        self.assertEqual(nothing.history_times_yr.dtype, np.float64)
+        self.assertNotIn("survey_temperature_C", nothing.dataset)
 
     def test_the_dataset(self):
         data = self.result.dataset

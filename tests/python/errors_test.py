@@ -3,8 +3,11 @@ the file or <text>, the line and the columns), parameters a model data file cann
 the dialogue would refuse, a run that breaks down (keeping the intervals before it), pages the
 console program never draws, and files that must not be replaced."""
 
+import errno
+import os
 import pathlib
 import pickle
+import stat
 import unittest
 
 import console_runs
@@ -196,6 +199,48 @@ class ResultErrors(unittest.TestCase):
         with self.assertRaises(ValueError):
             result.export(folder, stem="../escape")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["body.dat"])
+
+    def test_every_file_error_is_an_os_error_naming_the_file(self):
+        folder = console_runs.scratch_folder(self)
+        result = kaldor.run(self.body, 2000, 2, 20)
+        writers = {
+            "write_results": result.write_results,
+            "to_netcdf": result.to_netcdf,
+            "export": result.export,
+        }
+        nul = str(folder / "out\0.res")
+        missing = folder / "missing" / "out.res"
+        cases = [
+            # (writers, name, error, errno, words of the message)
+            (writers, "", FileNotFoundError, errno.ENOENT, "with no name"),
+            (writers, nul, OSError, errno.EINVAL, "cannot hold a NUL byte"),
+            (("write_results", "to_netcdf"), folder, IsADirectoryError, errno.EISDIR,
+             str(folder)),
+            (("write_results", "to_netcdf"), missing, FileNotFoundError, errno.ENOENT,
+             str(missing)),
+        ]
+        for names, name, error, number, words in cases:
+            for writer in names:
+                with self.subTest(writer=writer, name=name):
+                    with self.assertRaises(error) as raised:
+                        writers[writer](name)
+                    self.assertEqual(raised.exception.errno, number)
+                    self.assertEqual(raised.exception.filename, str(name))
+                    self.assertIn(words, str(raised.exception))
+        # Nothing was written: not under the name, not up to its NUL byte, no temporary file.
+        self.assertEqual(list(folder.iterdir()), [])
+
+    def test_a_device_through_a_symbolic_link_is_written_in_place(self):
+        folder = console_runs.scratch_folder(self)
+        result = kaldor.run(self.body, 2000, 2, 20)
+        link = folder / "null"
+        link.symlink_to("/dev/null")
+        result.write_results(link)
+        result.to_netcdf(link)
+        self.assertTrue(link.is_symlink())
+        self.assertEqual(os.readlink(link), "/dev/null")
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["null"])
 
     def test_results_are_read_only(self):
         with self.assertRaises(ValueError):

@@ -1,6 +1,6 @@
 // Runs driven from code: the request refused as the console refuses its answers, the
-// intervals kept as they run, a breakdown that keeps the intervals before it, and runs that
-// share nothing.
+// intervals kept as they run, a breakdown that keeps the intervals before it, a run stopped
+// between sub-steps that goes on as if never stopped, and runs that share nothing.
 #include "runs/model_run.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +234,32 @@ TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
   EXPECT_EQ(run.intervals()[2].time_years, 1500.0F);
   // What was kept is a complete file of three intervals.
   EXPECT_NE(results_text(run).find("\n  3\n"), std::string::npos);
+}
+
+TEST(ModelRunSteps, AStoppedIntervalLeavesTheRunAtItsLastWholeInterval) {
+  const ModelHeader body = example_header("body.dat");
+  const RunRequest request{20000.0, 3, 60, {{15.0F, 5.0F}}};
+  ModelRun alone(body, request, "body.dat");
+  alone.run_to_end();
+
+  ModelRun stopped(body, request, "body.dat");
+  ASSERT_EQ(stopped.step(), 1);
+  const Fields after_first = stopped.model().fields;
+  // Stopped at its 25th sub-step: the interval is not kept and the fields are interval 1's.
+  int asked = 0;
+  stopped.set_stop_check([&] { return ++asked == 25; });
+  EXPECT_THROW(stopped.step(), RunStopped);
+  EXPECT_EQ(asked, 25);
+  EXPECT_EQ(stopped.intervals_done(), 1);
+  EXPECT_EQ(stopped.intervals().size(), 1U);
+  EXPECT_EQ(stopped.model().fields.temperature, after_first.temperature);
+  EXPECT_EQ(stopped.model().fields.stream_function, after_first.stream_function);
+  // Stepped on (asked after every sub-step, never stopping): the run never stopped, to the bit.
+  stopped.set_stop_check([&] { return ++asked < 0; });
+  stopped.run_to_end();
+  EXPECT_EQ(asked, 25 + 2 * 60);
+  EXPECT_EQ(results_text(stopped), results_text(alone));
+  EXPECT_EQ(stopped.record().survey.samples, alone.record().survey.samples);
 }
 
 TEST(ModelRunSteps, RunsStepInTurnAsTheyRunAlone) {
