@@ -108,7 +108,7 @@ std::string block_times_fault(float total_time, std::int32_t interval_count) {
   char years[64];
   std::snprintf(years, sizeof years, "%.1f", static_cast<double>(last));
   return std::string("the results file writes each interval's time in 9 columns with 1 decimal, ") +
-         "which cannot hold " + years + " years; the longest run it can record is 9999999.9 years";
+         "which cannot hold " + years + " years; the longest run it can record is 9999999 years (times are kept to 7 digits)";
 }
 
 std::int32_t read_interval_count(LineReader& reader) {

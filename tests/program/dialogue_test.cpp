@@ -121,7 +121,7 @@ TEST_F(RunQuestions, RunsBackwardsOrLongerThanTheResultsFileHoldsAreRefusedAtThe
        "answer to \"Enter total length of time (FP):\" refused: the "
        "results file writes each interval's time in 9 columns with 1 "
        "decimal, which cannot hold 10000000.0 years; the longest run it can "
-       "record is 9999999.9 years"},
+       "record is 9999999 years (times are kept to 7 digits)"},
   };
   for (const Case& c : cases) {
     try {
