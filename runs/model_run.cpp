@@ -1,5 +1,10 @@
 #include "runs/model_run.h"
 
+#include <cstdio>
+#include <string>
+
+#include "core/errors.h"
+#include "formats/fixed_field.h"
 #include "model/run_plan.h"
 
 namespace kaldor {
@@ -53,6 +58,17 @@ void ModelRun::write_results(std::ostream& out) const {
 
 void write_results(std::ostream& out, const ModelHeader& header,
                    const std::vector<IntervalBlock>& blocks) {
+  // Every block's time must fit its 9 columns; nothing is written otherwise.
+  for (const IntervalBlock& block : blocks) {
+    if (format_fixed_real(block.time_years, 9, 1).find('*') == std::string::npos) continue;
+    char years[64];
+    std::snprintf(years, sizeof years, "%.1f", static_cast<double>(block.time_years));
+    throw KaldorError(std::string("the results file writes each interval's time in 9 columns "
+                                  "with 1 decimal, which cannot hold ") +
+                      years +
+                      " years (the longest run it records is 9999999 years); the run's "
+                      "intervals are whole: export them to NetCDF or VTK instead");
+  }
   write_model_header(out, header);
   write_interval_count(out, static_cast<std::int32_t>(blocks.size()));
   for (const IntervalBlock& block : blocks)

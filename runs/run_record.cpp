@@ -1,5 +1,6 @@
 #include "runs/run_record.h"
 
+#include "formats/fixed_field.h"
 #include "formats/results_file.h"
 #include "model/physical_constants.h"
 
@@ -15,7 +16,10 @@ IntervalRecord IntervalRecorder::record(std::int32_t k, float block_time, float 
   IntervalRecord interval;
   interval.plot_time = plot_time;
   interval.fields = fields_as_written(model.fields);
-  const float time = value_as_written(block_time, 1);
+  // The time as the results file holds it, to a tenth of a year; a run longer than its field
+  // holds (which only that file refuses) keeps the float's own time.
+  const bool fits = format_fixed_real(block_time, 9, 1).find('*') == std::string::npos;
+  const float time = fits ? value_as_written(block_time, 1) : block_time;
   interval.summary = summarize_interval(k, time, interval.fields, model.section, reference_);
   interval.velocities = node_velocities(interval.fields.stream_function, model.section);
   for (std::int32_t i = 1; i <= GRID_NODES; ++i) {

@@ -34,7 +34,8 @@ ModelState prepare_run(const ModelHeader& header, const RunRequest& request,
                                           " intervals (the results file's count has 3 columns)");
   }
   const auto intervals = static_cast<std::int32_t>(request.intervals);
-  refuse_if(block_times_fault(years, intervals));
+  // A run longer than the results file's time field holds runs all the same: only writing
+  // that file refuses it (ModelRun::write_results), as a run driven from code need not.
   if (request.substeps < 0 || request.substeps > MAX_SUBSTEPS) {
     throw RunRefused("the sub-steps per interval must lie within 0.." +
                      std::to_string(MAX_SUBSTEPS) + " (0 asks for the default)");

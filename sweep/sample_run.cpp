@@ -94,6 +94,16 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
     outcome.message = e.what();
     return;
   }
+  // A kept results file must hold every interval's time.
+  if (options.keep_results) {
+    const RunControl& plan = run->model().run;
+    const std::string fault = block_times_fault(plan.total_time, plan.interval_count);
+    if (!fault.empty()) {
+      outcome.status = SampleStatus::kRefused;
+      outcome.message = fault + " (--keep-results keeps each sample's results file)";
+      return;
+    }
+  }
   outcome.has_rayleigh = true;
   outcome.rayleigh = summary_reference(run->model()).rayleigh;
 

@@ -7,7 +7,9 @@ import errno
 import os
 import pathlib
 import pickle
+import shutil
 import stat
+import tempfile
 import unittest
 
 import console_runs
@@ -88,12 +90,28 @@ class RunErrors(unittest.TestCase):
     def setUp(self):
         self.body = kaldor.Model.from_file(BODY)
 
+    def test_a_run_longer_than_the_results_file_holds_runs_and_exports(self):
+        # Ten million years: the run and its NetCDF file; only the classic results file,
+        # whose time field holds 9,999,999 years, is refused, saying so.
+        cell = kaldor.Model.from_file(BODY.parent / "cell.dat")
+        result = kaldor.run(cell, 1e7, 2, 20)
+        self.assertEqual(float(result.dataset.time[-1]), 1e7)
+        folder = pathlib.Path(tempfile.mkdtemp())
+        try:
+            result.to_netcdf(folder / "long.nc")
+            self.assertTrue((folder / "long.nc").exists())
+            with self.assertRaises(Exception) as refused:
+                result.write_results(folder / "long.res")
+            self.assertIn("cannot hold 10000000.0 years", str(refused.exception))
+            self.assertFalse((folder / "long.res").exists())
+        finally:
+            shutil.rmtree(folder)
+
     def test_what_the_dialogue_refuses_raises_value_error(self):
         cases = [
             ((0, 4, 50, ()), "a total time of 0 years leaves nothing to run"),
             ((-20000, 4, 50, ()), "a total time must be a positive number of years"),
             ((float("inf"), 4, 50, ()), "the total time must be a finite number"),
-            ((1e7, 2, 20, ()), "the results file writes each interval's time in 9 columns"),
             ((20000, -5, 50, ()), "a run cannot record a negative number of intervals"),
             ((20000, 1000, 50, ()), "a run records at most 999 intervals"),
             ((20000, 10**30, 50, ()), "a run records at most 999 intervals"),

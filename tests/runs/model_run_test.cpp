@@ -46,7 +46,6 @@ TEST(RunRequestChecks, WhatTheConsoleRefusesIsRefusedWithItsReason) {
       {{0.0, 4, 50, {}}, "a total time of 0 years leaves nothing to run"},
       {{-20000.0, 4, 50, {}}, "a total time must be a positive number of years"},
       {{1e-43, 1, 20, {}}, "a total time below 0.05 years would be recorded as 0.0 years"},
-      {{1e7, 2, 20, {}}, "the results file writes each interval's time in 9 columns"},
       {{20000.0, -5, 50, {}}, "a run cannot record a negative number of intervals"},
       {{20000.0, 1000, 50, {}}, "a run records at most 999 intervals"},
       {{20000.0, 4, -1, {}}, "the sub-steps per interval must lie within 0..99999"},
@@ -214,6 +213,26 @@ TEST(BreakdownAdvice, FollowsTheCause) {
           << broken.what();
     }
   }
+}
+
+// A run longer than the results file's time field holds (ten million years) runs from code
+// as any other; only its results file is refused, whole, saying why.
+TEST(ModelRunSteps, ALongerRunThanTheResultsFileHoldsRunsAndOnlyItsFileIsRefused) {
+  ModelRun run(example_header("cell.dat"), {1e7, 2, 20, {}}, "cell.dat");
+  run.run_to_end();
+  ASSERT_EQ(run.record().intervals.size(), 2U);
+  EXPECT_EQ(run.record().intervals[1].summary.time_years, 1e7F);
+  std::ostringstream out;
+  try {
+    run.write_results(out);
+    ADD_FAILURE() << "a results file that cannot hold its times was written";
+  } catch (const KaldorError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "the results file writes each interval's time in 9 columns with 1 decimal, which "
+        "cannot hold 10000000.0 years"))
+        << e.what();
+  }
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(ModelRunSteps, ABreakdownKeepsTheIntervalsBeforeIt) {
