@@ -78,11 +78,17 @@ class TerminalSession {
     }
   }
   ~TerminalSession() {
+    stop();
+    if (master_ >= 0) close(master_);
+  }
+  // Ends the program by its process id, if it still runs, and waits for it: a long run goes
+  // on writing pages into its folder until then.
+  void stop() {
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      reaped_ = true;
     }
-    if (master_ >= 0) close(master_);
   }
   bool started() const { return pid_ > 0; }
 
@@ -311,7 +317,9 @@ TEST(AtATerminal, ALongRunShowsItsProgressAndClearsItBeforeThePages) {
   EXPECT_EQ(raw.substr(page - line.size() - 3, line.size() + 3),
             "\r\r" + std::string(line.size(), ' ') + "\r")
       << "the line was not cleared before the page's message";
-  // The program is stopped here by its process id (the rest of the run shows nothing new).
+  // The program is stopped by its process id (the rest of the run shows nothing new), before
+  // its folder goes.
+  session.stop();
   fs::remove_all(work);
 }
 
@@ -341,6 +349,7 @@ TEST(AtATerminal, ALongRunShowsNoProgressWhenStandardErrorIsAFile) {
     EXPECT_TRUE(line.starts_with("kaldor: note: ")) << line;
   }
   EXPECT_EQ(errors.find('\r'), std::string::npos);
+  session.stop();
   fs::remove_all(work);
 }
 
