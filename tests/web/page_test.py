@@ -373,6 +373,7 @@ def check_page(args, site, work):
                    "reset", "p-permeability", "p-permeability-value", "p-base_temperature_c",
                    "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow",
                    "p-permeability-none", "p-layer1-base_km-value", "p-fluid-viscosity-value",
+                   "p-body-corner1-x_km-value", "p-body-corner4-z_km-value",
                    "experiment-onset", "scale-widen", "scale-lock", "download-model",
                    "download-png", "copy-link"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
@@ -765,14 +766,17 @@ def check_downloads(args, site, work, downloads):
     # The model data file as changed on the page: the console program reads it and writes
     # the page's own results file.
     set_field(driver, "p-permeability-value", 0.75)
+    set_field(driver, "p-body-corner1-z_km-value", 7.5)
     wait_for(site, "document.getElementById('status').textContent.includes('Run complete')",
-             "the run with permeability 0.75")
+             "the run with permeability 0.75 and the body's corner 1 at 7.5 km")
     model = download(site, downloads, "download-model", "body.dat")
     results = download(site, downloads, "download-results", "body.res")
     with open(os.path.join(args.examples, "body.dat"), "rb") as f:
         original = f.read()
     check(model != original and b" 0.75 " in model.splitlines()[0],
           "the downloaded model does not hold the changed permeability: %r" % model[:80])
+    check(model.splitlines()[5:6] == [b"  15.000  7.500"],
+          "the downloaded model does not hold the moved corner 1: %r" % model.splitlines()[5:6])
     changed = os.path.join(work, "changed")
     os.makedirs(changed)
     with open(os.path.join(changed, "body.dat"), "wb") as f:

@@ -44,6 +44,31 @@ const CONTROLS = [
     step: 0.01, note: (v) => `${powerOfTen(v * 1e-4)} Pa s`,
     help: () => 'Water between 100 and 200 °C has about 1.3 to 2.8 × 10⁻⁴ Pa s. The ' +
       'Rayleigh number falls in proportion as the viscosity rises.' },
+  // The heat capacities, in a drawer of their own (closed at first).
+  { pattern: /^layer(\d+)\.capacity_([ab])$/,
+    label: (m) => `Layer ${m[1]} capacity factor ${m[2].toUpperCase()}`, unit: '',
+    numeric: true, group: 'capacities', help: () => '' },
+  { pattern: /^fluid\.capacity_([ab])$/,
+    label: (m) => `Fluid capacity factor ${m[1].toUpperCase()}`, unit: '', numeric: true,
+    group: 'capacities', help: () => '' },
+  { pattern: /^body\.capacity_([ab])$/,
+    label: (m) => `Body capacity factor ${m[1].toUpperCase()}`, unit: '', numeric: true,
+    group: 'capacities', help: () => '' },
+  // The anomaly's shape, in its own drawer: compact rows of number fields, which the
+  // handles dragged on the section also set.
+  { pattern: /^body\.corner(\d)\.([xz])_km$/,
+    label: (m) => `Corner ${m[1]} (${CORNER_NAMES[m[1]]}) ${m[2] === 'x' ? 'across' : 'depth'}`,
+    unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'fault.left_km', label: 'Fault depth at the left edge', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'fault.right_km', label: 'Fault depth at the right edge', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'fault.throw_km', label: 'Fault throw', unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'zone.top_km', label: 'Zone top width', unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'zone.flank_km', label: 'Zone flank width', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'zone.height', label: 'Zone height', unit: 'of the depth', numeric: true,
+    group: 'geometry' },
   { name: 'depth_km', label: 'Section depth', unit: 'km', min: 1, max: 30, step: 0.1,
     help: () => 'A deeper section holds more buoyant fluid: the Rayleigh number grows with ' +
       'the depth.' },
@@ -63,6 +88,8 @@ const CONTROLS = [
     help: () => 'Reads the surface heat flow correctly where a layer boundary or body lies ' +
       'within three grid rows of the surface.' },
 ];
+
+const CORNER_NAMES = { 1: 'deepest', 2: 'left', 3: 'shallowest', 4: 'right' };
 
 // The base temperature's meaning depends on the model's kind: held fixed under a raised
 // zone (kind 2), a fixed heat flow into the base otherwise.
@@ -171,18 +198,21 @@ function helpFor(c, p) {
 }
 
 function buildControls() {
-  const holder = $('parameters');
-  holder.textContent = '';
+  for (const group of ['parameters', 'capacities', 'geometry']) $(group).textContent = '';
   const wanted = state.form.parameters
     .map((p) => ({ p, c: controlFor(p.name) }))
     .filter((x) => x.c)
     .sort((a, b) => a.c.order - b.c.order);
+  $('geometry-section').hidden = !wanted.some((x) => x.c.group === 'geometry');
   for (const { p, c } of wanted) {
     const id = inputId(p.name);
+    const holder = $(c.group || 'parameters');
     const box = document.createElement('div');
     box.className = 'control';
-    const help = helpFor(c, p);
-    const helpHtml = help ? `<p class="help" id="${id}-help"></p>` : '';
+    const help = c.group === 'geometry' ? '' : helpFor(c, p);
+    // A value the module refuses is said here, beside its field, as well as over the section.
+    const errorHtml = `<p class="field-error" id="${id}-error" role="alert" hidden></p>`;
+    const helpHtml = (help ? `<p class="help" id="${id}-help"></p>` : '') + errorHtml;
     if (c.checkbox) {
       box.innerHTML = `<label class="check"><input type="checkbox" id="${id}"> ${c.label}</label>` +
         helpHtml;
@@ -194,14 +224,24 @@ function buildControls() {
       continue;
     }
     if (c.numeric) {
-      box.innerHTML =
-        `<div class="title"><label for="${id}-value">${c.label} <span class="unit">${c.unit}</span>` +
-        '</label></div>' +
-        `<div class="inputs"><input type="number" id="${id}-value" step="${c.step}" min="0">` +
-        `<span class="si" id="${id}-note"></span></div>${helpHtml}`;
+      const step = stepOf(c, p);
+      if (c.group) {
+        // A compact row: the label and its field side by side.
+        box.className = 'control compact';
+        box.innerHTML =
+          `<div class="inputs"><label for="${id}-value">${c.label}` +
+          (c.unit ? ` <span class="unit">${c.unit}</span>` : '') + '</label>' +
+          `<input type="number" id="${id}-value" step="${step}"></div>${helpHtml}`;
+      } else {
+        box.innerHTML =
+          `<div class="title"><label for="${id}-value">${c.label} <span class="unit">${c.unit}</span>` +
+          '</label></div>' +
+          `<div class="inputs"><input type="number" id="${id}-value" step="${step}" min="0">` +
+          `<span class="si" id="${id}-note"></span></div>${helpHtml}`;
+      }
       const number = box.querySelector('input[type=number]');
       const note = box.querySelector('.si');
-      number.value = roundTo(p.value, c.step);
+      number.value = roundTo(p.value, step);
       if (c.note) note.textContent = c.note(p.value);
       number.addEventListener('change', () => {
         if (number.value === '' || !Number.isFinite(Number(number.value))) {
@@ -273,6 +313,12 @@ function buildControls() {
   }
 }
 
+// A numeric field's step: the control's own, or one in the last decimal the model data
+// file's field holds.
+function stepOf(c, p) {
+  return c.step || 10 ** -p.decimals;
+}
+
 function roundTo(value, step) {
   const decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
   return Number(value.toFixed(decimals));
@@ -293,7 +339,7 @@ function showControlValues() {
       $(`${id}-none`).checked = p.value === 0;
       $(id).disabled = p.value === 0;
     }
-    if ($(`${id}-value`)) $(`${id}-value`).value = roundTo(p.value, c.step);
+    if ($(`${id}-value`)) $(`${id}-value`).value = roundTo(p.value, stepOf(c, p));
     if (c.note && $(`${id}-note`)) $(`${id}-note`).textContent = c.note(p.value);
   }
 }
@@ -365,18 +411,45 @@ function restartAfterChange() {
   if (wasRunning || wasFinished) startRun();
 }
 
+// The module's message beside the field of the parameter name (none: every such message
+// goes).
+function showFieldError(name, text) {
+  for (const e of document.querySelectorAll('.field-error')) {
+    e.textContent = '';
+    e.hidden = true;
+  }
+  const e = name ? $(`${inputId(name)}-error`) : null;
+  if (e && text) {
+    e.textContent = text;
+    e.hidden = false;
+  }
+}
+
 function changeParameter(name, value) {
-  const form = state.module.changeModel(state.text, name, value);
+  changeParameters([[name, value]]);
+}
+
+// Several parameters changed at once (a dragged corner's x and z), checked together: all
+// are taken, or none (the model stays as it was and the refusal is said beside a field).
+function changeParameters(changes) {
+  const form = changes.length === 1
+    ? state.module.changeModel(state.text, changes[0][0], changes[0][1])
+    : state.module.changeModelMany(state.text, changes.map((c) => c[0]), changes.map((c) => c[1]));
   if (!form.ok) {
+    // Beside the field the message names, or the first one changed.
+    const named = changes.find(([name]) => form.error.includes(name)) || changes[0];
     showMessage(form.error);
+    showFieldError(named[0], form.error);
     showControlValues();
-    return;
+    return false;
   }
   showMessage('');
+  showFieldError(null);
   state.form = form;
   state.text = form.text;
   showRayleigh();
   restartAfterChange();
+  return true;
 }
 
 // ---- Runs ----
