@@ -211,6 +211,21 @@ val change_model(const std::string& text, const std::string& name, double value)
   }
 }
 
+// Several parameters set together: names and values, arrays of the same length.
+val change_model_many(const std::string& text, const val& names, const val& values) {
+  try {
+    const auto name_list = emscripten::vecFromJSArray<std::string>(names);
+    const auto value_list = emscripten::vecFromJSArray<double>(values);
+    std::vector<ParameterChange> changes;
+    for (std::size_t n = 0; n < name_list.size() && n < value_list.size(); ++n) {
+      changes.push_back({name_list[n], value_list[n]});
+    }
+    return form_object(changed_model_form(text, changes));
+  } catch (const std::exception& e) {
+    return failure(e.what());
+  }
+}
+
 // A run for the page: begun, then stepped one interval at a time.
 class PageRun {
  public:
@@ -330,6 +345,7 @@ class PageRun {
 EMSCRIPTEN_BINDINGS(kaldor) {
   emscripten::function("describeModel", &describe_model);
   emscripten::function("changeModel", &change_model);
+  emscripten::function("changeModelMany", &change_model_many);
   emscripten::function("quantities", &quantities);
   emscripten::function("contourLines", &contour_lines);
   emscripten::class_<PageRun>("PageRun")

@@ -53,9 +53,13 @@ ModelForm read_model_form(std::string_view text, const std::string& source) {
 }
 
 ModelForm changed_model_form(std::string_view text, std::string_view name, double value) {
+  return changed_model_form(text, {{std::string(name), value}});
+}
+
+ModelForm changed_model_form(std::string_view text, const std::vector<ParameterChange>& changes) {
   ModelState model;
   ModelHeader header = load_model_text(text, "the model", model);
-  set_header_parameter(header, name, value);
+  for (const ParameterChange& change : changes) set_header_parameter(header, change.name, change.value);
   ModelState changed;
   load_header(header, "the model", changed);
   return form_of(header, changed);

@@ -37,4 +37,13 @@ ModelForm read_model_form(std::string_view text, const std::string& source);
 // (a body that leaves the grid, ...).
 ModelForm changed_model_form(std::string_view text, std::string_view name, double value);
 
+// The model of text with several parameters set together (a body's corner dragged on the
+// page moves its x and z, its centre all four corners), checked as a whole once all are set,
+// so that no passing state between them is judged. Throws as changed_model_form does.
+struct ParameterChange {
+  std::string name;
+  double value = 0.0;
+};
+ModelForm changed_model_form(std::string_view text, const std::vector<ParameterChange>& changes);
+
 }  // namespace kaldor

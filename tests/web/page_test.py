@@ -17,11 +17,16 @@ own server and browser and stops them by their own process ids.
                    says so; the experiments, the panel that explains the model, the colour
                    scale fixed from the model's bounds, the no-flow box, survey points
                    clicked on the section, the charts' data tables and a link that reopens
-                   the set-up; a model the module refuses is reported on the page.
+                   the set-up; a model the module refuses is reported on the page; the
+                   body's corners typed (the model file follows; one outside the section is
+                   refused beside its field) and dragged on the section (mouse pointer
+                   events: the fields follow by the distance dragged; a refused drag snaps
+                   back).
 --check downloads  the results file, the summary CSV and classic pages downloaded from the
                    page are the bytes the console program and kaldor-export write; the model
-                   data file downloaded after a change runs in the console program to the
-                   page's own results file; the picture comes as a PNG and an SVG.
+                   data file downloaded after a change (the permeability and a body corner)
+                   runs in the console program to the page's own results file; the picture
+                   comes as a PNG and an SVG.
 --check layout     at 360 x 640, 390 x 844, 768 x 1024 and 1366 x 768, after a run: no element reaches
                    past the viewport's sides, no two visible pieces of text overlap, and no
                    two labels drawn on a canvas overlap or leave it; the ticks are spaced so
@@ -373,6 +378,7 @@ def check_page(args, site, work):
                    "reset", "p-permeability", "p-permeability-value", "p-base_temperature_c",
                    "p-body-temperature_c", "p-layer1-conductivity", "p-open_top", "flow",
                    "p-permeability-none", "p-layer1-base_km-value", "p-fluid-viscosity-value",
+                   "p-body-corner1-x_km-value", "p-body-corner4-z_km-value",
                    "experiment-onset", "scale-widen", "scale-lock", "download-model",
                    "download-png", "copy-link"]:
         check(wanted in reached, "the Tab key never reaches %s (reached %s)" % (wanted, sorted(reached)))
@@ -520,6 +526,8 @@ def check_page(args, site, work):
     check("body.temperature_c" in message, "a body temperature of 123456789 gave %r" % message)
     check(number.get_attribute("value") == "500", "the refused value stayed in its field")
 
+    check_geometry(site, os.path.join(work, "downloads"))
+
     # A model file that cannot be read is reported, naming its line.
     bad = os.path.join(work, "bad.dat")
     with open(bad, "w") as f:
@@ -529,6 +537,67 @@ def check_page(args, site, work):
              "the report on a bad model file")
     errors = site.console_errors()
     check(not errors, "console errors: %s" % errors)
+
+
+def check_geometry(site, downloads):
+    """The body's shape by number and by dragging: a corner's field changes the model data
+    file the page gives; a corner outside the section is refused beside its field and leaves
+    the model as it was; a corner dragged moves its fields by the drag's distance in km, a
+    drag the model refuses snaps back, and neither adds a survey point."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    driver = site.driver
+    driver.execute_script("for (const d of document.querySelectorAll('details.drawer'))"
+                          " d.open = true;")
+    original = download(site, downloads, "download-model", "body.dat").decode().splitlines()
+    set_field(driver, "p-body-corner3-z_km-value", 2.5)
+    changed = download(site, downloads, "download-model", "body.dat").decode().splitlines()
+    check(len(changed) == len(original) and changed[7] == "  15.000  2.500" and
+          [line for k, line in enumerate(changed) if k != 7] ==
+          [line for k, line in enumerate(original) if k != 7],
+          "corner 3 at depth 2.5 gave the model %r" % changed)
+    set_field(driver, "p-body-corner4-x_km-value", 40)
+    beside = page_text(driver, "p-body-corner4-x_km-error")
+    check("outside the section" in beside and beside == page_text(driver, "message"),
+          "a corner at x = 40 km: beside the field %r, over the section %r" % (
+              beside, page_text(driver, "message")))
+    check(driver.find_element("id", "p-body-corner4-x_km-value").get_attribute("value") == "18",
+          "the refused corner stayed in its field")
+    refused = download(site, downloads, "download-model", "body.dat").decode().splitlines()
+    check(refused == changed, "the refused corner changed the model: %r" % refused)
+
+    # Dragged: corner 3 (15, 2.5) by 20 px across and 10 px down.
+    driver.execute_script("document.getElementById('section').scrollIntoView();")
+    area = driver.execute_script("return window.kaldor.stats.sectionArea")
+    canvas = driver.find_element("id", "section")
+    size = canvas.size
+
+    def drag(x_km, z_km, steps):
+        chain = ActionChains(driver).move_to_element_with_offset(
+            canvas, int(round(area["x"] + area["w"] * x_km / 30 - size["width"] / 2)),
+            int(round(area["y"] + area["h"] * z_km / 10 - size["height"] / 2))).click_and_hold()
+        for dx, dy in steps:
+            chain = chain.move_by_offset(dx, dy)
+        chain.release().perform()
+
+    drag(15, 2.5, [(8, 4), (12, 6)])
+    x = float(driver.find_element("id", "p-body-corner3-x_km-value").get_attribute("value"))
+    z = float(driver.find_element("id", "p-body-corner3-z_km-value").get_attribute("value"))
+    check(abs(x - (15 + 20 * 30 / area["w"])) < 0.0015 and
+          abs(z - (2.5 + 10 * 10 / area["h"])) < 0.0015,
+          "corner 3 dragged 20 px by 10 px (%.3f km by %.3f km) went to (%s, %s)" % (
+              20 * 30 / area["w"], 10 * 10 / area["h"], x, z))
+    check(not page_text(driver, "message"), "the drag was refused: %r" % page_text(driver, "message"))
+    dragged = download(site, downloads, "download-model", "body.dat").decode().splitlines()
+    check(dragged[7] == "%8.3f%7.3f" % (x, z), "the dragged corner's model line is %r" % dragged[7])
+    # Corner 4 (18, 5) dragged past the right edge: refused, and back at 18.
+    drag(18, 5, [(int(area["w"] * 13 / 30), 0)])
+    check("outside the section" in page_text(driver, "message") and
+          driver.find_element("id", "p-body-corner4-x_km-value").get_attribute("value") == "18",
+          "a corner dragged outside the section: %r, its field %r" % (
+              page_text(driver, "message"),
+              driver.find_element("id", "p-body-corner4-x_km-value").get_attribute("value")))
+    check(driver.find_element("id", "survey").get_attribute("value") == "",
+          "a drag added a survey point")
 
 
 def set_field(driver, element_id, value):
@@ -765,14 +834,17 @@ def check_downloads(args, site, work, downloads):
     # The model data file as changed on the page: the console program reads it and writes
     # the page's own results file.
     set_field(driver, "p-permeability-value", 0.75)
+    set_field(driver, "p-body-corner1-z_km-value", 7.5)
     wait_for(site, "document.getElementById('status').textContent.includes('Run complete')",
-             "the run with permeability 0.75")
+             "the run with permeability 0.75 and the body's corner 1 at 7.5 km")
     model = download(site, downloads, "download-model", "body.dat")
     results = download(site, downloads, "download-results", "body.res")
     with open(os.path.join(args.examples, "body.dat"), "rb") as f:
         original = f.read()
     check(model != original and b" 0.75 " in model.splitlines()[0],
           "the downloaded model does not hold the changed permeability: %r" % model[:80])
+    check(model.splitlines()[5:6] == [b"  15.000  7.500"],
+          "the downloaded model does not hold the moved corner 1: %r" % model.splitlines()[5:6])
     changed = os.path.join(work, "changed")
     os.makedirs(changed)
     with open(os.path.join(changed, "body.dat"), "wb") as f:

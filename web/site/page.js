@@ -44,6 +44,31 @@ const CONTROLS = [
     step: 0.01, note: (v) => `${powerOfTen(v * 1e-4)} Pa s`,
     help: () => 'Water between 100 and 200 °C has about 1.3 to 2.8 × 10⁻⁴ Pa s. The ' +
       'Rayleigh number falls in proportion as the viscosity rises.' },
+  // The heat capacities, in a drawer of their own (closed at first).
+  { pattern: /^layer(\d+)\.capacity_([ab])$/,
+    label: (m) => `Layer ${m[1]} capacity factor ${m[2].toUpperCase()}`, unit: '',
+    numeric: true, group: 'capacities', help: () => '' },
+  { pattern: /^fluid\.capacity_([ab])$/,
+    label: (m) => `Fluid capacity factor ${m[1].toUpperCase()}`, unit: '', numeric: true,
+    group: 'capacities', help: () => '' },
+  { pattern: /^body\.capacity_([ab])$/,
+    label: (m) => `Body capacity factor ${m[1].toUpperCase()}`, unit: '', numeric: true,
+    group: 'capacities', help: () => '' },
+  // The anomaly's shape, in its own drawer: compact rows of number fields, which the
+  // handles dragged on the section also set.
+  { pattern: /^body\.corner(\d)\.([xz])_km$/,
+    label: (m) => `Corner ${m[1]} (${CORNER_NAMES[m[1]]}) ${m[2] === 'x' ? 'across' : 'depth'}`,
+    unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'fault.left_km', label: 'Fault depth at the left edge', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'fault.right_km', label: 'Fault depth at the right edge', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'fault.throw_km', label: 'Fault throw', unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'zone.top_km', label: 'Zone top width', unit: 'km', numeric: true, group: 'geometry' },
+  { name: 'zone.flank_km', label: 'Zone flank width', unit: 'km', numeric: true,
+    group: 'geometry' },
+  { name: 'zone.height', label: 'Zone height', unit: 'of the depth', numeric: true,
+    group: 'geometry' },
   { name: 'depth_km', label: 'Section depth', unit: 'km', min: 1, max: 30, step: 0.1,
     help: () => 'A deeper section holds more buoyant fluid: the Rayleigh number grows with ' +
       'the depth.' },
@@ -63,6 +88,8 @@ const CONTROLS = [
     help: () => 'Reads the surface heat flow correctly where a layer boundary or body lies ' +
       'within three grid rows of the surface.' },
 ];
+
+const CORNER_NAMES = { 1: 'deepest', 2: 'left', 3: 'shallowest', 4: 'right' };
 
 // The base temperature's meaning depends on the model's kind: held fixed under a raised
 // zone (kind 2), a fixed heat flow into the base otherwise.
@@ -171,18 +198,21 @@ function helpFor(c, p) {
 }
 
 function buildControls() {
-  const holder = $('parameters');
-  holder.textContent = '';
+  for (const group of ['parameters', 'capacities', 'geometry']) $(group).textContent = '';
   const wanted = state.form.parameters
     .map((p) => ({ p, c: controlFor(p.name) }))
     .filter((x) => x.c)
     .sort((a, b) => a.c.order - b.c.order);
+  $('geometry-section').hidden = !wanted.some((x) => x.c.group === 'geometry');
   for (const { p, c } of wanted) {
     const id = inputId(p.name);
+    const holder = $(c.group || 'parameters');
     const box = document.createElement('div');
     box.className = 'control';
-    const help = helpFor(c, p);
-    const helpHtml = help ? `<p class="help" id="${id}-help"></p>` : '';
+    const help = c.group === 'geometry' ? '' : helpFor(c, p);
+    // A value the module refuses is said here, beside its field, as well as over the section.
+    const errorHtml = `<p class="field-error" id="${id}-error" role="alert" hidden></p>`;
+    const helpHtml = (help ? `<p class="help" id="${id}-help"></p>` : '') + errorHtml;
     if (c.checkbox) {
       box.innerHTML = `<label class="check"><input type="checkbox" id="${id}"> ${c.label}</label>` +
         helpHtml;
@@ -194,14 +224,24 @@ function buildControls() {
       continue;
     }
     if (c.numeric) {
-      box.innerHTML =
-        `<div class="title"><label for="${id}-value">${c.label} <span class="unit">${c.unit}</span>` +
-        '</label></div>' +
-        `<div class="inputs"><input type="number" id="${id}-value" step="${c.step}" min="0">` +
-        `<span class="si" id="${id}-note"></span></div>${helpHtml}`;
+      const step = stepOf(c, p);
+      if (c.group) {
+        // A compact row: the label and its field side by side.
+        box.className = 'control compact';
+        box.innerHTML =
+          `<div class="inputs"><label for="${id}-value">${c.label}` +
+          (c.unit ? ` <span class="unit">${c.unit}</span>` : '') + '</label>' +
+          `<input type="number" id="${id}-value" step="${step}"></div>${helpHtml}`;
+      } else {
+        box.innerHTML =
+          `<div class="title"><label for="${id}-value">${c.label} <span class="unit">${c.unit}</span>` +
+          '</label></div>' +
+          `<div class="inputs"><input type="number" id="${id}-value" step="${step}" min="0">` +
+          `<span class="si" id="${id}-note"></span></div>${helpHtml}`;
+      }
       const number = box.querySelector('input[type=number]');
       const note = box.querySelector('.si');
-      number.value = roundTo(p.value, c.step);
+      number.value = roundTo(p.value, step);
       if (c.note) note.textContent = c.note(p.value);
       number.addEventListener('change', () => {
         if (number.value === '' || !Number.isFinite(Number(number.value))) {
@@ -273,6 +313,12 @@ function buildControls() {
   }
 }
 
+// A numeric field's step: the control's own, or one in the last decimal the model data
+// file's field holds.
+function stepOf(c, p) {
+  return c.step || 10 ** -p.decimals;
+}
+
 function roundTo(value, step) {
   const decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9));
   return Number(value.toFixed(decimals));
@@ -293,7 +339,7 @@ function showControlValues() {
       $(`${id}-none`).checked = p.value === 0;
       $(id).disabled = p.value === 0;
     }
-    if ($(`${id}-value`)) $(`${id}-value`).value = roundTo(p.value, c.step);
+    if ($(`${id}-value`)) $(`${id}-value`).value = roundTo(p.value, stepOf(c, p));
     if (c.note && $(`${id}-note`)) $(`${id}-note`).textContent = c.note(p.value);
   }
 }
@@ -365,18 +411,45 @@ function restartAfterChange() {
   if (wasRunning || wasFinished) startRun();
 }
 
+// The module's message beside the field of the parameter name (none: every such message
+// goes).
+function showFieldError(name, text) {
+  for (const e of document.querySelectorAll('.field-error')) {
+    e.textContent = '';
+    e.hidden = true;
+  }
+  const e = name ? $(`${inputId(name)}-error`) : null;
+  if (e && text) {
+    e.textContent = text;
+    e.hidden = false;
+  }
+}
+
 function changeParameter(name, value) {
-  const form = state.module.changeModel(state.text, name, value);
+  changeParameters([[name, value]]);
+}
+
+// Several parameters changed at once (a dragged corner's x and z), checked together: all
+// are taken, or none (the model stays as it was and the refusal is said beside a field).
+function changeParameters(changes) {
+  const form = changes.length === 1
+    ? state.module.changeModel(state.text, changes[0][0], changes[0][1])
+    : state.module.changeModelMany(state.text, changes.map((c) => c[0]), changes.map((c) => c[1]));
   if (!form.ok) {
+    // Beside the field the message names, or the first one changed.
+    const named = changes.find(([name]) => form.error.includes(name)) || changes[0];
     showMessage(form.error);
+    showFieldError(named[0], form.error);
     showControlValues();
-    return;
+    return false;
   }
   showMessage('');
+  showFieldError(null);
   state.form = form;
   state.text = form.text;
   showRayleigh();
   restartAfterChange();
+  return true;
 }
 
 // ---- Runs ----
@@ -614,12 +687,17 @@ function redraw() {
   if (canvas.clientHeight !== height) canvas.style.height = `${height}px`;
   const survey = surveyPoints();
   const contour = (field, levels) => state.module.contourLines(field, levels);
+  const handles = anomalyHandles();
+  // With handles to drag, a finger on the section drags them rather than scrolling the page.
+  canvas.style.touchAction = handles.length ? 'none' : '';
   const drawn = drawSection($('section'), {
     model: state.form,
     fields,
     range: state.range,
     flow: state.flow,
     survey,
+    handles: handles.map((h) => [h.x, h.z]),
+    dragged: state.drag?.dragged,
   }, contour);
   state.drawn = drawn;
   stats.range = { ...state.range };
@@ -954,7 +1032,9 @@ function showStatus(last, drawn) {
       ? ' Black lines: stream lines (solid: anticlockwise cell, dashed: clockwise).'
       : ' No flow.';
   }
-  if (state.form.outline.length) legend += ' Orange: the outline of the anomaly.';
+  if (state.form.outline.length) {
+    legend += ' Orange: the outline of the anomaly; drag its white handles to change its shape.';
+  }
   const survey = surveyPoints();
   if (survey.length) legend += ' Numbered rings: the survey points.';
   const o = drawn.outside;
@@ -1181,10 +1261,165 @@ async function startExperiment(e, example) {
   startRun();
 }
 
+// ---- The anomaly's shape dragged on the section ----
+
+function parameterValue(form, name) {
+  return form.parameters.find((p) => p.name === name)?.value;
+}
+
+// The anomaly's outline (as the module gives it) from its parameters by name.
+function outlineOf(kind, v, widthKm, depthKm) {
+  if (kind === 0) {
+    const points = [];
+    for (let k = 1; k <= 4; k++) points.push(v[`body.corner${k}.x_km`], v[`body.corner${k}.z_km`]);
+    return points;
+  }
+  if (kind === 1) return [0, v['fault.left_km'], widthKm, v['fault.right_km']];
+  const left = widthKm / 2 - v['zone.top_km'] / 2;
+  const right = left + v['zone.top_km'];
+  const top = depthKm * (1 - v['zone.height']);
+  return [left - v['zone.flank_km'], depthKm, left, top, right, top,
+          right + v['zone.flank_km'], depthKm];
+}
+
+// The points of the anomaly one may drag, in km, each with what a drag by (dx, dz) km sets:
+// a body's corners and its centre (all four corners), a fault's ends at the left and right
+// edges (their depths), a raised zone's top corners (its top width, symmetric about the
+// middle, and its height) and its flanks' feet (the flank width).
+function anomalyHandles(form = state.form) {
+  if (!form || !form.outline.length) return [];
+  const o = form.outline;
+  const v = (name) => parameterValue(form, name);
+  const handles = [];
+  if (form.anomalyKind === 0) {
+    for (let k = 1; k <= 4; k++) {
+      const x = `body.corner${k}.x_km`;
+      const z = `body.corner${k}.z_km`;
+      handles.push({ x: v(x), z: v(z), changes: (dx, dz) => [[x, v(x) + dx], [z, v(z) + dz]] });
+    }
+    const centre = [0, 0];
+    for (const h of handles) {
+      centre[0] += h.x / 4;
+      centre[1] += h.z / 4;
+    }
+    handles.push({ x: centre[0], z: centre[1],
+                   changes: (dx, dz) => handles.flatMap((h) => h.changes(dx, dz)) });
+  } else if (form.anomalyKind === 1) {
+    handles.push({ x: 0, z: o[1], changes: (dx, dz) => [['fault.left_km', o[1] + dz]] });
+    handles.push({ x: o[2], z: o[3], changes: (dx, dz) => [['fault.right_km', o[3] + dz]] });
+  } else if (form.anomalyKind === 2) {
+    const middle = form.widthKm / 2;
+    const height = (dz) => ['zone.height', 1 - (o[3] + dz) / form.depthKm];
+    handles.push({ x: o[2], z: o[3],
+                   changes: (dx, dz) => [['zone.top_km', 2 * (middle - o[2] - dx)], height(dz)] });
+    handles.push({ x: o[4], z: o[5],
+                   changes: (dx, dz) => [['zone.top_km', 2 * (o[4] + dx - middle)], height(dz)] });
+    handles.push({ x: o[0], z: o[1], changes: (dx) => [['zone.flank_km', o[2] - o[0] - dx]] });
+    handles.push({ x: o[6], z: o[7], changes: (dx) => [['zone.flank_km', o[6] + dx - o[4]]] });
+  }
+  return handles;
+}
+
+// How near (CSS pixels) a pointer must come to a handle to take it: a finger is broad.
+const HANDLE_REACH = { mouse: 10, pen: 12, touch: 22 };
+// A press that moves less than this is a click (a survey point), not a drag.
+const DRAG_THRESHOLD = 3;
+
+function handleAt(event) {
+  const area = state.drawn?.area;
+  if (!area || !state.form) return null;
+  const rect = $('section').getBoundingClientRect();
+  const px = event.clientX - rect.left;
+  const py = event.clientY - rect.top;
+  let best = null;
+  let nearest = HANDLE_REACH[event.pointerType] || HANDLE_REACH.mouse;
+  for (const h of anomalyHandles()) {
+    const d = Math.hypot(px - (area.x + (h.x / state.form.widthKm) * area.w),
+                         py - (area.y + (h.z / state.form.depthKm) * area.h));
+    if (d <= nearest) {
+      best = h;
+      nearest = d;
+    }
+  }
+  return best;
+}
+
+function startDrag(event) {
+  state.dragMoved = false;
+  if (event.pointerType === 'mouse' && event.button !== 0) return;
+  const handle = handleAt(event);
+  if (!handle) return;
+  state.drag = { handle, pointerId: event.pointerId, x: event.clientX, y: event.clientY,
+                 changes: null, dragged: null };
+  $('section').setPointerCapture(event.pointerId);
+  event.preventDefault();
+}
+
+function moveDrag(event) {
+  const drag = state.drag;
+  if (!drag || drag.pointerId !== event.pointerId) {
+    if (event.pointerType === 'mouse') $('section').style.cursor = handleAt(event) ? 'move' : '';
+    return;
+  }
+  const dxPx = event.clientX - drag.x;
+  const dyPx = event.clientY - drag.y;
+  if (!drag.changes && Math.hypot(dxPx, dyPx) < DRAG_THRESHOLD) return;
+  const area = state.drawn.area;
+  const form = state.form;
+  const dx = (dxPx / area.w) * form.widthKm;
+  const dz = (dyPx / area.h) * form.depthKm;
+  // Each value rounded to its field's decimals, as the model data file keeps it.
+  drag.changes = drag.handle.changes(dx, dz).map(([name, value]) => {
+    const p = form.parameters.find((q) => q.name === name);
+    return [name, Number(value.toFixed(p.decimals))];
+  });
+  const values = Object.fromEntries(form.parameters.map((p) => [p.name, p.value]));
+  for (const [name, value] of drag.changes) {
+    values[name] = value;
+    const field = $(`${inputId(name)}-value`);
+    if (field) field.value = value;
+  }
+  const outline = outlineOf(form.anomalyKind, values, form.widthKm, form.depthKm);
+  const moved = { ...form, outline, parameters: form.parameters.map((p) => ({ ...p, value: values[p.name] })) };
+  drag.dragged = {
+    outline,
+    closed: form.outlineClosed,
+    handles: anomalyHandles(moved).map((h) => [h.x, h.z]),
+  };
+  if (!drag.frame) {
+    drag.frame = requestAnimationFrame(() => {
+      drag.frame = 0;
+      if (state.drag === drag) redraw();
+    });
+  }
+}
+
+// On release the dragged values are set; a shape the model refuses snaps back, and the
+// message says why.
+function endDrag(event) {
+  const drag = state.drag;
+  if (!drag || drag.pointerId !== event.pointerId) return;
+  state.drag = null;
+  if (drag.frame) cancelAnimationFrame(drag.frame);
+  if (!drag.changes || event.type === 'pointercancel') {
+    showControlValues();
+    redraw();
+    return;
+  }
+  state.dragMoved = true;
+  if (changeParameters(drag.changes)) showControlValues();
+  else redraw();
+}
+
 // A click on the section adds a survey point there (and starts the run again with it).
 function addSurveyPoint(event) {
   const area = state.drawn?.area;
   if (!area || !state.form) return;
+  if (state.dragMoved) {
+    // The click that ends a drag.
+    state.dragMoved = false;
+    return;
+  }
   const rect = $('section').getBoundingClientRect();
   const x = ((event.clientX - rect.left - area.x) / area.w) * state.form.widthKm;
   const z = ((event.clientY - rect.top - area.y) / area.h) * state.form.depthKm;
@@ -1262,6 +1497,10 @@ async function start() {
     $(id).addEventListener('change', restartAfterChange);
   }
   $('section').addEventListener('click', addSurveyPoint);
+  $('section').addEventListener('pointerdown', startDrag);
+  $('section').addEventListener('pointermove', moveDrag);
+  $('section').addEventListener('pointerup', endDrag);
+  $('section').addEventListener('pointercancel', endDrag);
   $('keep').addEventListener('click', keepRun);
   $('clear-compare').addEventListener('click', () => {
     state.compare = null;

@@ -282,6 +282,40 @@ function drawOutline(ctx, area, model) {
   ctx.restore();
 }
 
+// The handles of a shape the page lets one drag, [x, z] km each: white squares ringed in
+// black, on every colour of the map.
+function drawHandles(ctx, area, model, handles) {
+  const sx = area.w / model.widthKm;
+  const sy = area.h / model.depthKm;
+  ctx.save();
+  for (const [xKm, zKm] of handles) {
+    const x = area.x + xKm * sx;
+    const y = area.y + zKm * sy;
+    ctx.fillStyle = '#fff';
+    ctx.strokeStyle = '#000';
+    ctx.lineWidth = 1.5;
+    ctx.fillRect(x - 4.5, y - 4.5, 9, 9);
+    ctx.strokeRect(x - 4.5, y - 4.5, 9, 9);
+  }
+  ctx.restore();
+}
+
+// The outline a drag would give, dashed over the picture, with its handles where they go.
+function drawDragged(ctx, area, model, dragged) {
+  const sx = area.w / model.widthKm;
+  const sy = area.h / model.depthKm;
+  const path = newPath(ctx);
+  for (let k = 0; k < dragged.outline.length; k += 2) {
+    const x = area.x + dragged.outline[k] * sx;
+    const y = area.y + dragged.outline[k + 1] * sy;
+    if (k === 0) path.moveTo(x, y);
+    else path.lineTo(x, y);
+  }
+  if (dragged.closed) path.closePath();
+  strokeHaloed(ctx, path, '#ffffff', '#000000', 2, [7, 4]);
+  drawHandles(ctx, area, model, dragged.handles);
+}
+
 export function formatNumber(value) {
   if (value === 0) return '0';
   const magnitude = Math.abs(value);
@@ -455,7 +489,9 @@ export function sectionHeight(canvasWidth, widthKm, depthKm, least, most) {
 
 // Draws the whole picture. view: {model: {widthKm, depthKm, outline, outlineClosed},
 // fields: {temperature, streamFunction, velocityAcross, velocityUp}, range: {min, max},
-// flow: 'streamlines' | 'arrows', survey: [[x, z] km, ...] (optional)}; contourLines(field, levels): for each level its lines,
+// flow: 'streamlines' | 'arrows', survey: [[x, z] km, ...] (optional), handles: [[x, z] km,
+// ...] the draggable points (optional), dragged: {outline, closed, handles} the shape a drag
+// under way gives (optional)}; contourLines(field, levels): for each level its lines,
 // each [x0, y0, x1, y1, ...] in node coordinates (the module's contourLines). Returns what a
 // legend needs: the largest speed drawn (cm per year, for the arrows), whether there was a
 // flow to draw, how far the temperatures pass the colour scale, where the section lies on
@@ -506,6 +542,8 @@ function drawSectionOn(ctx, width, height, view, contourLines) {
   }
   ctx.restore();
   drawOutline(ctx, area, view.model);
+  if (view.dragged) drawDragged(ctx, area, view.model, view.dragged);
+  else if (view.handles) drawHandles(ctx, area, view.model, view.handles);
   if (view.survey) drawSurvey(ctx, area, view.model, view.survey);
   for (const [name, x, y] of labels) label(ctx, name, x, y);
   const boxes = [];
