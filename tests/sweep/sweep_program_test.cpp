@@ -228,6 +228,9 @@ TEST(SweepProgram, AMergeOfADamagedRecordEndsSayingSo) {
 // More threads than the machine runs at once gain nothing and, under a memory limit, cannot
 // all be had: the count is cut to the machine's, with a message.
 TEST(SweepProgram, JobsBeyondTheMachineAreCutWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#endif
   test::TestFolder folder("sweep_program_");
   test::write_file(folder / "ok.csv", "permeability,years\n1,300\n2,300\n1.5,300\n");
   test::write_file(folder / "limited.sh",
