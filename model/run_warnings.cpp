@@ -10,15 +10,11 @@
 
 namespace kaldor {
 
-namespace {
-
-std::string fixed(const char* format, double value) {
-  char text[32];
+std::string note_number(const char* format, double value) {
+  char text[48];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
-
-}  // namespace
 
 float substep_slowdown(const NodeProperties& properties, const Section& section, float time_step) {
   float kappa = 0.0F;
@@ -31,49 +27,61 @@ float substep_slowdown(const NodeProperties& properties, const Section& section,
   return 1.0F + 2.0F * kappa * time_step / (section.dx * section.dx);
 }
 
+double substeps_needed(float slowdown, const RunControl& run) {
+  return std::ceil(static_cast<double>(run.substep_count) * (slowdown - 1.0) /
+                   (static_cast<double>(SLOWDOWN_LIMIT) - 1.0));
+}
+
 std::optional<std::string> substep_note(float slowdown, const RunControl& run) {
   if (!(slowdown > SLOWDOWN_LIMIT)) return std::nullopt;
   std::string text = "sub-steps of " + shown_number(run.time_step / SECONDS_PER_YEAR_RUN) +
                      " years slow every change in the section by a factor of up to " +
-                     fixed("%.2f", slowdown) +
+                     note_number("%.2f", slowdown) +
                      " (1 + 2 kappa dt / dx^2: a node's neighbours across enter each sub-step "
                      "late); steady states are not affected, transients are.";
-  // The factor less 1 grows with the sub-step's length, so the count that brings it to the
-  // limit scales the present count.
-  const double needed = std::ceil(static_cast<double>(run.substep_count) * (slowdown - 1.0) /
-                                  (static_cast<double>(SLOWDOWN_LIMIT) - 1.0));
+  const double needed = substeps_needed(slowdown, run);
   if (std::isfinite(needed)) {
-    text += " For transients, " + fixed("%.0f", needed) +
-            " or more sub-steps per interval keep it below " + fixed("%.1f", SLOWDOWN_LIMIT) + ".";
+    text += " For transients, " + note_number("%.0f", needed) +
+            " or more sub-steps per interval keep it below " + note_number("%.1f", SLOWDOWN_LIMIT) +
+            ".";
   }
   return text;
 }
 
-float cell_peclet_number(const Field& stream_function, const Section& section, const Fluid& fluid,
-                         const Field& conductivity) {
-  const float capacity = fluid.fluid_capacity_a * fluid.fluid_capacity_b;
-  float largest = 0.0F;
+PecletByDirection cell_peclet_by_direction(const Field& stream_function, const Section& section,
+                                           const Fluid& fluid, const Field& conductivity) {
+  const float capacity = std::fabs(fluid.fluid_capacity_a * fluid.fluid_capacity_b);
+  PecletByDirection largest;
   for (std::int32_t j = 2; j < GRID_NODES; ++j) {
     for (std::int32_t i = 2; i < GRID_NODES; ++i) {
+      const float k = conductivity(i, j);
+      if (!(k > 0.0F)) continue;
       // Across at the slope upwards over a cell dx wide; downwards at the slope across over
       // a cell dz high.
       const float across =
           std::fabs(stream_slope_up(stream_function, i, j, section.dz)) * section.dx;
       const float down =
           std::fabs(stream_slope_across(stream_function, i, j, section.dx)) * section.dz;
-      const float carried = std::fabs(capacity) * std::max(across, down);
-      if (carried > 0.0F && conductivity(i, j) > 0.0F) {
-        largest = std::max(largest, carried / conductivity(i, j));
-      }
+      largest.across = std::max(largest.across, capacity * across / k);
+      largest.down = std::max(largest.down, capacity * down / k);
     }
   }
   return largest;
 }
 
+// The larger of the two is F max(|u| dx, |w| dz) / K at the node where it is largest: the
+// rounding of F x / K only grows with x, so the maxima commute to the bit.
+float cell_peclet_number(const Field& stream_function, const Section& section, const Fluid& fluid,
+                         const Field& conductivity) {
+  const PecletByDirection p =
+      cell_peclet_by_direction(stream_function, section, fluid, conductivity);
+  return std::max(p.across, p.down);
+}
+
 std::optional<std::string> peclet_note(std::int32_t interval, float peclet) {
   if (!(peclet > PECLET_LIMIT)) return std::nullopt;
   return "the cell Peclet number after interval " + std::to_string(interval) + " is " +
-         fixed("%.1f", peclet) + ", above " + fixed("%.0f", PECLET_LIMIT) +
+         note_number("%.1f", peclet) + ", above " + note_number("%.0f", PECLET_LIMIT) +
          ": the fluid carries heat across a grid cell faster than conduction smooths it out, "
          "and the centred differences over- and undershoot. A smaller permeability lowers it "
          "(or a smaller temperature contrast, a more viscous fluid); more sub-steps do not.";
@@ -107,11 +115,11 @@ std::optional<std::string> lateral_contrast_note(const ModelState& model) {
                                                                          : "across a column";
   std::string contrasts;
   if (contrast.conductivity_ratio != 1.0F) {
-    contrasts = "conductivity x" + fixed("%.2f", contrast.conductivity_ratio);
+    contrasts = "conductivity x" + note_number("%.2f", contrast.conductivity_ratio);
   }
   if (contrast.capacity_ratio != 1.0F) {
     contrasts += (contrasts.empty() ? "" : ", ") + std::string("heat capacity x") +
-                 fixed("%.2f", contrast.capacity_ratio);
+                 note_number("%.2f", contrast.capacity_ratio);
   }
   return std::string("the rock changes ") + where + " (" + contrasts +
          "): the classic contact rule does not conserve heat at such a contact and can be "

@@ -34,6 +34,10 @@ constexpr float PECLET_LIMIT = 10.0F;
 // properties; nodes without a positive heat capacity are left out. 1 when none is left.
 float substep_slowdown(const NodeProperties& properties, const Section& section, float time_step);
 
+// The sub-steps per interval that keep the slowdown at SLOWDOWN_LIMIT: the factor less 1
+// grows with the sub-step's length, so the present count scaled. Not finite without sub-steps.
+double substeps_needed(float slowdown, const RunControl& run);
+
 // The note for a slowdown above SLOWDOWN_LIMIT, naming the factor, the sub-step in years and
 // the sub-steps per interval that keep the factor at the limit; nothing otherwise.
 std::optional<std::string> substep_note(float slowdown, const RunControl& run);
@@ -45,6 +49,18 @@ std::optional<std::string> substep_note(float slowdown, const RunControl& run);
 // without flow.
 float cell_peclet_number(const Field& stream_function, const Section& section, const Fluid& fluid,
                          const Field& conductivity);
+
+// The same number in each direction apart: the largest F |u| dx / K across and F |w| dz / K
+// downwards. cell_peclet_number is the larger of the two.
+struct PecletByDirection {
+  float across = 0.0F;
+  float down = 0.0F;
+};
+PecletByDirection cell_peclet_by_direction(const Field& stream_function, const Section& section,
+                                           const Fluid& fluid, const Field& conductivity);
+
+// A number as printf writes it with `format` ("%.2f"), for the notes' texts.
+std::string note_number(const char* format, double value);
 
 // The note for recorded interval `interval` when its Peclet number is above PECLET_LIMIT,
 // naming the interval, the number and the cure; nothing otherwise.
