@@ -1,5 +1,6 @@
 #include "sweep/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: kaldor-sweep [--jobs N] [--task I --tasks N] [--out DIR] [--keep-results]\n"
     "                    [--steady-window K] [--until-steady TOL] [--max-seconds S]\n"
+    "                    [--rerun STATUS[,STATUS]] [--study-file] [--study-fields]\n"
     "                    BASE_MODEL DESIGN.csv\n"
     "       kaldor-sweep --merge DIR\n";
 
@@ -51,9 +53,21 @@ constexpr const char* kHelp =
     "                  window by at most TOL times their value (steady: yes or no)\n"
     "  --max-seconds S stop a sample still running after S seconds, after the\n"
     "                  interval under way (status timed_out)\n"
+    "  --rerun STATUS[,STATUS]\n"
+    "                  repair a finished study: run again only its samples of these\n"
+    "                  statuses (broke_down, timed_out, refused) with the settings\n"
+    "                  given now (another --max-seconds; other substeps and intervals\n"
+    "                  cells in those rows of the design); the rows they replace go to\n"
+    "                  DIR/runs_attempts.csv\n"
+    "  --study-file    also write DIR/study.nc, a NetCDF-4 file of the whole study:\n"
+    "                  the design and the runs table on sample, the summary per\n"
+    "                  interval on (sample, interval), the survey history\n"
+    "  --study-fields  with --study-file, also every interval's fields on\n"
+    "                  (sample, interval, depth, x)\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
-    "Run again, a study continues where it stopped. Exit status: 0 every sample ok,\n"
+    "Run again, a study continues where it stopped; given its design with rows appended\n"
+    "at the end, it runs only the new samples. Exit status: 0 every sample ok,\n"
     "1 some samples refused, broke down or timed out (or a file could not be used),\n"
     "2 usage.\n";
 
@@ -130,7 +144,10 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
     kMergeOption,
     kSteadyWindowOption,
     kUntilSteadyOption,
-    kMaxSecondsOption
+    kMaxSecondsOption,
+    kRerunOption,
+    kStudyFileOption,
+    kStudyFieldsOption
   };
   static constexpr option kOptions[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -144,6 +161,9 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
       {"steady-window", required_argument, nullptr, kSteadyWindowOption},
       {"until-steady", required_argument, nullptr, kUntilSteadyOption},
       {"max-seconds", required_argument, nullptr, kMaxSecondsOption},
+      {"rerun", required_argument, nullptr, kRerunOption},
+      {"study-file", no_argument, nullptr, kStudyFileOption},
+      {"study-fields", no_argument, nullptr, kStudyFieldsOption},
       {nullptr, 0, nullptr, 0}};
   StudyOptions options;
   options.version = version;
@@ -226,6 +246,35 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
         }
         have_other_option = true;
         break;
+      case kRerunOption: {
+        options.rerun.clear();
+        std::size_t from = 0;
+        while (from <= value.size()) {
+          const std::size_t comma = std::min(value.find(',', from), value.size());
+          const std::string status = value.substr(from, comma - from);
+          if (status != "broke_down" && status != "timed_out" && status != "refused") {
+            return usage_error(err,
+                               "--rerun takes statuses broke_down, timed_out and refused, "
+                               "separated by commas, not \"" +
+                                   status + "\"");
+          }
+          if (std::find(options.rerun.begin(), options.rerun.end(), status) ==
+              options.rerun.end()) {
+            options.rerun.push_back(status);
+          }
+          from = comma + 1;
+        }
+        have_other_option = true;
+        break;
+      }
+      case kStudyFileOption:
+        options.study_file = true;
+        have_other_option = true;
+        break;
+      case kStudyFieldsOption:
+        options.study_fields = true;
+        have_other_option = true;
+        break;
       case kOutOption:
         if (value.empty()) return usage_error(err, "--out needs a folder");
         options.out_dir = value;
@@ -261,6 +310,15 @@ int run_sweep_command(const std::vector<std::string>& args, std::ostream& out, s
   if (have_task && options.task >= options.tasks) {
     return usage_error(err, "--task counts from 0 and must be less than --tasks (" +
                                 std::to_string(options.tasks) + ")");
+  }
+  if (have_task && !options.rerun.empty()) {
+    return usage_error(err, "--rerun repairs a study run whole, not a task of a split study");
+  }
+  if (have_task && options.study_file) {
+    return usage_error(err, "--study-file is for a study run whole, not a task of a split study");
+  }
+  if (options.study_fields && !options.study_file) {
+    return usage_error(err, "--study-fields goes with --study-file");
   }
   options.base_file = files[0];
   options.design_file = files[1];

@@ -132,6 +132,9 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
   outcome.series = sample_series(run->record(), options.steady_window);
   outcome.series.steady_asked = options.until_steady > 0.0;
   outcome.series.steady = steady;
+  if (options.keep_history) {
+    outcome.history = sample_history(run->record(), run->model().section, options.history_fields);
+  }
   if (options.keep_results) {
     std::ostringstream text;
     run->write_results(text);

@@ -12,6 +12,7 @@
 #include "model/interval_quantities.h"
 #include "runs/run_record.h"
 #include "sweep/design_table.h"
+#include "sweep/sample_history.h"
 
 namespace kaldor {
 
@@ -32,6 +33,10 @@ struct SampleOptions {
   // When above 0: a run still going after this many seconds (its set-up included) stops
   // after the interval under way, status timed_out.
   double max_seconds = 0.0;
+  // Keep the sample's history for the study file, with each interval's fields when
+  // history_fields.
+  bool keep_history = false;
+  bool history_fields = false;
 };
 
 // The first interval whose Nusselt number exceeds this and whose largest stream-function
@@ -72,6 +77,7 @@ struct SampleOutcome {
   std::string message;   // why the sample was refused or broke down
   std::string results;   // the results file, when asked for (ok and broke_down)
   SampleSeries series;
+  SampleHistory history;  // with keep_history (empty for a sample refused)
 };
 
 // Runs sample s (0-based) of design on base. Every fault of the sample is reported in the

@@ -23,8 +23,14 @@ struct StudyOptions {
   std::int32_t tasks = 0;  // 0: the whole study
   bool keep_results = false;
   std::int32_t steady_window = 3;
-  double until_steady = 0.0;              // 0: every sample runs to its end
-  double max_seconds = 0.0;               // 0: no time limit
+  double until_steady = 0.0;  // 0: every sample runs to its end
+  double max_seconds = 0.0;   // 0: no time limit
+  // A repair: the statuses ("broke_down", "timed_out", "refused") whose rows of the finished
+  // study run again; empty: no repair.
+  std::vector<std::string> rerun;
+  // Also write the study file (study.nc), with each interval's fields when study_fields.
+  bool study_file = false;
+  bool study_fields = false;
   std::vector<std::string> command_line;  // for the record
   std::string version;
   // Told what the run found and dealt with before running (a lock taken over from a dead
@@ -55,8 +61,10 @@ using ProgressHandler = std::function<void(const StudyProgress&)>;
 // Runs or continues the study (task: the samples dealt to it, see task_samples). Throws
 // KaldorError for a base model or design that cannot be read, a folder that holds another
 // study (any record in it, the whole study's or a task's, of another design, base model,
-// number of samples or version), a study or task being run now by another process, rows left
-// in the folder that are not rows of this design, and a file that cannot be written.
+// number of samples or version; a design that is the study's with rows appended grows it, and
+// a repair may change its rows' counts and --max-seconds), a study or task being run now by another
+// process, rows left in the folder that are not rows of this design, and a file that cannot be
+// written.
 StudyTally run_study(const StudyOptions& options, const ProgressHandler& progress);
 
 // The tally of the rows of a runs table (the status of each).

@@ -34,6 +34,7 @@ StudyPaths study_paths(const fs::path& dir, std::int32_t task, std::int32_t task
   paths.record = dir / ("study" + suffix + ".json");
   paths.results = dir / "results";
   paths.lock = dir / ("runs" + suffix + ".lock");
+  paths.attempts = dir / ("runs" + suffix + "_attempts.csv");
   return paths;
 }
 

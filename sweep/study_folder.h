@@ -4,6 +4,7 @@
 //                          finished (runs_task_I.journal); gone once the table is written
 //   study.json             the study's record (study_task_I.json)
 //   results/NNNNNN.res     each sample's results file, with --keep-results
+//   runs_attempts.csv      the rows that repairs (--rerun) replaced, with their attempt number
 //   runs.lock              held (flock) by the process running the study or task
 //                          (runs_task_I.lock), so that two runs never mix their rows
 // Every row goes to the journal with one write, after the sample's results file is complete,
@@ -27,6 +28,7 @@ struct StudyPaths {
   std::filesystem::path record;
   std::filesystem::path results;  // the folder
   std::filesystem::path lock;
+  std::filesystem::path attempts;  // the rows a repair replaced (runs_attempts.csv)
 };
 
 // tasks 0: the study run whole.

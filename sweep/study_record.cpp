@@ -146,6 +146,33 @@ std::string study_record_text(const StudyRecord& record) {
     }
     text += "\n  ]";
   }
+  if (!record.growths.empty()) {
+    text += ",\n  \"growths\": [";
+    for (std::size_t n = 0; n < record.growths.size(); ++n) {
+      const StudyGrowth& growth = record.growths[n];
+      text += (n ? ",\n    {" : "\n    {");
+      text += "\"previous_samples\": " + std::to_string(growth.previous_samples);
+      text += ", \"previous_design_sha256\": " + json_string(growth.previous_design_sha256);
+      text += ", \"time\": " + json_string(growth.time) + "}";
+    }
+    text += "\n  ]";
+  }
+  if (!record.repairs.empty()) {
+    text += ",\n  \"repairs\": [";
+    for (std::size_t n = 0; n < record.repairs.size(); ++n) {
+      const StudyRepair& repair = record.repairs[n];
+      text += (n ? ",\n    {" : "\n    {");
+      text += "\"command_line\": " + string_list(repair.command_line);
+      text += ", \"statuses\": " + string_list(repair.statuses);
+      text += ", \"rows\": " + std::to_string(repair.samples.size());
+      text += ", \"samples\": " + Json(repair.samples).dump();
+      text += ", \"previous_design_sha256\": " + json_string(repair.previous_design_sha256);
+      text += ", \"previous_max_seconds\": " + Json(repair.previous_max_seconds).dump();
+      text += ", \"started\": " + json_string(repair.started);
+      text += ", \"ended\": " + json_string(repair.ended) + "}";
+    }
+    text += "\n  ]";
+  }
   if (!record.task_command_lines.empty()) {
     text += ",\n  \"task_command_lines\": [";
     for (std::size_t n = 0; n < record.task_command_lines.size(); ++n) {
@@ -202,6 +229,38 @@ StudyRecord read_study_record(std::string_view text, const std::string& source) 
       record.runs.push_back(std::move(entry));
     }
   }
+  if (json.contains("growths")) {
+    for (const Json& item : member(json, "growths", Json::value_t::array, source)) {
+      if (!item.is_object()) not_a_record(source, "a growth that is not an object");
+      StudyGrowth growth;
+      growth.previous_samples = whole_member(item, "previous_samples", 1,
+                                             std::numeric_limits<std::int64_t>::max(), source);
+      growth.previous_design_sha256 = text_member(item, "previous_design_sha256", source);
+      growth.time = text_member(item, "time", source);
+      record.growths.push_back(std::move(growth));
+    }
+  }
+  if (json.contains("repairs")) {
+    for (const Json& item : member(json, "repairs", Json::value_t::array, source)) {
+      if (!item.is_object()) not_a_record(source, "a repair that is not an object");
+      StudyRepair repair;
+      repair.command_line =
+          strings_of(member(item, "command_line", Json::value_t::array, source), source);
+      repair.statuses = strings_of(member(item, "statuses", Json::value_t::array, source), source);
+      for (const Json& sample : member(item, "samples", Json::value_t::array, source)) {
+        if (!sample.is_number_integer() || sample.get<std::int64_t>() < 0 ||
+            sample.get<std::int64_t>() >= record.samples) {
+          not_a_record(source, "a repaired sample that is not one of the study's");
+        }
+        repair.samples.push_back(sample.get<std::int64_t>());
+      }
+      repair.previous_design_sha256 = text_member(item, "previous_design_sha256", source);
+      repair.previous_max_seconds = real_member(item, "previous_max_seconds", source);
+      repair.started = text_member(item, "started", source);
+      repair.ended = text_member(item, "ended", source);
+      record.repairs.push_back(std::move(repair));
+    }
+  }
   if (json.contains("task_command_lines")) {
     for (const Json& line : member(json, "task_command_lines", Json::value_t::array, source)) {
       record.task_command_lines.push_back(strings_of(line, source));
@@ -229,8 +288,18 @@ std::string other_design_fault(const StudyRecord& existing, const StudyRecord& w
            wanted.base_model_file + "'s";
   }
   if (existing.samples != wanted.samples) return "it has another number of samples";
+  return other_settings_fault(existing, wanted, false);
+}
+
+std::string other_settings_fault(const StudyRecord& existing, const StudyRecord& wanted,
+                                 bool time_limit_may_change) {
+  if (existing.base_model != wanted.base_model) {
+    return "its base model was " + existing.base_model_file + ", whose text differs from " +
+           wanted.base_model_file + "'s";
+  }
   if (existing.steady_window != wanted.steady_window ||
-      existing.until_steady != wanted.until_steady || existing.max_seconds != wanted.max_seconds) {
+      existing.until_steady != wanted.until_steady ||
+      (!time_limit_may_change && existing.max_seconds != wanted.max_seconds)) {
     const auto shown = [](const StudyRecord& r) {
       return "--steady-window " + std::to_string(r.steady_window) + ", --until-steady " +
              (r.until_steady > 0 ? Json(r.until_steady).dump() : std::string("off")) +

@@ -31,6 +31,27 @@ StudyRun this_run(const std::vector<std::string>& command_line);
 // The time now, UTC, ISO 8601.
 std::string utc_now();
 
+// A growth of the study: its design took rows appended at the end (the earlier rows, base
+// model, version and way of running unchanged), and only the new samples were run.
+struct StudyGrowth {
+  std::int64_t previous_samples = 0;
+  std::string previous_design_sha256;
+  std::string time;  // UTC, ISO 8601
+};
+
+// A repair: the rows of a finished study with the given statuses run again with the settings
+// of its command line; the rows they replaced went to the attempts table (runs_attempts.csv).
+// ended is "" until every one of its samples has its new row in the table.
+struct StudyRepair {
+  std::vector<std::string> command_line;
+  std::vector<std::string> statuses;
+  std::vector<std::int64_t> samples;  // the samples run again, in sample order
+  std::string previous_design_sha256;
+  double previous_max_seconds = 0.0;
+  std::string started;
+  std::string ended;
+};
+
 struct StudyRecord {
   std::string version;
   std::vector<std::string> command_line;
@@ -51,6 +72,10 @@ struct StudyRecord {
   // Every run into the folder, appended on each resume (the tasks' runs and the merge's, for a
   // merged study). The command_line above is the latest's.
   std::vector<StudyRun> runs;
+  // The growths and repairs of the study, in the order they were made (none: left out of
+  // the record).
+  std::vector<StudyGrowth> growths;
+  std::vector<StudyRepair> repairs;
 };
 
 std::string study_record_text(const StudyRecord& record);
@@ -66,5 +91,10 @@ std::string other_study_fault(const StudyRecord& existing, const StudyRecord& wa
 // Why `existing` is not a record of the same study as `wanted` at all: the same as
 // other_study_fault without the split into tasks ("" when it is the same study).
 std::string other_design_fault(const StudyRecord& existing, const StudyRecord& wanted);
+
+// other_study_fault's answer for everything but the design and its number of samples, and
+// for --max-seconds when `time_limit_may_change` (a repair may give its samples another).
+std::string other_settings_fault(const StudyRecord& existing, const StudyRecord& wanted,
+                                 bool time_limit_may_change);
 
 }  // namespace kaldor
