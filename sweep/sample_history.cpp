@@ -129,8 +129,12 @@ std::string history_bytes(const SampleHistory& history) {
   put_floats(bytes, history.survey_depth_km);
   for (const std::vector<float>& point : history.survey) put_floats(bytes, point);
   if (history.has_fields) {
-    put_floats(bytes, history.x_km);
-    put_floats(bytes, history.depth_km);
+    // The coordinates always in full (NaN for a sample that has none: refused).
+    for (const std::vector<float>* coordinates : {&history.x_km, &history.depth_km}) {
+      std::vector<float> values = *coordinates;
+      values.resize(GRID_NODES, std::nanf(""));
+      put_floats(bytes, values);
+    }
     for (const std::vector<float>& values : history.fields) put_floats(bytes, values);
   }
   return bytes;

@@ -393,6 +393,8 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
                   write_whole_file(results_path(paths, s), outcome.results);
                 }
                 if (options.study_file) {
+                  // A refused sample has no intervals, and so every field asked for.
+                  outcome.history.has_fields = options.study_fields;
                   write_whole_file(history_path(options.out_dir, s),
                                    history_bytes(outcome.history));
                 }

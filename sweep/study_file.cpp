@@ -119,9 +119,14 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
   std::map<std::string, std::size_t> column;
   const std::vector<std::string> names = read_csv_records(header, "header").front().fields;
   for (std::size_t c = 0; c < names.size(); ++c) column[names[c]] = c;
+  // The cells of each row, from its line (a row run now has no fields of its own).
+  std::vector<std::vector<std::string>> row_cells;
+  for (const RunsRow* row : rows) {
+    row_cells.push_back(read_csv_records(row->line, "runs table").front().fields);
+  }
   const auto cells = [&](const std::string& name) {
     std::vector<std::string> values;
-    for (const RunsRow* row : rows) values.push_back(row->fields[column.at(name)]);
+    for (const std::vector<std::string>& row : row_cells) values.push_back(row[column.at(name)]);
     return values;
   };
 

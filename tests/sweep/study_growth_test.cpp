@@ -145,7 +145,9 @@ TEST_F(StudyGrowthTest, ARepairRunsOnlyTheRowsOfItsStatusesAndKeepsBothOutcomes)
   const std::vector<CsvRecord> new_rows = read_csv_records(after, "after");
   ASSERT_EQ(new_rows.size(), old_rows.size());
   for (std::size_t r = 1; r < new_rows.size(); ++r) {
-    if (r != 11) EXPECT_EQ(new_rows[r].fields, old_rows[r].fields) << r;
+    if (r != 11) {
+      EXPECT_EQ(new_rows[r].fields, old_rows[r].fields) << r;
+    }
   }
   EXPECT_EQ(new_rows[11].fields[5], "40");
   // The replaced row, with its attempt number and the repair's time.
