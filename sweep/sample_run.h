@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct SampleOptions {
   // When above 0: a run still going after this many seconds (its set-up included) stops
   // after the interval under way, status timed_out.
   double max_seconds = 0.0;
+  // When set, asked before the sample starts and between its sub-steps (from the thread that
+  // runs it); once it answers true, run_sample throws RunStopped and the sample is abandoned
+  // (nothing of it is reported).
+  std::function<bool()> stop;
 };
 
 // The first interval whose Nusselt number exceeds this and whose largest stream-function
@@ -72,10 +77,14 @@ struct SampleOutcome {
   std::string message;   // why the sample was refused or broke down
   std::string results;   // the results file, when asked for (ok and broke_down)
   SampleSeries series;
+  // The counts the run took, as the console raises them (an answer of 0 intervals runs 1, of
+  // 1 to 19 sub-steps runs 20): known (above 0) for every sample whose run could be set up.
+  std::int32_t intervals_used = 0;
+  std::int32_t substeps_used = 0;
 };
 
 // Runs sample s (0-based) of design on base. Every fault of the sample is reported in the
-// outcome, never thrown.
+// outcome, never thrown; only a stop asked for by options.stop throws (RunStopped).
 SampleOutcome run_sample(const ModelHeader& base, const DesignTable& design, std::size_t s,
                          const SampleOptions& options);
 inline SampleOutcome run_sample(const ModelHeader& base, const DesignTable& design, std::size_t s,
