@@ -283,16 +283,17 @@ def _checked_design(frame):
 def _say_raised_counts(frame, used):
     """A KaldorWarning for the samples whose counts the run raised, as the console raises them
     (0 intervals run 1, 1 to 19 sub-steps run 20): those whose design cell asked for fewer than
-    the run reports it used. ``used`` holds (sample, intervals_used, substeps_used) of each
-    sample run (None where its run could not be set up)."""
-    for name, code, place in (("intervals", "intervals_raised", 1),
-                              ("substeps", "substeps_raised", 2)):
+    the run reports it used (0 sub-steps asks for the default, not for fewer). ``used`` holds
+    (sample, intervals_used, substeps_used) of each sample run (None where its run could not
+    be set up)."""
+    for name, code, place, smallest in (("intervals", "intervals_raised", 1, 0),
+                                        ("substeps", "substeps_raised", 2, 1)):
         if name not in frame.columns:
             continue
         asked = frame[name].reset_index(drop=True)
         raised = sorted((counts[0], counts[place]) for counts in used
                         if counts[place] is not None and not pd.isna(asked[counts[0]])
-                        and counts[place] > asked[counts[0]])
+                        and smallest <= asked[counts[0]] < counts[place])
         if raised:
             samples = [s for s, _ in raised]
             shown = ", ".join(str(s) for s in samples[:10]) + (", ..." if len(samples) > 10
