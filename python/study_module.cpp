@@ -1,6 +1,8 @@
 // kaldor._study: the part of kaldor.study that runs in C++: a whole study on threads, with
-// kaldor-sweep's own steps (sweep/), the GIL released while it runs; and the decimals each
-// parameter's field holds, for designs made in Python.
+// kaldor-sweep's own steps (sweep/), in memory or into a study folder as kaldor-sweep --out
+// runs it, on a thread of its own while the calling thread (the GIL released between looks)
+// hands on its progress and stops it on Ctrl-C; and the decimals each parameter's field holds,
+// for designs made in Python.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
