@@ -535,9 +535,9 @@ def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds
             except KeyboardInterrupt as stopped:
                 # The exception itself is raised again (a script it ends still ends by the
                 # signal), holding the finished rows.
-                finished = [s for s, o in enumerate(getattr(stopped, "outcomes", ())) if o]
-                kept = [stopped.outcomes[s] for s in finished]
-                del stopped.outcomes
+                outcomes = vars(stopped).pop("outcomes", [])
+                finished = [s for s, o in enumerate(outcomes) if o]
+                kept = [outcomes[s] for s in finished]
                 stopped.runs = _outcomes_table(frame, kept, finished)
                 stopped.out = None
                 raise
