@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "runs/interval_run.h"
 #include "runs/model_run.h"
+#include "solver/coupled_solver.h"
 #include "sweep/last_interval.h"
 
 namespace kaldor {
@@ -84,6 +85,7 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
                       const SampleOptions& options, Clock::time_point start,
                       SampleOutcome& outcome) {
   // 1. The run set up from the row: a value or an answer it cannot take refuses the sample.
+  if (options.stop && options.stop()) throw RunStopped();
   std::unique_ptr<ModelRun> run;
   try {
     const SampleSetup setup = sample_setup(base, design, s);
@@ -94,6 +96,8 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
     outcome.message = e.what();
     return;
   }
+  outcome.intervals_used = run->interval_count();
+  outcome.substeps_used = run->model().run.substep_count;
   // A kept results file must hold every interval's time.
   if (options.keep_results) {
     const RunControl& plan = run->model().run;
@@ -106,6 +110,7 @@ void run_sample_timed(const ModelHeader& base, const DesignTable& design, std::s
   }
   outcome.has_rayleigh = true;
   outcome.rayleigh = summary_reference(run->model()).rayleigh;
+  if (options.stop) run->set_stop_check(options.stop);
 
   // 2. The run interval by interval, until its end, a steady state or its time limit; a run
   //    whose fields stop being finite keeps the intervals before.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct SampleOptions {
   // history_fields.
   bool keep_history = false;
   bool history_fields = false;
+  // When set, asked before the sample starts and between its sub-steps (from the thread that
+  // runs it); once it answers true, run_sample throws RunStopped and the sample is abandoned
+  // (nothing of it is reported).
+  std::function<bool()> stop;
 };
 
 // The first interval whose Nusselt number exceeds this and whose largest stream-function
@@ -78,10 +83,14 @@ struct SampleOutcome {
   std::string results;   // the results file, when asked for (ok and broke_down)
   SampleSeries series;
   SampleHistory history;  // with keep_history (empty for a sample refused)
+  // The counts the run took, as the console raises them (an answer of 0 intervals runs 1, of
+  // 1 to 19 sub-steps runs 20): known (above 0) for every sample whose run could be set up.
+  std::int32_t intervals_used = 0;
+  std::int32_t substeps_used = 0;
 };
 
 // Runs sample s (0-based) of design on base. Every fault of the sample is reported in the
-// outcome, never thrown.
+// outcome, never thrown; only a stop asked for by options.stop throws (RunStopped).
 SampleOutcome run_sample(const ModelHeader& base, const DesignTable& design, std::size_t s,
                          const SampleOptions& options);
 inline SampleOutcome run_sample(const ModelHeader& base, const DesignTable& design, std::size_t s,

@@ -215,8 +215,11 @@ DesignTable recorded_design(const fs::path& dir, const StudyRecord& own) {
 StudyTally run_study(const StudyOptions& options, const ProgressHandler& progress) {
   // 1. The base model and the design, each read once.
   ModelState base_model;
-  const ModelHeader base = load_model_file(options.base_file, base_model);
-  const std::string design_text = read_input(options.design_file, "design file");
+  const ModelHeader base = options.base_text
+                               ? load_model_text(*options.base_text, options.base_file, base_model)
+                               : load_model_file(options.base_file, base_model);
+  const std::string design_text =
+      options.design_text ? *options.design_text : read_input(options.design_file, "design file");
   const DesignTable design = read_design(design_text, options.design_file);
 
   // 2. The folder, which must hold this study or none.
@@ -387,6 +390,7 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
   sample_options.max_seconds = options.max_seconds;
   sample_options.keep_history = options.study_file;
   sample_options.history_fields = options.study_fields;
+  sample_options.stop = options.stop;
   run_samples(base, design, pending, options.threads, sample_options,
               [&](std::size_t s, SampleOutcome& outcome) {
                 if (options.keep_results && !outcome.results.empty()) {
@@ -404,6 +408,7 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
                 row.line = runs_table_row(design, s, outcome);
                 journal.append(row.line);
                 rows[s] = std::move(row);
+                if (options.sample_done) options.sample_done(s, outcome);
                 ++state.finished;
                 ++state.run_now;
                 if (outcome.status != SampleStatus::kOk) ++state.not_ok;

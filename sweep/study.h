@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,16 @@
 
 namespace kaldor {
 
+struct SampleOutcome;
+
 struct StudyOptions {
   std::string base_file;
   std::string design_file;
+  // The texts of the base model and the design, for a program that holds them (the Python
+  // module): read from these in place of the files, whose names then only name them in
+  // messages and in the study's record.
+  std::optional<std::string> base_text;
+  std::optional<std::string> design_text;
   std::string out_dir;
   std::int32_t threads = 1;
   std::int32_t task = 0;
@@ -36,6 +44,12 @@ struct StudyOptions {
   // Told what the run found and dealt with before running (a lock taken over from a dead
   // process, leftover part files removed); may be empty.
   std::function<void(const std::string&)> note;
+  // When set, asked by the threads running samples (before each sample and between its
+  // sub-steps); once it answers true, the samples under way are abandoned and run_study throws
+  // RunStopped, the rows finished so far kept in the journal for the next call to continue.
+  std::function<bool()> stop;
+  // When set, told each sample's outcome as its row is kept (never by two threads at once).
+  std::function<void(std::size_t, const SampleOutcome&)> sample_done;
 };
 
 // How many samples each status holds, over the rows of the table written.
@@ -62,9 +76,9 @@ using ProgressHandler = std::function<void(const StudyProgress&)>;
 // KaldorError for a base model or design that cannot be read, a folder that holds another
 // study (any record in it, the whole study's or a task's, of another design, base model,
 // number of samples or version; a design that is the study's with rows appended grows it, and
-// a repair may change its rows' counts and --max-seconds), a study or task being run now by another
-// process, rows left in the folder that are not rows of this design, and a file that cannot be
-// written.
+// a repair may change its rows' counts and --max-seconds), a study or task being run now by
+// another process, rows left in the folder that are not rows of this design, and a file that
+// cannot be written; throws RunStopped when options.stop stops it.
 StudyTally run_study(const StudyOptions& options, const ProgressHandler& progress);
 
 // The tally of the rows of a runs table (the status of each).

@@ -12,8 +12,11 @@ class KaldorWarning(UserWarning):
     transients), ``lateral_contrast`` (rock that changes across a column under the classic
     contact rule), ``cell_peclet`` (the first interval whose flow is too strong for the
     grid), and ``intervals_raised`` and ``substeps_raised`` (a count below what a run takes,
-    raised as the console raises it). ``interval`` is the interval it is about (0 for the
-    model and its sub-steps), ``numbers`` a dict of the numbers it names, ``text`` the text.
+    raised as the console raises it), and for studies ``jobs_cut`` (more threads asked for
+    than the machine runs) and ``study_folder`` (what a study found in its folder and dealt
+    with: a lock taken over from a process that died, part files removed). ``interval`` is
+    the interval it is about (0 for the model and its sub-steps), ``numbers`` a dict of the
+    numbers it names, ``text`` the text.
     """
 
     def __init__(self, text, code, interval=0, numbers=None):

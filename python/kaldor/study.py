@@ -13,11 +13,20 @@ km). An empty cell keeps the base model's value.
 
 ``run`` goes through the same steps as ``kaldor-sweep`` (in one process, on threads, the
 interpreter's lock released meanwhile) and returns the same table, ``runs.csv``, as a
-DataFrame.
+DataFrame. With ``out="cell_study"`` it runs into that folder exactly as ``kaldor-sweep --out
+cell_study`` does (``runs.csv``, ``runs.journal``, ``runs.lock``, ``study.json``,
+``study_design.csv``; a folder of another study is refused, and a study stopped or killed
+continues where it stopped when run again). A line of progress shows on standard error when it
+is a terminal (``progress=``). Ctrl-C stops a study within a second with KeyboardInterrupt,
+the samples under way abandoned and those finished kept: in the folder's journal with
+``out``, else in the exception's ``runs``.
 """
 
+import collections
 import itertools
 import os
+import sys
+import time
 import warnings
 
 import numpy as np
@@ -26,8 +35,8 @@ import pandas as pd
 from . import _study
 from ._notes import KaldorWarning
 
-__all__ = ["console_years", "grid", "latin_hypercube", "oat", "plot", "run", "sobol",
-           "sobol_indices"]
+__all__ = ["StudyProgress", "console_years", "grid", "latin_hypercube",
+           "oat", "plot", "run", "sobol", "sobol_indices"]
 
 # Answers that are whole numbers; every other name is rounded to its field's decimals.
 _WHOLE_NUMBERS = ("intervals", "substeps")
@@ -271,23 +280,29 @@ def _checked_design(frame):
                                  "(leave the column out to run the base model's)")
 
 
-def _say_raised_counts(frame):
-    """A KaldorWarning for the samples whose counts run as the console raises them: 0
-    intervals run 1, 1 to 19 sub-steps run 20."""
-    for name, code, asked, used in (("intervals", "intervals_raised", lambda v: v == 0, 1),
-                                    ("substeps", "substeps_raised", lambda v: (v > 0) & (v < 20),
-                                     20)):
+def _say_raised_counts(frame, used):
+    """A KaldorWarning for the samples whose counts the run raised, as the console raises them
+    (0 intervals run 1, 1 to 19 sub-steps run 20): those whose design cell asked for fewer than
+    the run reports it used (0 sub-steps asks for the default, not for fewer). ``used`` holds
+    (sample, intervals_used, substeps_used) of each sample run (None where its run could not
+    be set up)."""
+    for name, code, place, smallest in (("intervals", "intervals_raised", 1, 0),
+                                        ("substeps", "substeps_raised", 2, 1)):
         if name not in frame.columns:
             continue
-        values = frame[name].reset_index(drop=True)
-        samples = [int(s) for s in values.index[asked(values).fillna(False).astype(bool)]]
-        if samples:
+        asked = frame[name].reset_index(drop=True)
+        raised = sorted((counts[0], counts[place]) for counts in used
+                        if counts[place] is not None and not pd.isna(asked[counts[0]])
+                        and smallest <= asked[counts[0]] < counts[place])
+        if raised:
+            samples = [s for s, _ in raised]
             shown = ", ".join(str(s) for s in samples[:10]) + (", ..." if len(samples) > 10
                                                                 else "")
+            taken = raised[0][1]
             warnings.warn(KaldorWarning(
-                f"{name} below what a run takes in samples {shown}: each runs {used} {name}, "
+                f"{name} below what a run takes in samples {shown}: each runs {taken} {name}, "
                 "as the console program reads those answers", code, 0,
-                {"used": used, "samples": len(samples)}), stacklevel=3)
+                {"used": taken, "samples": len(samples)}), stacklevel=3)
 
 
 def _shortest(value):
@@ -312,7 +327,120 @@ def _positive(name, value):
     return float(value)
 
 
-def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds=None):
+StudyProgress = collections.namedtuple(
+    "StudyProgress", ["total", "finished", "not_ok", "run_now", "to_run", "seconds"])
+StudyProgress.__doc__ = """The progress of a study, as ``run`` hands it to ``progress``: its
+``total`` samples, of them ``finished`` (by earlier runs into the folder too) and of those
+``not_ok`` (refused, broken down or timed out); ``run_now`` finished by this call of the
+``to_run`` it had left when it started, in ``seconds`` since it started running samples."""
+
+
+class _TerminalProgress:
+    """kaldor-sweep's progress line on standard error, rewritten in place at most five times
+    a second and when every sample is done, and cleared at the end."""
+
+    def __init__(self, stream):
+        self._stream = stream
+        self._shown = 0
+        self._last = None
+
+    def __call__(self, numbers):
+        now = time.monotonic()
+        done = numbers[3] == numbers[4]
+        if self._last is not None and not done and now - self._last < 0.2:
+            return
+        self._last = now
+        try:
+            width = os.get_terminal_size(self._stream.fileno()).columns
+        except (AttributeError, OSError, ValueError):
+            width = 80
+        text = ("kaldor.study: " + _study.progress_line(*numbers))[:max(width - 1, 1)]
+        self._write(text + " " * max(self._shown - len(text), 0))
+        self._shown = len(text)
+
+    def clear(self):
+        if self._shown:
+            self._write(" " * self._shown)
+            self._shown = 0
+
+    def _write(self, text):
+        self._stream.write("\r" + text + "\r")
+        self._stream.flush()
+
+
+def _progress_handler(progress):
+    """What the C++ runner calls with each progress (a tuple), and what ends it: None for no
+    progress."""
+    if progress is None:
+        progress = sys.stderr is not None and hasattr(sys.stderr, "isatty") and sys.stderr.isatty()
+    if progress is True:
+        return _TerminalProgress(sys.stderr)
+    if progress is False:
+        return None
+    if callable(progress):
+        return lambda numbers: progress(StudyProgress(*numbers))
+    raise TypeError("progress is None, True, False or a callable taking a StudyProgress, not "
+                    f"{type(progress).__name__}")
+
+
+def _outcomes_table(frame, outcomes, samples):
+    """The runs table of the samples (design rows) whose outcomes are given, in that order."""
+    runs = frame.reset_index(drop=True).iloc[list(samples)].reset_index(drop=True).copy()
+    runs.insert(0, "sample", np.array(samples, dtype=np.int64))
+    runs.insert(1, "status", [o[0] for o in outcomes])
+    numbers = {q: [] for q in _QUANTITIES}
+    for _, rayleigh, last, *_ in outcomes:
+        numbers["rayleigh"].append(_shortest(rayleigh))
+        for q, value in zip(_QUANTITIES[1:], last or (None,) * (len(_QUANTITIES) - 1)):
+            numbers[q].append(_shortest(value))
+    for q in _QUANTITIES:
+        runs[q] = np.array(numbers[q], dtype=np.float64)
+    runs["wall_ms"] = np.array([round(o[3], 3) for o in outcomes], dtype=np.float64)
+    runs["message"] = [o[4] for o in outcomes]
+    series = [o[5] for o in outcomes]
+    for n, column in enumerate(_SERIES):
+        values = [None if t is None else t[n] for t in series]
+        if column in _WHOLE_SERIES:
+            runs[column] = pd.array(values, dtype="Int64")
+        elif column == "survey_last_C":
+            runs[column] = ["" if v is None else v for v in values]
+        elif column == "steady":
+            runs[column] = ["" if v is None else ("yes" if v else "no") for v in values]
+        else:
+            runs[column] = np.array([_shortest(v) for v in values], dtype=np.float64)
+    return runs
+
+
+# The columns over time that hold whole numbers (Int64, missing where unknown).
+_WHOLE_SERIES = ("intervals_run", "convection_interval")
+
+
+def _folder_table(frame, path):
+    """The runs table of a study's folder (runs.csv) as ``run`` returns it: the design's own
+    columns from ``frame`` (the table's cells are the design's, as the runner checked), the
+    others read with the types a run without a folder gives them."""
+    cells = pd.read_csv(path, dtype=str, keep_default_na=False, header=None, skiprows=1)
+    if len(cells) != len(frame):
+        raise RuntimeError(f"{path} holds {len(cells)} rows, not the design's {len(frame)}")
+    after = 2 + len(frame.columns)
+    names = _QUANTITIES + ("wall_ms", "message") + _SERIES
+    runs = frame.reset_index(drop=True).copy()
+    runs.insert(0, "sample", cells[0].astype(np.int64).to_numpy())
+    runs.insert(1, "status", cells[1].to_numpy())
+    for n, name in enumerate(names):
+        column = cells[after + n]
+        if name in ("message", "survey_last_C", "steady"):
+            runs[name] = column.to_numpy()
+        elif name in _WHOLE_SERIES:
+            runs[name] = pd.array([None if v == "" else int(v) for v in column], dtype="Int64")
+        else:
+            runs[name] = np.array([np.nan if v == "" else float(v) for v in column],
+                                  dtype=np.float64)
+    return runs
+
+
+def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds=None, *,
+        out=None, progress=None):
     """Runs every sample of the design on the base model and returns the runs table.
 
     ``base`` is a ``kaldor.Model``, the path of a model data file or the file's text;
@@ -323,9 +451,11 @@ def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds
     numbers raises ValueError naming the samples (a missing ``Int64`` count keeps the
     default). ``years`` is taken as the console takes its answer, in at most 9 characters:
     a value no such answer gives (749452.4069) refuses its sample, naming the nearest
-    (``console_years`` rounds to it). Samples of 0 intervals run 1
-    and of 1 to 19 sub-steps run 20, as the console runs them; a KaldorWarning says which. ``jobs`` threads run samples
-    at once (default, and at most: one per core); the table is the same for any number.
+    (``console_years`` rounds to it). Samples of 0 intervals run 1 and of 1 to 19 sub-steps
+    run 20, as the console runs them; a KaldorWarning (``intervals_raised``,
+    ``substeps_raised``) names the samples run by this call whose counts were raised.
+    ``jobs`` threads run samples at once (default, and at most: one per core); the table is
+    the same for any number.
 
     The table has one row per sample in design order: ``sample``, ``status`` (``ok``,
     ``refused`` or ``broke_down``), the design's columns (the design's own values and
@@ -352,11 +482,31 @@ def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds
     stops a sample still running after that many seconds, after the interval under way, with
     status ``timed_out`` and the reason in ``message`` (its numbers are those of the last
     interval run).
+
+    ``out`` (a folder) runs the study into it as ``kaldor-sweep --out`` does, with its files
+    (``runs.csv``, ``runs.journal`` while it runs, ``runs.lock``, ``study.json`` recording the
+    base model's text and the arguments, ``study_design.csv``): a folder holding another
+    study (another design, base model, ``steady_window``, ...) or one being run now raises
+    ``kaldor._study.KaldorError`` (a ValueError) and is left as it was; a study stopped or
+    killed continues where it stopped, the samples finished before not run again. The table
+    returned is read from the folder's ``runs.csv``, with the types a run without ``out``
+    gives.
+
+    ``progress``: None (the default) shows kaldor-sweep's line of progress on standard error
+    when it is a terminal, True shows it there in any case, False shows none; a callable is
+    called, on this thread, with a ``StudyProgress`` when the run starts and as each sample
+    finishes. An exception it raises stops the study as Ctrl-C does and is raised.
+
+    Ctrl-C stops the study within a second: the samples under way are abandoned (a sample
+    stopped in the middle of its run gives no row), the threads end, and the
+    KeyboardInterrupt is raised holding ``runs`` and ``out``. Without ``out``, ``runs`` is the
+    table of the samples that finished (their rows as above, in sample order); with ``out``
+    it is None, the finished rows being in the folder's journal: calling ``run`` again with
+    the same arguments continues the study.
     """
     text, name = _base_text(base)
     frame = design if isinstance(design, pd.DataFrame) else pd.DataFrame(design)
     _checked_design(frame)
-    _say_raised_counts(frame)
     jobs = int(jobs or 0)
     if jobs > _study.machine_threads():
         warnings.warn(KaldorWarning(
@@ -368,35 +518,49 @@ def run(base, design, jobs=None, steady_window=3, until_steady=None, max_seconds
         raise TypeError("steady_window must be a whole number (an int)")
     if not 1 <= steady_window <= 999:
         raise ValueError(f"steady_window must be from 1 to 999, not {steady_window}")
-    outcomes = _study.run_outcomes(text, frame.to_csv(index=False), jobs, name, "the design",
-                                   int(steady_window), _positive("until_steady", until_steady),
-                                   _positive("max_seconds", max_seconds))
-    runs = frame.reset_index(drop=True).copy()
-    runs.insert(0, "sample", np.arange(len(outcomes), dtype=np.int64))
-    runs.insert(1, "status", [status for status, *_ in outcomes])
-    numbers = {q: [] for q in _QUANTITIES}
-    for _, rayleigh, last, *_ in outcomes:
-        numbers["rayleigh"].append(_shortest(rayleigh))
-        for q, value in zip(_QUANTITIES[1:], last or (None,) * (len(_QUANTITIES) - 1)):
-            numbers[q].append(_shortest(value))
-    for q in _QUANTITIES:
-        runs[q] = np.array(numbers[q], dtype=np.float64)
-    runs["wall_ms"] = np.array([round(o[3], 3) for o in outcomes], dtype=np.float64)
-    runs["message"] = [o[4] for o in outcomes]
-    series = [o[5] for o in outcomes]
-    whole = {0: "intervals_run", 6: "convection_interval"}
-    for n, column in enumerate(_SERIES):
-        values = [None if t is None else t[n] for t in series]
-        if n in whole:
-            runs[column] = pd.array(values, dtype="Int64")
-        elif column == "survey_last_C":
-            runs[column] = ["" if v is None else v for v in values]
-        elif column == "steady":
-            runs[column] = ["" if v is None else ("yes" if v else "no") for v in values]
-        else:
-            runs[column] = np.array([_shortest(v) for v in values], dtype=np.float64)
-    return runs
-
+    until_steady = _positive("until_steady", until_steady)
+    max_seconds = _positive("max_seconds", max_seconds)
+    if out is not None:
+        out = os.fspath(out)
+        if not isinstance(out, str) or not out:
+            raise TypeError("out must be the path of a folder")
+    handler = _progress_handler(progress)
+    design_text = frame.to_csv(index=False)
+    try:
+        if out is None:
+            try:
+                outcomes = _study.run_outcomes(text, design_text, jobs, name, "the design",
+                                               int(steady_window), until_steady, max_seconds,
+                                               handler)
+            except KeyboardInterrupt as stopped:
+                # The exception itself is raised again (a script it ends still ends by the
+                # signal), holding the finished rows.
+                outcomes = vars(stopped).pop("outcomes", [])
+                finished = [s for s, o in enumerate(outcomes) if o]
+                kept = [outcomes[s] for s in finished]
+                stopped.runs = _outcomes_table(frame, kept, finished)
+                stopped.out = None
+                raise
+            _say_raised_counts(frame, [(s, o[6], o[7]) for s, o in enumerate(outcomes)])
+            return _outcomes_table(frame, outcomes, range(len(outcomes)))
+        command = ["kaldor.study.run", f"base={name}", f"jobs={jobs or 'all'}",
+                   f"steady_window={int(steady_window)}", f"until_steady={until_steady:g}",
+                   f"max_seconds={max_seconds:g}", f"out={out}"]
+        try:
+            table, notes, used = _study.run_folder(
+                text, design_text, name, "the design", out, jobs, int(steady_window),
+                until_steady, max_seconds, command, handler)
+        except KeyboardInterrupt as stopped:
+            stopped.runs = None
+            stopped.out = out
+            raise
+    finally:
+        if isinstance(handler, _TerminalProgress):
+            handler.clear()
+    for note in notes:
+        warnings.warn(KaldorWarning(note, "study_folder", 0, {}), stacklevel=2)
+    _say_raised_counts(frame, used)
+    return _folder_table(frame, table)
 
 
 def _log_scale(values):

@@ -13,6 +13,7 @@
 #include "export/exporter.h"
 #include "export/vtk_files.h"
 #include "runs/model_run.h"
+#include "solver/coupled_solver.h"
 #include "sweep/parameter_decimals.h"
 #include "sweep/runs_table.h"
 #include "sweep_fixtures.h"
@@ -219,6 +220,51 @@ TEST(SampleRun, WhatTheDialogueRefusesIsRefusedForThatSampleWithItsReason) {
     EXPECT_FALSE(outcome.has_rayleigh);
     EXPECT_TRUE(outcome.results.empty());
   }
+}
+
+TEST(SampleRun, TheCountsUsedAreThoseTheConsoleRaisesTheAnswersTo) {
+  const DesignTable design = read_design(
+      "years,intervals,substeps\n"
+      "300,0,5\n"
+      "300,2,19\n"
+      "300,1,25\n"
+      "300,2,30\n"
+      "0,0,5\n",
+      "d.csv");
+  const ModelHeader cell = example_header("cell.dat");
+  struct Case {
+    std::int32_t intervals_used;
+    std::int32_t substeps_used;
+  };
+  // Sample 4 is refused before any run is set up.
+  const Case cases[] = {{1, 20}, {2, 20}, {1, 25}, {2, 30}, {0, 0}};
+  for (std::size_t s = 0; s < design.sample_count(); ++s) {
+    const SampleOutcome outcome = run_sample(cell, design, s, false);
+    EXPECT_EQ(outcome.intervals_used, cases[s].intervals_used) << s;
+    EXPECT_EQ(outcome.substeps_used, cases[s].substeps_used) << s;
+  }
+}
+
+TEST(SampleRun, AStopAskedForAbandonsTheSampleAndOneNeverAskedChangesNothing) {
+  const DesignTable design =
+      read_design("years,intervals,substeps,permeability\n2000,4,50,2.5\n", "d.csv");
+  const ModelHeader cell = example_header("cell.dat");
+  SampleOptions options;
+  int asked = 0;
+  options.stop = [&] { return ++asked > 30; };  // in the middle of the run
+  EXPECT_THROW(run_sample(cell, design, 0, options), RunStopped);
+  EXPECT_EQ(asked, 31);
+  options.stop = [] { return true; };  // before the sample starts
+  EXPECT_THROW(run_sample(cell, design, 0, options), RunStopped);
+
+  options.stop = [] { return false; };
+  const SampleOutcome asked_on = run_sample(cell, design, 0, options);
+  const SampleOutcome alone = run_sample(cell, design, 0, false);
+  EXPECT_EQ(asked_on.status, SampleStatus::kOk);
+  EXPECT_EQ(asked_on.series.intervals_run, 4);
+  EXPECT_EQ(asked_on.last.nusselt, alone.last.nusselt);
+  EXPECT_EQ(asked_on.last.temperature_max, alone.last.temperature_max);
+  EXPECT_EQ(asked_on.series.t_max_max, alone.series.t_max_max);
 }
 
 TEST(ParameterDecimals, AreTheDecimalsOfEachNamesFieldInTheModelDataFile) {

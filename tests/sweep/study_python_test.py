@@ -6,9 +6,13 @@ Usage: study_python_test.py KALDOR_SWEEP SOURCE_DIR  (with the built package on 
 
 import io
 import os
+import select
+import signal
 import subprocess
 import sys
 import tempfile
+import textwrap
+import time
 import unittest
 import warnings
 
@@ -168,6 +172,256 @@ class StudyRun(unittest.TestCase):
         cut = [w.message for w in caught if getattr(w.message, "code", "") == "jobs_cut"]
         self.assertEqual(len(cut), 1, [str(w.message) for w in caught])
         self.assertIn("jobs=100000 is more than the", str(cut[0]))
+
+
+def swept_folder(folder, design, *options):
+    """The folder kaldor-sweep runs the design (written beside it) into, on the cell model."""
+    design_file = os.path.join(folder, "design.csv")
+    design.to_csv(design_file, index=False)
+    out = os.path.join(folder, "swept")
+    subprocess.run([SWEEP, "--jobs", "2", "--out", out, *options, CELL, design_file],
+                   capture_output=True, text=True)
+    return out
+
+
+def read(path):
+    with open(path) as file:
+        return file.read()
+
+
+class StudyFolder(unittest.TestCase):
+    """study.run(..., out=F): kaldor-sweep's folder, files and refusals, from Python."""
+
+    # A refused sample (0.333 has more decimals than its field), and counts the run raises.
+    DESIGN = pd.DataFrame({"permeability": [0.5, 1.0, 0.333, 2.0, 1.5],
+                           "years": [300.0, 450.0, 300.0, 300.0, 450.0],
+                           "intervals": [2, 0, 2, 3, 2], "substeps": [20, 20, 5, 19, 25]})
+
+    def raised(self, caught):
+        return {w.message.code: (str(w.message), w.message.numbers) for w in caught
+                if getattr(w.message, "code", "").endswith("_raised")}
+
+    def test_the_folder_is_kaldor_sweeps_and_the_table_is_runs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            swept = swept_folder(folder, self.DESIGN)
+            out = os.path.join(folder, "python")
+            seen = []
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                runs = study.run(CELL, self.DESIGN, jobs=2, out=out, progress=seen.append)
+            self.assertEqual(sorted(os.listdir(out)), ["runs.csv", "runs.lock", "study.json",
+                                                       "study_design.csv"])
+            self.assertEqual(without_wall_times(read(os.path.join(out, "runs.csv"))).to_dict(),
+                             without_wall_times(read(os.path.join(swept, "runs.csv"))).to_dict())
+            self.assertEqual(read(os.path.join(out, "study_design.csv")),
+                             self.DESIGN.to_csv(index=False))
+            # The frame is the one a run without a folder gives, types included.
+            with warnings.catch_warnings(record=True) as caught_in_memory:
+                warnings.simplefilter("always")
+                in_memory = study.run(CELL, self.DESIGN, jobs=2)
+            pd.testing.assert_frame_equal(runs.drop(columns="wall_ms"),
+                                          in_memory.drop(columns="wall_ms"))
+            self.assertEqual(runs["wall_ms"].dtype, np.float64)
+            # The counts raised are those the runs report, named once each way.
+            for warned in (self.raised(caught), self.raised(caught_in_memory)):
+                self.assertEqual(warned, {
+                    "intervals_raised": (
+                        "intervals below what a run takes in samples 1: each runs 1 intervals, "
+                        "as the console program reads those answers",
+                        {"used": 1, "samples": 1}),
+                    # Sample 2 is refused: it never ran, so nothing was raised for it.
+                    "substeps_raised": (
+                        "substeps below what a run takes in samples 3: each runs 20 substeps, "
+                        "as the console program reads those answers",
+                        {"used": 20, "samples": 1})})
+            self.assertEqual(seen[0], study.StudyProgress(5, 0, 0, 0, 5, 0.0))
+            self.assertEqual([p.finished for p in seen], list(range(6)))
+            self.assertEqual(seen[-1][:5], (5, 5, 1, 5, 5))
+
+            # Run again, the finished study runs nothing, says nothing, gives the same frame.
+            seen.clear()
+            with warnings.catch_warnings(record=True) as again_caught:
+                warnings.simplefilter("always")
+                again = study.run(CELL, self.DESIGN, jobs=2, out=out, progress=seen.append)
+            pd.testing.assert_frame_equal(again, runs)
+            self.assertEqual(self.raised(again_caught), {})
+            self.assertEqual([p[:5] for p in seen], [(5, 5, 1, 0, 0)])
+            record = read(os.path.join(out, "study.json"))
+            self.assertEqual(record.count('"started"'), 2, record)
+            self.assertIn("kaldor.study.run", record)
+
+    def test_a_folder_of_another_study_is_refused_and_left_as_it_was(self):
+        design = study.grid(permeability=[0.5, 1.0], years=300, intervals=2, substeps=20)
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "s")
+            study.run(CELL, design, jobs=1, out=out, progress=False)
+            files = {name: read(os.path.join(out, name)) for name in os.listdir(out)}
+            cases = (
+                ("another design", CELL, design.assign(permeability=[0.5, 1.5]), {}),
+                ("another base model", os.path.join(SOURCE, "examples", "body.dat"), design,
+                 {}),
+                ("another window", CELL, design, {"steady_window": 2}),
+            )
+            for what, base, other, arguments in cases:
+                with self.subTest(what):
+                    with self.assertRaisesRegex(_study.KaldorError, "belongs to another study"):
+                        study.run(base, other, jobs=1, out=out, progress=False, **arguments)
+                    self.assertEqual({name: read(os.path.join(out, name))
+                                      for name in os.listdir(out)}, files)
+            # A kaldor-sweep study's folder is refused from Python the same way.
+            swept = swept_folder(folder, design)
+            with self.assertRaisesRegex(_study.KaldorError, "belongs to another study"):
+                study.run(CELL, design.assign(years=450), out=swept, progress=False)
+
+    def test_progress_shows_as_the_command_shows_it_or_not_at_all(self):
+        design = study.grid(permeability=[0.5, 1.0], years=300, intervals=2, substeps=20)
+        stderr = sys.stderr
+        try:
+            for progress, shown in ((True, True), (False, False), (None, False)):
+                with self.subTest(progress=progress):
+                    sys.stderr = io.StringIO()  # not a terminal
+                    study.run(CELL, design, jobs=1, progress=progress)
+                    text = sys.stderr.getvalue()
+                    self.assertEqual("\rkaldor.study: 2 of 2 samples, 0 not ok" in text, shown,
+                                     repr(text))
+                    if shown:  # cleared at the end
+                        self.assertTrue(text.endswith("\r") and text.split("\r")[-2].isspace(),
+                                        repr(text))
+        finally:
+            sys.stderr = stderr
+        with self.assertRaisesRegex(TypeError, "progress"):
+            study.run(CELL, design, progress="yes")
+
+        # An exception raised by progress stops the study and is raised, without a folder and
+        # with one, which continues from what it kept (all of it when the last sample
+        # finished before the stop was seen).
+        def refuse(progress):
+            if progress.finished:
+                raise ArithmeticError("enough")
+
+        with tempfile.TemporaryDirectory() as folder:
+            for out in (None, os.path.join(folder, "s")):
+                with self.subTest(out=out):
+                    with self.assertRaisesRegex(ArithmeticError, "enough"):
+                        study.run(CELL, design, jobs=1, out=out, progress=refuse)
+            continued = study.run(CELL, design, out=os.path.join(folder, "s"), progress=False)
+            pd.testing.assert_frame_equal(continued.drop(columns="wall_ms"),
+                                          study.run(CELL, design).drop(columns="wall_ms"))
+
+
+class Child:
+    """A Python process running `script`, with the package on its path, that is sent Ctrl-C
+    by its process id and ended by it if it is still running at the end of the test."""
+
+    def __init__(self, test, script, *args):
+        self.process = subprocess.Popen(
+            [sys.executable, "-c", textwrap.dedent(script), *map(str, args)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=dict(os.environ))
+        test.addCleanup(self.end)
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.communicate()
+
+    def line(self, timeout):
+        """The next line the process prints, or None when none comes within `timeout` s."""
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        if not ready:
+            return None
+        return self.process.stdout.readline().decode().strip()
+
+
+# Prints "finished" once the first sample has finished, then "stopped N" (the samples whose
+# rows the exception holds, or -1 with a folder) when Ctrl-C stops it; without a folder the
+# rows go to a CSV file.
+STOPPED_STUDY = """
+    import sys
+    import pandas as pd
+    from kaldor import study
+    design = pd.read_csv(sys.argv[2])
+    out = sys.argv[3] or None
+
+    def progress(numbers):
+        if numbers.run_now == 1:
+            print("finished", flush=True)
+
+    try:
+        study.run(sys.argv[1], design, jobs=2, out=out, progress=progress)
+    except KeyboardInterrupt as stopped:
+        if stopped.runs is not None:
+            stopped.runs.to_csv(sys.argv[4], index=False)
+        print("stopped", -1 if stopped.runs is None else len(stopped.runs), flush=True)
+        raise
+    print("not stopped", flush=True)
+"""
+
+
+class StudyInterruption(unittest.TestCase):
+    """Ctrl-C of a study in a process of its own: it ends within a second or two, the samples
+    finished are kept, and a folder continues to kaldor-sweep's table."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Samples of about a second each on this build: sub-steps scaled from a short run.
+        trial = study.grid(permeability=[2.5], years=2000, intervals=4, substeps=200)
+        began = time.monotonic()
+        study.run(CELL, trial, jobs=1, progress=False)
+        substeps = int(min(99999, max(200, 200 * 1.0 / (time.monotonic() - began))))
+        cls.design = study.grid(permeability=[0.5, 1.0, 1.5, 2.0, 2.5, 3.0], years=2000,
+                                intervals=4, substeps=substeps)
+
+    def stopped_child(self, folder, out):
+        design_file = os.path.join(folder, "design.csv")
+        self.design.to_csv(design_file, index=False)
+        rows_file = os.path.join(folder, "stopped_rows.csv")
+        child = Child(self, STOPPED_STUDY, CELL, design_file, out, rows_file)
+        self.assertEqual(child.line(120), "finished")
+        sent = time.monotonic()
+        child.process.send_signal(signal.SIGINT)
+        line = child.line(10)
+        waited = time.monotonic() - sent
+        self.assertIsNotNone(line, "the study went on after Ctrl-C")
+        self.assertTrue(line.startswith("stopped "), line)
+        self.assertLess(waited, 1.5)
+        _, err = child.process.communicate(timeout=30)
+        # Python ends on an uncaught KeyboardInterrupt by the signal itself.
+        self.assertEqual(child.process.returncode, -signal.SIGINT, err)
+        self.assertIn(b"KeyboardInterrupt", err)
+        return int(line.split()[1]), rows_file
+
+    def test_a_folder_stopped_by_ctrl_c_continues_to_kaldor_sweeps_table(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "python")
+            self.stopped_child(folder, out)
+            self.assertFalse(os.path.exists(os.path.join(out, "runs.csv")))
+            journal = read(os.path.join(out, "runs.journal")).splitlines()
+            self.assertTrue(1 <= len(journal) < len(self.design), journal)
+            runs = study.run(CELL, self.design, jobs=2, out=out, progress=False)
+            swept = swept_folder(folder, self.design)
+            self.assertEqual(without_wall_times(read(os.path.join(out, "runs.csv"))).to_dict(),
+                             without_wall_times(read(os.path.join(swept, "runs.csv"))).to_dict())
+            self.assertFalse(os.path.exists(os.path.join(out, "runs.journal")))
+            # The rows finished before Ctrl-C were kept, not run again.
+            kept = {int(line.split(",")[0]): line for line in journal}
+            table = read(os.path.join(out, "runs.csv")).splitlines()[1:]
+            for s, line in kept.items():
+                self.assertEqual(table[s], line)
+            self.assertEqual(list(runs["status"]), ["ok"] * len(self.design))
+
+    def test_a_study_stopped_by_ctrl_c_keeps_the_finished_rows_in_its_exception(self):
+        with tempfile.TemporaryDirectory() as folder:
+            count, rows_file = self.stopped_child(folder, "")
+            self.assertTrue(1 <= count < len(self.design), count)
+            stopped = pd.read_csv(rows_file)
+            whole = study.run(CELL, self.design, jobs=2, progress=False)
+            self.assertEqual(list(stopped.columns), list(whole.columns))
+            expected = whole.iloc[stopped["sample"]].reset_index(drop=True)
+            pd.testing.assert_frame_equal(
+                stopped.drop(columns=["wall_ms", "message"] + list(study._SERIES)),
+                expected.drop(columns=["wall_ms", "message"] + list(study._SERIES)),
+                check_dtype=False)
+            self.assertEqual(list(stopped["intervals_run"]), [4] * count)
 
 
 class Designs(unittest.TestCase):
