@@ -268,10 +268,14 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
                     "); finish it first: run its command again, or run without --rerun");
   }
   if (claim.design_changed && !repairing) {
-    // Grown: the study's design with rows appended, whose samples are the ones to run.
+    // Grown: the study's design with rows appended, whose samples are the ones to run. Any
+    // other design is another study's, refused as claim_folder refuses one, saying how it
+    // differs.
     const std::string fault = growth_fault(recorded_design(options.out_dir, *claim.own), design);
     if (!fault.empty()) {
-      throw in_folder("is of another design: " + fault + "; or choose another folder with --out");
+      throw KaldorError(paths.record.string() +
+                        " belongs to another study: " + other_design_fault(*claim.own, record) +
+                        ": " + fault + "; choose another folder with --out");
     }
     record.growths.push_back({claim.own->samples, claim.own->design_sha256, utc_now()});
     note("the study grows from " + std::to_string(claim.own->samples) + " to " +
