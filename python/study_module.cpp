@@ -20,7 +20,7 @@
 
 #include "core/errors.h"
 #include "formats/model_loading.h"
-#include "solver/coupled_solver.h"
+#include "runs/model_run.h"  // RunStopped
 #include "sweep/design_table.h"
 #include "sweep/parameter_decimals.h"
 #include "sweep/progress_line.h"

@@ -10,7 +10,6 @@
 #include "core/errors.h"
 #include "runs/interval_run.h"
 #include "runs/model_run.h"
-#include "solver/coupled_solver.h"
 #include "sweep/last_interval.h"
 
 namespace kaldor {
