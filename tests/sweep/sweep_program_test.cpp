@@ -143,10 +143,12 @@ TEST(SweepProgram, AStudyKilledMidwayContinuesWhereItStopped) {
 }
 
 // Two sweeps started at once into one folder: the second is refused, naming the first, and the
-// first's rows are its own.
+// first's rows are its own. The first is held stopped (SIGSTOP) while the second runs, so that
+// it is still running however long the second takes to start; its last sample, some tenths of
+// a second, leaves the time to stop it once its lock is seen.
 TEST(SweepProgram, ASecondSweepIntoAFolderInUseIsRefused) {
   test::TestFolder folder("sweep_program_");
-  test::write_file(folder / "design.csv", many_samples(2, 20) + "1.5,2000,2,2000\n");
+  test::write_file(folder / "design.csv", many_samples(2, 20) + "1.5,2000,4,50000\n");
   const std::string base = test::example_path("cell.dat");
   const pid_t child = fork();
   if (child == 0) {
@@ -164,9 +166,13 @@ TEST(SweepProgram, ASecondSweepIntoAFolderInUseIsRefused) {
   while (test::file_text(lock).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  ASSERT_EQ(kill(child, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the first sweep ended before it could be held: " << status;
   const Finished second = run_in(
       folder.path(), {KALDOR_SWEEP_BINARY, "--jobs", "1", "--out", "busy", base, "design.csv"});
-  int status = 0;
+  ASSERT_EQ(kill(child, SIGCONT), 0);
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(second.status, 1) << second.err;
