@@ -77,9 +77,11 @@ class Interrupts(unittest.TestCase):
     def test_a_simulation_stopped_mid_interval_keeps_its_whole_intervals(self):
         folder = console_runs.scratch_folder(self)
         # Intervals of about a second (as many sub-steps as this build makes in a second, up
-        # to 99999). Interval 2 is interrupted 0.15 s in by a thread of the process that sends
-        # its own process Ctrl-C, then stepped again, and the run is compared with one never
-        # stopped.
+        # to 99999). An optimised build makes the 99999 sub-steps an interval may hold in a
+        # fifth of a second, so interval 2 is interrupted a quarter of interval 1's time in (at
+        # most 0.15 s), well before its end whatever the build, by a thread of the process that
+        # sends its own process Ctrl-C; it is then stepped again, and the run is compared with
+        # one never stopped.
         child = Child(self, """
             import os
             import pathlib
@@ -97,11 +99,13 @@ class Interrupts(unittest.TestCase):
             substeps = min(99999, max(2000, int(2000 / (time.monotonic() - began))))
             arguments = (model, 20000, 3, substeps, [(15, 5), (5, 2)])
             simulation = kaldor.Simulation(*arguments)
+            began = time.monotonic()
             simulation.step()
+            delay = min(0.15, (time.monotonic() - began) / 4)
             sent = []
 
             def interrupt():
-                time.sleep(0.15)
+                time.sleep(delay)
                 sent.append(time.monotonic())
                 os.kill(os.getpid(), signal.SIGINT)
 
