@@ -20,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Short runs of the convection cell: rows 0-9 run, 10 breaks down (its permeability makes the
-// fields blow up in 20 sub-steps), 11 is refused.
+// Short runs of the convection cell: 10 breaks down (its permeability makes the fields blow up
+// in 20 sub-steps), 7 and 11 are refused (0.333 has more decimals than the model data file's
+// field holds, abc is no number), the others run.
 constexpr const char* kPermeabilities[] = {"0.5", "0.75",  "1",   "1.25", "1.5", "1.75",
                                            "2",   "0.333", "2.5", "2.75", "300", "abc"};
 
@@ -165,20 +166,28 @@ TEST_F(StudyGrowthTest, ARepairRunsOnlyTheRowsOfItsStatusesAndKeepsBothOutcomes)
   EXPECT_EQ(repaired.max_seconds, 60);
   EXPECT_EQ(repaired.repairs[0].previous_max_seconds, 0);
 
-  // The refused row, run again, is refused again: a second attempt of sample 11 only.
+  // The refused rows, run again, are refused again: the first attempts of samples 7 and 11
+  // join the attempts table, the repaired sample 10's row is left as it was.
   StudyOptions again = options("study", design_of(12, 10, "300,300,2,40"));
   again.rerun = {"refused"};
   again.max_seconds = 60;
-  run(again);
+  const auto [again_first, again_last] = run(again);
+  EXPECT_EQ(again_first.to_run, 2U);
   const std::vector<CsvRecord> second =
       read_csv_records(test::file_text(folder_ / "study" / "runs_attempts.csv"), "attempts");
-  ASSERT_EQ(second.size(), 3U);
-  EXPECT_EQ(second[2].fields[0], "11");
-  EXPECT_EQ(second[2].fields[second[2].fields.size() - 2], "1");
+  ASSERT_EQ(second.size(), 4U);
+  EXPECT_EQ(second[1].fields, attempt_rows[1].fields);
+  for (std::size_t r = 2; r < 4; ++r) {
+    EXPECT_EQ(second[r].fields[0], r == 2 ? "7" : "11");
+    EXPECT_EQ(second[r].fields[1], "refused");
+    EXPECT_EQ(second[r].fields[second[r].fields.size() - 2], "1");
+  }
+  EXPECT_EQ(read_csv_records(table("study"), "again")[11].fields, new_rows[11].fields);
+  EXPECT_EQ(record("study").repairs.back().samples, (std::vector<std::int64_t>{7, 11}));
 }
 
 TEST_F(StudyGrowthTest, ARepairStoppedMidwayFinishesAndRecordsEachRowOnce) {
-  // Two rows to repair: 10 (broke down) and 11 (refused).
+  // Three rows to repair: 7 and 11 (refused) and 10 (broke down).
   run(options("whole", design_of(12)));
   const std::string before = table("whole");
   fs::copy(folder_ / "whole", folder_ / "killed");
@@ -198,9 +207,9 @@ TEST_F(StudyGrowthTest, ARepairStoppedMidwayFinishesAndRecordsEachRowOnce) {
   const std::vector<CsvRecord> rows = read_csv_records(repaired, "repaired");
   test::write_file(folder_ / "killed" / "runs.journal", test::csv_line(rows[11].fields));
 
-  // Resumed by a run without --rerun: only sample 11 runs.
+  // Resumed by a run without --rerun: only samples 7 and 11 run (10 is in the journal).
   const auto [first, last] = run(options("killed", design_of(12)));
-  EXPECT_EQ(first.to_run, 1U);
+  EXPECT_EQ(first.to_run, 2U);
   EXPECT_EQ(test::without_wall_times(table("killed")), test::without_wall_times(repaired));
   EXPECT_EQ(test::file_text(folder_ / "killed" / "runs_attempts.csv"), attempts);
   EXPECT_NE(record("killed").repairs.back().ended, "");
