@@ -316,7 +316,7 @@ StudyTally run_study(const StudyOptions& options, const ProgressHandler& progres
       repair.statuses = options.rerun;
       repair.previous_design_sha256 = claim.own->design_sha256;
       repair.previous_max_seconds = claim.own->max_seconds;
-      repair.started = utc_now();
+      repair.started = utc_now_microseconds();
       record.repairs.push_back(std::move(repair));
       in_repair = true;
     }

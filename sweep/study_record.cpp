@@ -101,6 +101,17 @@ std::string utc_now() {
   return text;
 }
 
+std::string utc_now_microseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm parts{};
+  gmtime_r(&now.tv_sec, &parts);
+  char seconds[32];
+  std::strftime(seconds, sizeof seconds, "%Y-%m-%dT%H:%M:%S", &parts);
+  const std::string micro = std::to_string(now.tv_nsec / 1000);  // below 1000000
+  return std::string(seconds) + "." + std::string(6 - micro.size(), '0') + micro + "Z";
+}
+
 StudyRun this_run(const std::vector<std::string>& command_line) {
   StudyRun run;
   run.command_line = command_line;

@@ -30,6 +30,9 @@ struct StudyRun {
 StudyRun this_run(const std::vector<std::string>& command_line);
 // The time now, UTC, ISO 8601.
 std::string utc_now();
+// The same to the microsecond (2026-05-01T12:00:00.123456Z): the start of a repair, which
+// tells its rows in the attempts table from those of a repair made within the same second.
+std::string utc_now_microseconds();
 
 // A growth of the study: its design took rows appended at the end (the earlier rows, base
 // model, version and way of running unchanged), and only the new samples were run.
@@ -48,6 +51,8 @@ struct StudyRepair {
   std::vector<std::int64_t> samples;  // the samples run again, in sample order
   std::string previous_design_sha256;
   double previous_max_seconds = 0.0;
+  // To the microsecond (utc_now_microseconds): the attempts table tells the rows this repair
+  // replaced by it.
   std::string started;
   std::string ended;
 };

@@ -186,6 +186,34 @@ TEST_F(StudyGrowthTest, ARepairRunsOnlyTheRowsOfItsStatusesAndKeepsBothOutcomes)
   EXPECT_EQ(record("study").repairs.back().samples, (std::vector<std::int64_t>{7, 11}));
 }
 
+// Repairs made one after the other, as a script makes them, often start within one second:
+// each runs its row again and each replaced row is kept, with its own attempt number.
+TEST_F(StudyGrowthTest, RepairsWithinOneSecondEachRunTheirRowsAndKeepEveryReplacedRow) {
+  run(options("study", design_of(12)));
+  std::vector<std::vector<std::string>> replaced;
+  replaced.push_back(read_csv_records(table("study"), "first")[11].fields);
+  for (int n = 1; n <= 3; ++n) {
+    StudyOptions repair = options("study", design_of(12));
+    repair.rerun = {"broke_down"};
+    const auto [first, last] = run(repair);
+    EXPECT_EQ(first.to_run, 1U) << n;
+    EXPECT_EQ(last.run_now, 1U) << n;
+    replaced.push_back(read_csv_records(table("study"), "repaired")[11].fields);
+  }
+  const StudyRecord repaired = record("study");
+  ASSERT_EQ(repaired.repairs.size(), 3U);
+  const std::vector<CsvRecord> attempts =
+      read_csv_records(test::file_text(folder_ / "study" / "runs_attempts.csv"), "attempts");
+  ASSERT_EQ(attempts.size(), 4U);
+  for (std::size_t n = 0; n < 3; ++n) {
+    std::vector<std::string> expected = replaced[n];
+    expected.push_back(std::to_string(n + 1));
+    expected.push_back(repaired.repairs[n].started);
+    EXPECT_EQ(attempts[n + 1].fields, expected) << n;
+    EXPECT_NE(replaced[n], replaced[n + 1]) << n;  // a new row (its wall time) each time
+  }
+}
+
 TEST_F(StudyGrowthTest, ARepairStoppedMidwayFinishesAndRecordsEachRowOnce) {
   // Three rows to repair: 7 and 11 (refused) and 10 (broke down).
   run(options("whole", design_of(12)));
