@@ -47,8 +47,8 @@ std::vector<RunNote> RunNotes::after_interval(const IntervalSummary& row, const 
     std::int32_t column = 1;
     std::int32_t node_row = 1;
     float worst = 0.0F;
-    for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-      for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t j = 1; j <= fields.temperature.nz(); ++j) {
+      for (std::int32_t i = 1; i <= fields.temperature.nx(); ++i) {
         const float t = fields.temperature(i, j);
         const float beyond = std::max(bounds_.lowest - t, t - bounds_.highest);
         if (beyond > worst) {

@@ -7,9 +7,8 @@ namespace kaldor {
 
 namespace {
 
-constexpr std::int32_t LAST = GRID_NODES - 1;  // last interior row and column
-
-using Column = Array1<float, GRID_NODES>;
+using Column = Line<float>;
+using Marks = Grid<std::uint8_t>;
 
 // The harmonic mean of two conductivities: the conductance of two equal half-cells in
 // series. Equal rock gives its own conductivity exactly.
@@ -22,7 +21,7 @@ float harmonic_mean(float p, float q) {
 // The conductance of the face between columns a and b in row j: the mean of its upper and
 // lower half-faces. A node's upper half is of the rock above when its row is an interface
 // row, its lower half always of its own rock.
-float face_conductance(const Field& k, const Grid<bool>& interface, std::int32_t a, std::int32_t b,
+float face_conductance(const Field& k, const Marks& interface, std::int32_t a, std::int32_t b,
                        std::int32_t j) {
   const float upper_a = interface(a, j) ? k(a, j - 1) : k(a, j);
   const float upper_b = interface(b, j) ? k(b, j - 1) : k(b, j);
@@ -36,10 +35,10 @@ struct ColumnHeatStep::Workspace {
   Field conductivity;
   Field capacity_a;
   Field capacity_b;
-  Grid<bool> interface;
-  Field east;  // conserving rule: conductance of the face towards the east neighbour
-  Field west;  // ... and towards the west neighbour
-  Field diag;  // the diagonal coefficient
+  Marks interface;  // 1 where a node's row starts a new rock in its column
+  Field east;       // conserving rule: conductance of the face towards the east neighbour
+  Field west;       // ... and towards the west neighbour
+  Field diag;       // the diagonal coefficient
   ModelOptions options;
   float fluid_capacity = 0.0F;
   float dx = 0.0F;
@@ -49,8 +48,10 @@ struct ColumnHeatStep::Workspace {
   float time_step = 0.0F;
   float base_temperature = 0.0F;
   bool fixed_base = false;
-  std::int32_t first_column = 2;  // columns solved: 2..30, or 1..31 with insulated sides
-  std::int32_t last_column = LAST;
+  std::int32_t nx = GRID_NODES;
+  std::int32_t nz = GRID_NODES;
+  std::int32_t first_column = 2;  // columns solved: 2..nx-1, or 1..nx with insulated sides
+  std::int32_t last_column = GRID_NODES - 1;
 
   // Renewed with the flow.
   Field velocity_down;    // w, towards larger j
@@ -64,7 +65,7 @@ struct ColumnHeatStep::Workspace {
   Column solution;
 
   // The neighbours across of column i; a side column's outer neighbour is its mirror.
-  std::int32_t east_of(std::int32_t i) const { return i == GRID_NODES ? LAST : i + 1; }
+  std::int32_t east_of(std::int32_t i) const { return i == nx ? nx - 1 : i + 1; }
   std::int32_t west_of(std::int32_t i) const { return i == 1 ? 2 : i - 1; }
 };
 
@@ -89,16 +90,27 @@ void ColumnHeatStep::set_up(const NodeProperties& properties, const Section& sec
   ws.time_step = time_step;
   ws.base_temperature = section.base_temperature;
   ws.fixed_base = anomaly_kind == AnomalyKind::raised_zone;
+  ws.nx = properties.conductivity.nx();
+  ws.nz = properties.conductivity.nz();
   const bool insulated = options.sides == SideRule::insulated;
   ws.first_column = insulated ? 1 : 2;
-  ws.last_column = insulated ? GRID_NODES : LAST;
+  ws.last_column = insulated ? ws.nx : ws.nx - 1;
+  ws.interface = Marks(ws.nx, ws.nz);
+  ws.east = Field(ws.nx, ws.nz);
+  ws.west = Field(ws.nx, ws.nz);
+  ws.diag = Field(ws.nx, ws.nz);
+  ws.velocity_down = Field(ws.nx, ws.nz);
+  ws.velocity_across = Field(ws.nx, ws.nz);
+  ws.lower = Column(ws.nz);
+  ws.upper = Column(ws.nz);
+  ws.rhs = Column(ws.nz);
+  ws.solution = Column(ws.nz);
 
   // Interface rows: each column's ascending list of the rows where its rock changes.
-  ws.interface.fill(false);
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    for (std::int32_t l = 1; l <= GRID_NODES && properties.interface_rows(i, l) != 0; ++l) {
+  for (std::int32_t i = 1; i <= ws.nx; ++i) {
+    for (std::int32_t l = 1; l <= ws.nz && properties.interface_rows(i, l) != 0; ++l) {
       const std::int32_t j = properties.interface_rows(i, l);
-      if (on_grid(j)) ws.interface(i, j) = true;
+      if (on_grid(j, ws.nz)) ws.interface(i, j) = 1;
     }
   }
 
@@ -111,7 +123,7 @@ void ColumnHeatStep::set_up(const NodeProperties& properties, const Section& sec
   for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
     const std::int32_t e = ws.east_of(i);
     const std::int32_t w = ws.west_of(i);
-    for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t j = 2; j <= ws.nz - 1; ++j) {
       ws.east(i, j) = conserving ? face_conductance(k, ws.interface, i, e, j) : 0.0F;
       ws.west(i, j) = conserving ? face_conductance(k, ws.interface, i, w, j) : 0.0F;
       const float h_sum = ca(i, j) * cb(i, j) + ca(i, j - 1) * cb(i, j - 1);
@@ -146,9 +158,9 @@ void ColumnHeatStep::follow_flow(const Field& psi) {
   // (psi(0,j) = -psi(2,j)), since it is 0 on the side.
   ws.velocity_down.fill(0.0F);
   ws.velocity_across.fill(0.0F);
-  for (std::int32_t j = 2; j <= LAST; ++j) {
+  for (std::int32_t j = 2; j <= ws.nz - 1; ++j) {
     for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
-      const float east = i == GRID_NODES ? -psi(LAST, j) : psi(i + 1, j);
+      const float east = i == ws.nx ? -psi(ws.nx - 1, j) : psi(i + 1, j);
       const float west = i == 1 ? -psi(2, j) : psi(i - 1, j);
       ws.velocity_down(i, j) = (east - west) / ws.dx / 2.0F;
       ws.velocity_across(i, j) = (psi(i, j - 1) - psi(i, j + 1)) / 2.0F / ws.dz;
@@ -167,12 +179,13 @@ bool ColumnHeatStep::advance(Field& temperature) {
   const float dz = ws.dz;
   const float dt = ws.time_step;
   const bool conserving = ws.options.contact == ContactRule::conserving;
+  const std::int32_t last_row = ws.nz - 1;  // last interior row
   ws.temp_old = temperature;
 
   for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
     const std::int32_t e = ws.east_of(i);
     const std::int32_t wc = ws.west_of(i);
-    for (std::int32_t j = 2; j <= LAST; ++j) {
+    for (std::int32_t j = 2; j <= last_row; ++j) {
       const float w = ws.velocity_down(i, j);
       const float u = ws.velocity_across(i, j);
       if (ws.interface(i, j)) {
@@ -217,34 +230,36 @@ bool ColumnHeatStep::advance(Field& temperature) {
       }
     }
 
-    // Bottom value: the base temperature under a raised zone, else base_temperature / 30
-    // warmer than row 30 was. Then elimination upwards from the base and substitution
-    // downwards from the surface value 0, as the classic sub-step does.
+    // Bottom value: the base temperature under a raised zone, else base_temperature / (nz - 1)
+    // warmer than row nz - 1 was (the initial gradient over one row). Then elimination upwards from
+    // the base and substitution downwards from the surface value 0, as the classic sub-step does.
     const float bottom =
-        ws.fixed_base ? ws.base_temperature : t0(i, LAST) + ws.base_temperature / 30.0F;
+        ws.fixed_base ? ws.base_temperature
+                      : t0(i, last_row) + ws.base_temperature / static_cast<float>(ws.nz - 1);
     Column& lower = ws.lower;
     Column& rhs = ws.rhs;
     const Column& upper = ws.upper;
-    rhs(LAST) = rhs(LAST) - upper(LAST) * bottom;
-    lower(LAST) = lower(LAST) / ws.diag(i, LAST);
-    rhs(LAST) = rhs(LAST) / ws.diag(i, LAST);
-    for (std::int32_t r = LAST; r >= 3; --r) {
+    rhs(last_row) = rhs(last_row) - upper(last_row) * bottom;
+    lower(last_row) = lower(last_row) / ws.diag(i, last_row);
+    rhs(last_row) = rhs(last_row) / ws.diag(i, last_row);
+    for (std::int32_t r = last_row; r >= 3; --r) {
       const float pivot = 1.0F / (ws.diag(i, r - 1) - upper(r - 1) * lower(r));
       lower(r - 1) = pivot * lower(r - 1);
       rhs(r - 1) = (rhs(r - 1) - upper(r - 1) * rhs(r)) * pivot;
     }
     temperature(i, 1) = 0.0F;
-    for (std::int32_t r = 2; r <= LAST; ++r) {
+    for (std::int32_t r = 2; r <= last_row; ++r) {
       temperature(i, r) = rhs(r) - temperature(i, r - 1) * lower(r);
     }
-    temperature(i, GRID_NODES) = bottom;
+    temperature(i, ws.nz) = bottom;
   }
 
-  // Classic sides: the edge columns, rows 2..31, extrapolated from the interior.
+  // Classic sides: the edge columns, rows 2..nz, extrapolated from the interior.
   if (ws.options.sides == SideRule::classic) {
-    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+    const std::int32_t nx = ws.nx;
+    for (std::int32_t j = 2; j <= ws.nz; ++j) {
       temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
-      temperature(GRID_NODES, j) = temperature(LAST, j) * 2.0F - temperature(LAST - 1, j);
+      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
     }
   }
   return all_finite(temperature);
