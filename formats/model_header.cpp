@@ -301,12 +301,25 @@ void check_code(const LineReader& reader, const HeaderField& f, std::int32_t val
       {reader.file_name(), reader.line_number(), f.first_column, f.first_column + f.width - 1, ""});
 }
 
-// Whether a record's option fields are written: only when one of them is not 0.
-bool writes_options(const HeaderRecord& record, const ModelHeader& header) {
-  for (const HeaderField& f : record.fields) {
-    if (optional_field(f) && header.*f.integer != 0) return true;
+// Which optional fields of a record are written: the node counts only when one of them is
+// not 0, the option codes when one of them or of the counts is not 0 (the counts stand after
+// them), so that a classic model's lines stay as they always were.
+struct WrittenOptions {
+  bool codes = false;
+  bool counts = false;
+
+  bool writes(const HeaderField& f) const {
+    return !optional_field(f) || (f.node_count ? counts : codes);
   }
-  return false;
+};
+
+WrittenOptions written_options(const HeaderRecord& record, const ModelHeader& header) {
+  WrittenOptions written;
+  for (const HeaderField& f : record.fields) {
+    if (f.node_count && header.*f.integer != 0) written.counts = true;
+    if (optional_field(f) && header.*f.integer != 0) written.codes = true;
+  }
+  return written;
 }
 
 }  // namespace
@@ -336,11 +349,11 @@ ModelHeader read_model_header(LineReader& reader) {
 void write_model_header(std::ostream& out, const ModelHeader& header) {
   for (const HeaderRecord& record : RECORDS) {
     if (!is_present(record, header)) continue;
-    const bool options = writes_options(record, header);
+    const WrittenOptions options = written_options(record, header);
     for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
       std::string line;
       for (const HeaderField& f : record.fields) {
-        if (optional_field(f) && !options) continue;
+        if (!options.writes(f)) continue;
         const float* value = real_slot(header, f, k);
         line += value != nullptr ? format_fixed_real(*value, f.width, f.decimals)
                                  : format_fixed_integer(header.*f.integer, f.width);

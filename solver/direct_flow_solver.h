@@ -6,21 +6,26 @@
 // relaxes the surface row by the classic top rule with no source. Along a row the operator
 // psi(i-1) + psi(i+1) is the same in every row and vanishes at both sides, so sines of the
 // column number diagonalise it: each sine mode leaves one tridiagonal system down the rows.
-// The transform is set up once per grid; a solve costs two transforms and one elimination
-// per mode, whatever the source, and needs no starting guess.
+// The transform is set up once per grid (solver/sine_transform.h); a solve costs two
+// transforms and one elimination per mode, whatever the source, and needs no starting guess.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/fields.h"
 #include "model/fluid.h"
 #include "model/section.h"
+#include "solver/sine_transform.h"
 
 namespace kaldor {
 
 class DirectFlowSolver {
  public:
+  explicit DirectFlowSolver(SineTransform::Method method = SineTransform::Method::fast)
+      : method_(method) {}
+
   // Solves for the stream function of fields.temperature into fields.stream_function. An
   // impermeable section keeps its stream function. Returns 1 (one solve, exact up to
   // rounding), or 0 when the section is impermeable.
@@ -29,12 +34,11 @@ class DirectFlowSolver {
  private:
   void set_up(std::int32_t nx, std::int32_t nz);
 
+  SineTransform::Method method_;
   std::int32_t nx_ = 0;
   std::int32_t nz_ = 0;
-  std::vector<double> sines_;    // sines_[k * m + p] = sin(pi (k + 1) (p + 1) / (m + 1))
-  std::vector<double> cosines_;  // 2 cos(pi (k + 1) / (m + 1)), the mode's row eigenvalue
-  std::vector<double> modes_;    // the source, then the solution, by mode: [j * m + k]
-  std::vector<double> values_;   // the source S dx^2 by node: [j * m + p]
+  std::unique_ptr<SineTransform> transform_;  // one row per grid row, the interior columns
+  std::vector<double> cosines_;  // 2 cos(pi k / (m + 1)), mode k's eigenvalue along a row
   std::vector<double> scratch_;  // the elimination's factors, one per row
 };
 

@@ -191,13 +191,13 @@ class Simulation:
 
     @property
     def temperature(self):
-        """The temperature now, degrees C: float32 (31, 31) [row from the surface, column
+        """The temperature now, degrees C: float32 (nz, nx) [row from the surface, column
         from the left]."""
         return self._now()[1]
 
     @property
     def stream_function(self):
-        """The stream function now, cm2/s: float32 (31, 31)."""
+        """The stream function now, cm2/s: float32 (nz, nx)."""
         return self._now()[2]
 
     def result(self):
@@ -298,24 +298,24 @@ class Result:
 
     @property
     def temperature(self):
-        """Degrees C: float32 (intervals, 31, 31)."""
+        """Degrees C: float32 (intervals, nz, nx)."""
         return self._arrays["temperature"]
 
     @property
     def stream_function(self):
-        """cm2/s: float32 (intervals, 31, 31)."""
+        """cm2/s: float32 (intervals, nz, nx)."""
         return self._arrays["stream_function"]
 
     @functools.cached_property
     def velocity(self):
         """The fluid's velocity, across (to the right) and up, cm per year of 31,558,000 s,
-        exactly as kaldor-export works it out: float32 (intervals, 31, 31, 2)."""
+        exactly as kaldor-export works it out: float32 (intervals, nz, nx, 2)."""
         return _read_only(np.stack((self._arrays["vx"], self._arrays["vz"]), axis=-1))
 
     @property
     def surface_heat_flow(self):
         """Each column's surface heat flow, HFU (kaldor-export's and the heat flow page's):
-        float32 (intervals, 31)."""
+        float32 (intervals, nx)."""
         return self._arrays["surface_heat_flow"]
 
     @functools.cached_property
@@ -324,12 +324,12 @@ class Result:
 
     @property
     def x_km(self):
-        """The columns' distance from the left edge, km: float32 (31,)."""
+        """The columns' distance from the left edge, km: float32 (nx,)."""
         return self._positions[0]
 
     @property
     def depth_km(self):
-        """The rows' depth below the surface, km: float32 (31,)."""
+        """The rows' depth below the surface, km: float32 (nz,)."""
         return self._positions[1]
 
     @property

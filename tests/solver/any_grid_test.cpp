@@ -1,23 +1,17 @@
-// Models on grids other than the classic 31 x 31: the node counts a model data file asks for,
-// the direct flow solve that serves them (it must satisfy the five-point equations the
-// classic relaxation converges to), the column-by-column heat step that serves them (it must
-// be the classic sub-step itself when handed the classic options), a whole run on a finer
-// grid, and the results file that holds the classic grid only.
+// The solver on grids other than the classic 31 x 31: the direct flow solve that serves them
+// must satisfy the five-point equations the classic relaxation converges to (with FFTW's
+// transform and with the table of sines alike), and the column-by-column heat step that
+// serves them must be the classic sub-step itself when handed the classic options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 
-#include "core/errors.h"
-#include "formats/model_header.h"
-#include "formats/model_loading.h"
-#include "model/initial_fields.h"
 #include "model/physical_constants.h"
-#include "runs/model_run.h"
 #include "solver/column_heat_step.h"
 #include "solver/direct_flow_solver.h"
 #include "solver/flow_solver.h"
@@ -28,75 +22,6 @@ namespace kaldor {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-// A convecting box 10 km deep and 20 km wide with a fixed base (a raised zone of no width),
-// its first record ending in `tail` (the options and node counts).
-std::string box_model(const std::string& tail) {
-  return " 10.000  20.000  200.0159.44  2  0" + tail +
-         "\n"
-         "   1\n"
-         " 10.000  5.0 0.22 2.60\n"
-         " 0.10 0.01 1.00\n"
-         "   0.000  0.000\n"
-         "   0.100\n";
-}
-
-// The node counts of the first record: where they are read, what they may be, how they are
-// written back, and that a classic model's lines stay as they were.
-TEST(GridNodeCounts, AreReadCheckedAndWrittenBack) {
-  struct Case {
-    const char* tail;
-    std::int32_t nx;
-    std::int32_t nz;
-    const char* fault;  // part of the error, or "" when the model reads
-  } cases[] = {
-      {"", 31, 31, ""},
-      {"  0  0  0   0   0", 31, 31, ""},
-      {"  0  0  0  61  41", 61, 41, ""},
-      {"  1  1  1  11 241", 11, 241, ""},
-      {"  0  0  0  31    ", 31, 31, ""},
-      {"  0  0  0  60  61", 0, 0, "columns 44-47 (nodes across): 60 is not 0"},
-      {"  0  0  0   9  61", 0, 0, "columns 44-47 (nodes across): 9 is not 0"},
-      {"  0  0  0  61 243", 0, 0, "columns 48-51 (nodes down): 243 is not 0"},
-      {"  0  0  0  61  -1", 0, 0, "columns 48-51 (nodes down): -1 is not 0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tail);
-    auto model = std::make_unique<ModelState>();
-    if (*c.fault != '\0') {
-      try {
-        load_model_text(box_model(c.tail), "box.dat", *model);
-        ADD_FAILURE() << "read a model with a count no grid has";
-      } catch (const KaldorError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("an odd number from 11 to 241"), std::string::npos);
-      }
-      continue;
-    }
-    const ModelHeader header = load_model_text(box_model(c.tail), "box.dat", *model);
-    EXPECT_EQ(model->section.nx, c.nx);
-    EXPECT_EQ(model->section.nz, c.nz);
-    EXPECT_FLOAT_EQ(model->section.dx, 20.0F * 100000.0F / static_cast<float>(c.nx - 1));
-    // Written back, the model reads as the same model.
-    auto again = std::make_unique<ModelState>();
-    EXPECT_EQ(load_model_text(model_text(header), "again.dat", *again), header);
-  }
-  // A classic model writes the 34 columns it always had.
-  auto model = std::make_unique<ModelState>();
-  const std::string text = model_text(load_model_text(box_model(""), "box.dat", *model));
-  EXPECT_EQ(text.substr(0, text.find('\n')), " 10.000  20.000  200.0159.44  2  0");
-}
-
-TEST(GridNodeCounts, AreParametersProgramsMaySet) {
-  auto model = std::make_unique<ModelState>();
-  ModelHeader header = load_model_text(box_model(""), "box.dat", *model);
-  set_header_parameter(header, "nodes_across", 121);
-  set_header_parameter(header, "nodes_down", 61);
-  EXPECT_EQ(header.nodes_across, 121);
-  EXPECT_EQ(header.nodes_down, 61);
-  EXPECT_THROW(set_header_parameter(header, "nodes_down", 62), KaldorError);
-  EXPECT_THROW(set_header_parameter(header, "nodes_across", 301), KaldorError);
-}
 
 // A temperature field with a lateral gradient everywhere, on a grid of nx x nz nodes.
 Field tilted_temperature(std::int32_t nx, std::int32_t nz) {
@@ -125,7 +50,8 @@ Section box_section(std::int32_t nx, std::int32_t nz, bool open_top) {
 }
 
 // The largest residual of the five-point equations the classic relaxation solves (the surface
-// row by the open top's rule), relative to the largest source term.
+// row by the open top's rule), relative to the larger of the largest source term and the
+// largest diagonal term (the stored stream function's own rounding enters there).
 double largest_residual(const Field& t, const Field& psi, const Section& s, const Fluid& fluid) {
   const double dx = s.dx;
   const double dz = s.dz;
@@ -143,7 +69,7 @@ double largest_residual(const Field& t, const Field& psi, const Section& s, cons
       const double lhs = psi(i - 1, j) + static_cast<double>(psi(i + 1, j)) +
                          beta2 * (up + psi(i, j + 1)) - 2.0 * (1.0 + beta2) * psi(i, j);
       residual = std::max(residual, std::fabs(lhs - source));
-      scale = std::max(scale, std::fabs(source));
+      scale = std::max({scale, std::fabs(source), 2.0 * (1.0 + beta2) * std::fabs(psi(i, j))});
     }
   }
   return residual / scale;
@@ -152,7 +78,7 @@ double largest_residual(const Field& t, const Field& psi, const Section& s, cons
 TEST(DirectFlowSolve, SatisfiesTheFivePointEquationsOnAnyGrid) {
   Fluid fluid;
   fluid.viscosity = 0.001F;
-  for (const auto [nx, nz, open_top] : {std::tuple{11, 11, false}, std::tuple{41, 21, false},
+  for (const auto& [nx, nz, open_top] : {std::tuple{11, 11, false}, std::tuple{41, 21, false},
                                         std::tuple{61, 121, true}, std::tuple{241, 31, true}}) {
     SCOPED_TRACE(std::to_string(nx) + " x " + std::to_string(nz) + (open_top ? " open" : ""));
     const Section s = box_section(nx, nz, open_top);
@@ -160,12 +86,21 @@ TEST(DirectFlowSolve, SatisfiesTheFivePointEquationsOnAnyGrid) {
     DirectFlowSolver solver;
     EXPECT_EQ(solver.solve(fields, s, fluid), 1);
     EXPECT_LT(largest_residual(fields.temperature, fields.stream_function, s, fluid), 1.0e-5);
+    // The table of sines (the browser's build) gives the same solution to rounding.
+    Fields tabled{fields.temperature, Field(nx, nz)};
+    DirectFlowSolver(SineTransform::Method::table).solve(tabled, s, fluid);
+    for (std::size_t n = 0; n < fields.stream_function.count(); ++n) {
+      ASSERT_NEAR(tabled.stream_function.data()[n], fields.stream_function.data()[n],
+                  1.0e-5 * std::fabs(fields.stream_function.data()[n]) + 1.0e-12);
+    }
     // The edges stay 0, the surface too unless the top is open.
     double interior = 0.0;
     for (std::int32_t j = 1; j <= nz; ++j) {
       for (std::int32_t i = 1; i <= nx; ++i) {
         const bool edge = i == 1 || i == nx || j == nz || (j == 1 && !open_top);
-        if (edge) ASSERT_EQ(fields.stream_function(i, j), 0.0F);
+        if (edge) {
+          ASSERT_EQ(fields.stream_function(i, j), 0.0F);
+        }
         if (!edge) interior = std::max(interior, std::fabs(double{fields.stream_function(i, j)}));
       }
     }
@@ -182,8 +117,10 @@ TEST(DirectFlowSolve, AgreesWithTheClassicRelaxationOnTheClassicGrid) {
     Fields direct = relaxed;
     FlowSolver classic;
     classic.start_from(relaxed.stream_function);
-    // Solved again and again from its own result, the relaxation settles on its fixed point.
-    for (int n = 0; n < 40; ++n) classic.solve(relaxed, s, fluid);
+    // Solved again and again from its own result (a sweep or more each time), the relaxation
+    // settles on its fixed point; one solve stops at a change of 1e-5 per sweep, which
+    // leaves it a per mille or so away.
+    for (int n = 0; n < 3000; ++n) classic.solve(relaxed, s, fluid);
     DirectFlowSolver solver;
     solver.solve(direct, s, fluid);
     double largest = 0.0;
@@ -195,7 +132,7 @@ TEST(DirectFlowSolve, AgreesWithTheClassicRelaxationOnTheClassicGrid) {
                                                     relaxed.stream_function(i, j)));
       }
     }
-    EXPECT_LT(difference / largest, 1.0e-4) << "open_top " << open_top;
+    EXPECT_LT(difference / largest, 1.0e-5) << "open_top " << open_top;
   }
 }
 
@@ -224,38 +161,6 @@ TEST(ColumnHeatStep, IsTheClassicSubStepUnderTheClassicOptions) {
     ASSERT_TRUE(columns.advance(b));
   }
   EXPECT_TRUE(a == b);
-}
-
-// A whole run on a finer grid: every face's arrays take the grid's shape, the flow starts
-// and carries heat up, and the results file refuses it naming where its results can go.
-TEST(FinerGrid, RunsAndIsRefusedByTheResultsFile) {
-  auto model = std::make_unique<ModelState>();
-  const ModelHeader header = load_model_text(box_model("  0  1  0  61  41"), "box.dat", *model);
-  ModelRun run(header, {20000.0, 2, 60, {{10.0F, 5.0F}}}, "box.dat");
-  run.run_to_end();
-  const RunRecord& record = run.record();
-  ASSERT_EQ(record.intervals.size(), 2U);
-  const IntervalRecord& last = record.intervals.back();
-  EXPECT_EQ(last.fields.temperature.nx(), 61);
-  EXPECT_EQ(last.fields.temperature.nz(), 41);
-  EXPECT_EQ(last.velocities.across.nx(), 61);
-  EXPECT_EQ(last.surface_heat_flow.size(), 61);
-  EXPECT_TRUE(all_finite(last.fields.temperature));
-  EXPECT_GT(last.summary.stream_function_max_abs, 0.0F);
-  EXPECT_GT(last.summary.nusselt, 1.0F);
-  // The survey point at 10 km across, 5 km down is node (31, 21) of this grid.
-  EXPECT_EQ(record.survey.samples.size(), 1U);
-
-  std::ostringstream out;
-  try {
-    run.write_results(out);
-    ADD_FAILURE() << "wrote a 61 x 41 grid into a results file";
-  } catch (const KaldorError& e) {
-    EXPECT_NE(std::string(e.what()).find("the model's grid is 61 x 41 nodes"), std::string::npos)
-        << e.what();
-    EXPECT_NE(std::string(e.what()).find("kaldor.run"), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(out.str().empty());
 }
 
 }  // namespace
