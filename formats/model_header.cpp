@@ -1,6 +1,7 @@
 // The model header's records, read and written through one table of records and fields.
 #include "formats/model_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -156,6 +157,7 @@ constexpr HeaderField SECTION_FIELDS[] = {
     option(41, "surface heat flow rule", "surface_heat_flow", &ModelHeader::heat_flow_rule),
     node_count(44, "nodes across", "nodes_across", &ModelHeader::nodes_across),
     node_count(48, "nodes down", "nodes_down", &ModelHeader::nodes_down),
+    option(52, "horizontal time stepping", "horizontal", &ModelHeader::horizontal_rule),
 };
 constexpr HeaderField LAYER_COUNT_FIELDS[] = {
     field(1, 4, 0, "number of layers", nullptr, &ModelHeader::layer_count),
@@ -301,23 +303,25 @@ void check_code(const LineReader& reader, const HeaderField& f, std::int32_t val
       {reader.file_name(), reader.line_number(), f.first_column, f.first_column + f.width - 1, ""});
 }
 
-// Which optional fields of a record are written: the node counts only when one of them is
-// not 0, the option codes when one of them or of the counts is not 0 (the counts stand after
-// them), so that a classic model's lines stay as they always were.
+// Which optional fields of a record are written: none when all are 0, so that a classic
+// model's lines stay as they always were; else the three option codes of columns 35-43
+// together (as files with options have always been written) and every later field up to
+// the last that is not 0 (the fields before it holding their places).
 struct WrittenOptions {
-  bool codes = false;
-  bool counts = false;
+  std::int32_t last_column = 0;  // first column of the last optional field written; 0: none
 
   bool writes(const HeaderField& f) const {
-    return !optional_field(f) || (f.node_count ? counts : codes);
+    return !optional_field(f) || f.first_column <= last_column;
   }
 };
 
 WrittenOptions written_options(const HeaderRecord& record, const ModelHeader& header) {
   WrittenOptions written;
+  constexpr std::int32_t LAST_OF_THE_FIRST_CODES = 41;
   for (const HeaderField& f : record.fields) {
-    if (f.node_count && header.*f.integer != 0) written.counts = true;
-    if (optional_field(f) && header.*f.integer != 0) written.codes = true;
+    if (optional_field(f) && header.*f.integer != 0) {
+      written.last_column = std::max(f.first_column, LAST_OF_THE_FIRST_CODES);
+    }
   }
   return written;
 }
@@ -438,6 +442,7 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   model.options.contact = contact_rule_from_code(header.contact_rule);
   model.options.sides = side_rule_from_code(header.side_rule);
   model.options.heat_flow = heat_flow_rule_from_code(header.heat_flow_rule);
+  model.options.horizontal = horizontal_rule_from_code(header.horizontal_rule);
   model.fluid.fluid_capacity_a = header.fluid_capacity_a;
   model.fluid.fluid_capacity_b = header.fluid_capacity_b;
   anomaly.body.body_temperature = header.body_temperature;

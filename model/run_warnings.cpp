@@ -129,6 +129,7 @@ std::optional<std::string> lateral_contrast_note(const ModelState& model) {
 }
 
 std::optional<std::string> substep_note(const ModelState& model) {
+  if (model.options.horizontal == HorizontalRule::implicit) return std::nullopt;
   return substep_note(substep_slowdown(model.properties, model.section, model.run.time_step),
                       model.run);
 }

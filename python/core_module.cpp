@@ -600,6 +600,9 @@ PYBIND11_MODULE(_core, m) {
                                options["contact_rule"] = r.header.contact_rule;
                                options["sides"] = r.header.side_rule;
                                options["surface_heat_flow"] = r.header.heat_flow_rule;
+                               options["horizontal"] = r.header.horizontal_rule;
+                               options["nodes_across"] = r.model.section.nx;
+                               options["nodes_down"] = r.model.section.nz;
                                return options;
                              })
       .def("write_netcdf",
@@ -610,6 +613,9 @@ PYBIND11_MODULE(_core, m) {
       .def("page", &record_page)
       .def("write_results",
            [](const Record& r, const std::string& path) {
+             // A grid no results file holds is the model's fault, not the file's.
+             const std::string grid = results_grid_fault(r->header);
+             if (!grid.empty()) throw py::value_error(grid);
              unlocked_file_work(path, [&] { write_results_file(*r, path); });
            })
       .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {

@@ -11,7 +11,9 @@ RunNotes::RunNotes(const ModelState& model)
     : bounds_(temperature_bounds(model)),
       slowdown_(substep_slowdown(model.properties, model.section, model.run.time_step)) {
   const float slowdown = slowdown_;
-  if (auto text = substep_note(slowdown, model.run)) {
+  // Alternating directions leave no neighbour late: there is no slowdown to note.
+  const bool lagging = model.options.horizontal == HorizontalRule::classic;
+  if (auto text = lagging ? substep_note(slowdown, model.run) : std::nullopt) {
     const double needed = substeps_needed(slowdown, model.run);
     notes_.push_back({"long_substeps",
                       0,

@@ -2,6 +2,7 @@
 #include "solver/column_heat_step.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kaldor {
 
@@ -63,6 +64,11 @@ struct ColumnHeatStep::Workspace {
   Column upper;
   Column rhs;
   Column solution;
+  // The rows' systems of the alternating sub-step, indexed by column (0 unused).
+  std::vector<float> row_sub;
+  std::vector<float> row_mid;
+  std::vector<float> row_sup;
+  std::vector<float> row_rhs;
 
   // The neighbours across of column i; a side column's outer neighbour is its mirror.
   std::int32_t east_of(std::int32_t i) const { return i == nx ? nx - 1 : i + 1; }
@@ -105,6 +111,9 @@ void ColumnHeatStep::set_up(const NodeProperties& properties, const Section& sec
   ws.upper = Column(ws.nz);
   ws.rhs = Column(ws.nz);
   ws.solution = Column(ws.nz);
+  for (std::vector<float>* line : {&ws.row_sub, &ws.row_mid, &ws.row_sup, &ws.row_rhs}) {
+    line->assign(static_cast<std::size_t>(ws.nx + 1), 0.0F);
+  }
 
   // Interface rows: each column's ascending list of the rows where its rock changes.
   for (std::int32_t i = 1; i <= ws.nx; ++i) {
@@ -169,6 +178,7 @@ void ColumnHeatStep::follow_flow(const Field& psi) {
 }
 
 bool ColumnHeatStep::advance(Field& temperature) {
+  if (ws_->options.horizontal == HorizontalRule::implicit) return advance_alternating(temperature);
   Workspace& ws = *ws_;
   const Field& k = ws.conductivity;
   const Field& ca = ws.capacity_a;
@@ -257,6 +267,188 @@ bool ColumnHeatStep::advance(Field& temperature) {
   // Classic sides: the edge columns, rows 2..nz, extrapolated from the interior.
   if (ws.options.sides == SideRule::classic) {
     const std::int32_t nx = ws.nx;
+    for (std::int32_t j = 2; j <= ws.nz; ++j) {
+      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
+    }
+  }
+  return all_finite(temperature);
+}
+
+namespace {
+
+// A node's equation in rate form, C dT/dt = down + across, with
+//   down = zl T(i,j-1) + zc T(i,j) + zu T(i,j+1)   (conduction and transport down the column)
+//   across = xw T(west) + xc T(i,j) + xe T(east)   (conduction and transport along the row)
+// the very terms of the column-by-column sub-step (C = 1 on a standard row, whose terms are
+// divided by the node's heat capacity; the mean heat capacity of the two half cells on an
+// interface row, whose terms are not).
+struct NodeTerms {
+  float c = 1.0F;
+  float zl = 0.0F, zc = 0.0F, zu = 0.0F;
+  float xw = 0.0F, xc = 0.0F, xe = 0.0F;
+};
+
+}  // namespace
+
+// One sub-step of alternating directions (dt split into two halves tau = dt / 2):
+//   C (T* - T) / tau  = down(T*) + across(T)     implicit down each column
+//   C (T' - T*) / tau = down(T*) + across(T')    implicit along each row
+// Each half is a tridiagonal system per column, then per row; neither direction's
+// neighbours lag as they do in the classic sub-step.
+bool ColumnHeatStep::advance_alternating(Field& temperature) {
+  Workspace& ws = *ws_;
+  const Field& k = ws.conductivity;
+  const Field& ca = ws.capacity_a;
+  const Field& cb = ws.capacity_b;
+  const float f = ws.fluid_capacity;
+  const float dx = ws.dx;
+  const float dz = ws.dz;
+  const float tau = ws.time_step / 2.0F;
+  const bool conserving = ws.options.contact == ContactRule::conserving;
+  const std::int32_t nx = ws.nx;
+  const std::int32_t last_row = ws.nz - 1;
+
+  auto terms = [&](std::int32_t i, std::int32_t j) {
+    NodeTerms t;
+    const std::int32_t e = ws.east_of(i);
+    const std::int32_t wc = ws.west_of(i);
+    const float w = ws.velocity_down(i, j);
+    const float u = ws.velocity_across(i, j);
+    const float carry = u * f / 2.0F / dx;  // transport across per unit difference
+    if (ws.interface(i, j)) {
+      t.c = (ca(i, j) * cb(i, j) + ca(i, j - 1) * cb(i, j - 1)) / 2.0F;
+      t.zl = (k(i, j - 1) / dz + w * f / 2.0F) / dz;
+      t.zu = (k(i, j) / dz - w * f / 2.0F) / dz;
+      t.zc = -(k(i, j - 1) + k(i, j)) / ws.dz2;
+      if (conserving) {
+        t.xe = ws.east(i, j) / ws.dx2 - carry;
+        t.xw = ws.west(i, j) / ws.dx2 + carry;
+        t.xc = -(ws.east(i, j) + ws.west(i, j)) / ws.dx2;
+      } else {
+        const float g = ((k(wc, j) + k(e, j)) / 2.0F + k(i, j - 1)) / 2.0F / ws.dx2;
+        t.xe = g - carry;
+        t.xw = g + carry;
+        t.xc = -(k(i, j - 1) + k(i, j)) / ws.dx2;
+      }
+    } else {
+      const float h = ca(i, j) * cb(i, j);
+      t.zl = (k(i, j) / dz + w * f / 2.0F) / h / dz;
+      t.zu = (k(i, j) / dz - w * f / 2.0F) / h / dz;
+      t.zc = -2.0F * k(i, j) / h / ws.dz2;
+      if (conserving) {
+        t.xe = (ws.east(i, j) / ws.dx2 - carry) / h;
+        t.xw = (ws.west(i, j) / ws.dx2 + carry) / h;
+        t.xc = -(ws.east(i, j) + ws.west(i, j)) / h / ws.dx2;
+      } else {
+        const float he = ca(e, j) * cb(e, j);
+        const float hw = ca(wc, j) * cb(wc, j);
+        t.xe = (k(e, j) / ws.dx2 - carry) / he;
+        t.xw = (k(wc, j) / ws.dx2 + carry) / hw;
+        t.xc = -2.0F * k(i, j) / h / ws.dx2;
+      }
+    }
+    return t;
+  };
+  auto across = [&](const Field& t0, const NodeTerms& t, std::int32_t i, std::int32_t j) {
+    return t.xw * t0(ws.west_of(i), j) + t.xc * t0(i, j) + t.xe * t0(ws.east_of(i), j);
+  };
+  auto down = [&](const Field& t0, const NodeTerms& t, std::int32_t i, std::int32_t j) {
+    return t.zl * t0(i, j - 1) + t.zc * t0(i, j) + t.zu * t0(i, j + 1);
+  };
+
+  // 1. Down each column, the terms across from the start of the sub-step. The bottom value
+  //    as in the classic sub-step: the base temperature under a raised zone, else one row's
+  //    initial gradient warmer than row nz - 1 was.
+  ws.temp_old = temperature;
+  const Field& t0 = ws.temp_old;
+  Column& diag = ws.lower;   // the diagonal as elimination leaves it
+  Column& above = ws.upper;  // each row's coefficient of T(i, j + 1)
+  Column& rhs = ws.rhs;
+  for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
+    const float bottom =
+        ws.fixed_base ? ws.base_temperature
+                      : t0(i, last_row) + ws.base_temperature / static_cast<float>(ws.nz - 1);
+    // Rows 2..nz-1: (C/tau - zc) T_j - zl T_{j-1} - zu T_{j+1} = C/tau T0_j + across(T0).
+    float previous_upper = 0.0F;
+    for (std::int32_t j = 2; j <= last_row; ++j) {
+      const NodeTerms t = terms(i, j);
+      float b = t.c / tau - t.zc;
+      float r = t.c / tau * t0(i, j) + across(t0, t, i, j);
+      if (j == last_row) r += t.zu * bottom;
+      if (j > 2) {
+        const float factor = -t.zl / diag(j - 1);
+        b -= factor * previous_upper;
+        r -= factor * rhs(j - 1);
+      }
+      diag(j) = b;
+      rhs(j) = r;
+      above(j) = -t.zu;
+      previous_upper = -t.zu;
+    }
+    temperature(i, ws.nz) = bottom;
+    temperature(i, 1) = 0.0F;
+    temperature(i, last_row) = rhs(last_row) / diag(last_row);
+    for (std::int32_t j = last_row - 1; j >= 2; --j) {
+      temperature(i, j) = (rhs(j) - above(j) * temperature(i, j + 1)) / diag(j);
+    }
+  }
+  if (ws.options.sides == SideRule::classic) {
+    for (std::int32_t j = 2; j <= ws.nz; ++j) {
+      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
+    }
+  }
+
+  // 2. Along each row, the terms down from the first half. Classic sides keep the edge
+  //    columns of the first half as known values and are extrapolated again afterwards;
+  //    insulated sides solve them with their mirrored neighbour.
+  ws.temp_old = temperature;
+  const Field& half = ws.temp_old;
+  std::vector<float>& sub = ws.row_sub;
+  std::vector<float>& mid = ws.row_mid;
+  std::vector<float>& sup = ws.row_sup;
+  std::vector<float>& right = ws.row_rhs;
+  const std::int32_t first = ws.first_column;
+  const std::int32_t last = ws.last_column;
+  for (std::int32_t j = 2; j <= last_row; ++j) {
+    for (std::int32_t i = first; i <= last; ++i) {
+      const NodeTerms t = terms(i, j);
+      const auto n = static_cast<std::size_t>(i);
+      mid[n] = t.c / tau - t.xc;
+      right[n] = t.c / tau * half(i, j) + down(half, t, i, j);
+      sub[n] = 0.0F;
+      sup[n] = 0.0F;
+      const std::int32_t w = ws.west_of(i);
+      const std::int32_t e = ws.east_of(i);
+      // A neighbour inside the rows' unknowns enters the system; one outside is known.
+      auto place = [&](std::int32_t neighbour, float coefficient) {
+        if (neighbour < first || neighbour > last) {
+          right[n] += coefficient * half(neighbour, j);
+        } else if (neighbour < i) {
+          sub[n] -= coefficient;
+        } else {
+          sup[n] -= coefficient;
+        }
+      };
+      place(w, t.xw);
+      place(e, t.xe);
+    }
+    // Elimination from the first column, substitution back from the last.
+    for (std::int32_t i = first + 1; i <= last; ++i) {
+      const auto n = static_cast<std::size_t>(i);
+      const float factor = sub[n] / mid[n - 1];
+      mid[n] -= factor * sup[n - 1];
+      right[n] -= factor * right[n - 1];
+    }
+    temperature(last, j) =
+        right[static_cast<std::size_t>(last)] / mid[static_cast<std::size_t>(last)];
+    for (std::int32_t i = last - 1; i >= first; --i) {
+      const auto n = static_cast<std::size_t>(i);
+      temperature(i, j) = (right[n] - sup[n] * temperature(i + 1, j)) / mid[n];
+    }
+  }
+  if (ws.options.sides == SideRule::classic) {
     for (std::int32_t j = 2; j <= ws.nz; ++j) {
       temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
       temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);

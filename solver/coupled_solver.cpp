@@ -102,7 +102,7 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
 void CoupledSolver::set_up_heat(const ModelState& model) {
   const ModelOptions& options = model.options;
   classic_heat_ = options.contact == ContactRule::classic && options.sides == SideRule::classic &&
-                  classic_grid(model.section);
+                  options.horizontal == HorizontalRule::classic && classic_grid(model.section);
   if (classic_heat_) {
     heat_.set_up(model.properties, model.section, model.fluid, model.anomaly.anomaly_kind,
                  model.run.time_step);

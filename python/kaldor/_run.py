@@ -389,8 +389,9 @@ class Result:
           ``sample_time``, ``survey_x`` and ``survey_depth``;
         - the notes as ``note_code``, ``note_interval`` and ``note_text`` on note;
         - attributes: ``model_data`` (the model's records), ``model_source``,
-          ``rayleigh_number``, the options ``contact_rule``, ``sides`` and
-          ``surface_heat_flow_rule``, and ``substeps`` (per interval).
+          ``rayleigh_number``, the options ``contact_rule``, ``sides``,
+          ``surface_heat_flow_rule`` and ``horizontal``, the grid's ``nodes_across`` and
+          ``nodes_down``, and ``substeps`` (per interval).
 
         Its arrays are the Result's own (read-only); ``to_xarray()`` gives a copy to change.
         """
@@ -450,6 +451,9 @@ class Result:
             "contact_rule": options["contact_rule"],
             "sides": options["sides"],
             "surface_heat_flow_rule": options["surface_heat_flow"],
+            "horizontal": options["horizontal"],
+            "nodes_across": options["nodes_across"],
+            "nodes_down": options["nodes_down"],
             "substeps": self._record.substeps,
         }
         dataset = xr.Dataset(data, coords=coords, attrs=attrs)
@@ -475,7 +479,9 @@ class Result:
         name and renamed when complete (a device such as /dev/null is written in place); the
         model's own data file is never replaced. A file that cannot be written raises
         OSError (FileNotFoundError, IsADirectoryError, ...) with the name as its
-        ``filename``; so do ``export`` and ``to_netcdf``."""
+        ``filename``; so do ``export`` and ``to_netcdf``. A results file holds the classic
+        grid of 31 x 31 nodes only: a model on another grid raises ValueError (``to_netcdf``
+        and ``export`` write its results)."""
         self._record.write_results(os.fspath(path))
 
     def export(self, folder, stem=None):

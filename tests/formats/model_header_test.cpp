@@ -95,7 +95,7 @@ TEST(ModelHeaderRead, FixedColumnRules) {
 
   // Blanks inside a field; columns past the last field (the grid's node counts) are not read.
   const ModelHeader blanks = test::read_header(
-      "  1 2.5  30.000  200.0 10.00  3  0  0  0  0   0   0 anything\n   1\n\n\n");
+      "  1 2.5  30.000  200.0 10.00  3  0  0  0  0   0   0  0 anything\n   1\n\n\n");
   EXPECT_EQ(blanks.section_depth, 12.5F);
   EXPECT_EQ(blanks.anomaly_kind, 3);
 }
@@ -299,6 +299,7 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
                                              "surface_heat_flow",
                                              "nodes_across",
                                              "nodes_down",
+                                             "horizontal",
                                              "layer1.base_km",
                                              "layer1.conductivity",
                                              "layer1.capacity_a",
@@ -323,7 +324,7 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
                                              "body.capacity_a",
                                              "body.capacity_b"};
   EXPECT_EQ(names, expected);
-  const HeaderParameter viscosity = header_parameters(header)[20];
+  const HeaderParameter viscosity = header_parameters(header)[21];
   EXPECT_EQ(viscosity.value, 1.5F);
   EXPECT_EQ(viscosity.line, 5);
   EXPECT_EQ(viscosity.first_column, 11);
