@@ -8,9 +8,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "bench_support.h"
+#include "formats/model_loading.h"
+#include "model/initial_fields.h"
 #include "model/run_plan.h"
 #include "reference/plain_solver.h"
 #include "solver/coupled_solver.h"
@@ -212,5 +218,46 @@ BENCHMARK(BM_ConvectingRunAgainstPlainSolver)
     ->ArgName("body")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// examples/validation/convection.dat on a grid of n x n nodes (31: the classic path, its
+// kernels; any other count: the column-by-column heat step and the direct flow solve), the
+// sub-step and sub-step count of the validation's steady runs (6,000,000 years in 60
+// intervals of 200 sub-steps): one interval of 200 sub-steps, timed. The same count of
+// sub-steps reaches the steady state on every grid, so the time of an interval over the
+// 31-node time is the cost ratio of the whole run to steady state.
+void BM_ConvectionOnGrid(benchmark::State& state) {
+  const auto nodes = static_cast<std::int32_t>(state.range(0));
+  std::ifstream in(std::string(KALDOR_SOURCE_DIR) + "/examples/validation/convection.dat");
+  std::string first;
+  std::getline(in, first);
+  const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  char counts[16];
+  std::snprintf(counts, sizeof counts, "%4d%4d", nodes == 31 ? 0 : nodes, nodes == 31 ? 0 : nodes);
+  const std::string text = first.substr(0, 34) + "  0  0  0" + counts + "\n" + rest;
+  auto prototype = std::make_unique<ModelState>();
+  (void)load_model_text(text, "convection.dat", *prototype);
+  build_initial_fields(*prototype);
+  prototype->run.substep_count = 200;
+  prototype->run.time_step = 6000000.0F * 31560000.0F / 60.0F / 200.0F;
+  auto model = std::make_unique<ModelState>();
+  CoupledSolver solver;
+  *model = *prototype;
+  solver.start(*model);
+  for (auto _ : state) {
+    if (solver.advance_interval(*model).broken_substep != 0) {
+      state.SkipWithError("a sub-step left a non-finite value");
+      break;
+    }
+    benchmark::DoNotOptimize(model->fields.temperature);
+  }
+  state.counters["nodes"] = static_cast<double>(model->fields.temperature.count());
+}
+BENCHMARK(BM_ConvectionOnGrid)
+    ->Arg(31)
+    ->Arg(61)
+    ->Arg(121)
+    ->Arg(241)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("nodes");
 
 }  // namespace

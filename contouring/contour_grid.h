@@ -12,8 +12,9 @@ namespace kaldor {
 // Grid values at or above this are missing nodes.
 constexpr float MISSING_VALUE = 9.0E34F;
 
-// The largest grid the tracer takes, nodes along each direction.
-constexpr std::int32_t CONTOUR_MAX_NODES = 130;
+// The largest grid the tracer takes, nodes along each direction: the finest grid a model
+// may ask for.
+constexpr std::int32_t CONTOUR_MAX_NODES = 241;
 
 // True when a grid value marks a missing node (MISSING_VALUE or more, or not a number).
 bool contour_value_missing(float value);

@@ -43,7 +43,8 @@ void step_across(std::int32_t k, std::int32_t& i, std::int32_t& j) {
 
 }  // namespace
 
-ContourTracer::ContourTracer(const ContourGrid& grid) : grid_(grid) {
+ContourTracer::ContourTracer(const ContourGrid& grid)
+    : grid_(grid), marks_(static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny)) {
   build_blocks();
 }
 
@@ -140,9 +141,7 @@ void ContourTracer::load_cell(std::int32_t i, std::int32_t j, float cv, Cell& ce
 void ContourTracer::trace_level(float cv, PathSink& sink, std::int32_t path_limit) {
   if (!has_range() || !(grid_min_ < cv && cv < grid_max_)) return;
   path_limit_ = std::clamp(path_limit, 2, CONTOUR_PATH_POINTS);
-  std::fill(marks_.begin(),
-            marks_.begin() + static_cast<std::ptrdiff_t>(grid_.ny) * CONTOUR_MAX_NODES,
-            std::uint8_t{0});
+  std::fill(marks_.begin(), marks_.end(), std::uint8_t{0});
   // Blocks i0 outer, j0 inner; a block whose range does not hold the level has no crossing.
   for (std::int32_t bi = 0; bi < blocks_x_; ++bi) {
     for (std::int32_t bj = 0; bj < blocks_y_; ++bj) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "contouring/contour_grid.h"
 
@@ -85,10 +86,10 @@ class ContourTracer {
   static void side_owner(std::int32_t i, std::int32_t j, std::int32_t side, std::int32_t& oi,
                          std::int32_t& oj, std::uint8_t& mark);
   std::uint8_t& node_marks(std::int32_t i, std::int32_t j) {
-    return marks_[static_cast<std::size_t>((j - 1) * CONTOUR_MAX_NODES + (i - 1))];
+    return marks_[static_cast<std::size_t>((j - 1) * grid_.nx + (i - 1))];
   }
   std::uint8_t node_marks(std::int32_t i, std::int32_t j) const {
-    return marks_[static_cast<std::size_t>((j - 1) * CONTOUR_MAX_NODES + (i - 1))];
+    return marks_[static_cast<std::size_t>((j - 1) * grid_.nx + (i - 1))];
   }
   void add_point(float x, float y, PathSink& sink);
 
@@ -105,8 +106,7 @@ class ContourTracer {
   float eps_ = 0.0F;
 
   // Working storage of one level.
-  std::array<std::uint8_t, static_cast<std::size_t>(CONTOUR_MAX_NODES) * CONTOUR_MAX_NODES>
-      marks_{};
+  std::vector<std::uint8_t> marks_;  // nx x ny, row after row
   ContourPath path_;
   std::int32_t path_limit_ = CONTOUR_PATH_POINTS;
   bool path_split_ = false;  // part of the current line has already been handed over

@@ -37,10 +37,10 @@ std::string node_table_rows(std::int32_t interval, float time_years, const Secti
                             const Fields& fields, const NodeVelocities& velocities) {
   const std::string lead = std::to_string(interval) + "," + shortest_text(time_years) + ",";
   std::string rows;
-  rows.reserve(static_cast<std::size_t>(GRID_NODES) * GRID_NODES * 80);
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+  rows.reserve(fields.temperature.count() * 80);
+  for (std::int32_t j = 1; j <= section.nz; ++j) {
     const std::string z_km = shortest_text(node_depth_km(section, j));
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) {
       rows += lead;
       rows += std::to_string(i) + "," + std::to_string(j) + ",";
       rows += shortest_text(node_x_km(section, i)) + ",";

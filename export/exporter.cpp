@@ -68,17 +68,41 @@ void export_results(const ExportRequest& request, std::ostream& out) {
   // 1. The model header and the interval count, read and checked as plot mode does.
   std::ifstream in = open_input_file(request.results_file, "results file");
   LineReader reader(in, request.results_file);
-  auto model = std::make_unique<ModelState>();
   ModelHeader header;
   std::int32_t count = 0;
   try {
+    auto model = std::make_unique<ModelState>();
     header = load_model_header(reader, *model);
+    const std::string grid = results_grid_fault(header);
+    if (!grid.empty()) throw KaldorError(request.results_file + ": " + grid);
     count = read_interval_count(reader);
   } catch (const ReadError&) {
     throw;  // the system's failure, whatever the file holds
   } catch (const KaldorError& e) {
     throw KaldorError(std::string(e.what()) + " (is it a results file written by kaldor?)");
   }
+
+  // 2. Each block as it is read; a block that cannot be read ends the export, and what came
+  //    before it is still exported.
+  std::optional<KaldorError> read_failure;
+  export_intervals(
+      request, header, count,
+      [&](std::int32_t k) -> std::optional<IntervalBlock> {
+        try {
+          return read_interval_block(reader, k);
+        } catch (const KaldorError& e) {
+          read_failure = e;
+          return std::nullopt;
+        }
+      },
+      out);
+  if (read_failure) throw *read_failure;
+}
+
+void export_intervals(const ExportRequest& request, const ModelHeader& header,
+                      std::int32_t count, const IntervalSource& blocks, std::ostream& out) {
+  auto model = std::make_unique<ModelState>();
+  load_header(header, request.results_file, *model);
 
   // 2. The output names, none of which may be an input or a folder.
   const std::string stem = export_stem(request.results_file);
@@ -119,18 +143,12 @@ void export_results(const ExportRequest& request, std::ostream& out) {
   }
 
   // 4. Every complete interval: its dataset, its rows of the long table, its NetCDF record,
-  //    its summary row. A block that cannot be read ends the loop; what came before it is
-  //    still exported.
+  //    its summary row. A block that cannot be had ends the loop.
   std::vector<IntervalSummary> summary;
-  std::optional<KaldorError> read_failure;
   for (std::int32_t k = 1; k <= count; ++k) {
-    IntervalBlock block;
-    try {
-      block = read_interval_block(reader, k);
-    } catch (const KaldorError& e) {
-      read_failure = e;
-      break;
-    }
+    std::optional<IntervalBlock> next = blocks(k);
+    if (!next) break;
+    const IntervalBlock& block = *next;
     const NodeVelocities velocities = node_velocities(block.fields.stream_function, model->section);
     summary.push_back(
         summarize_interval(k, block.time_years, block.fields, model->section, reference));
@@ -150,7 +168,6 @@ void export_results(const ExportRequest& request, std::ostream& out) {
   if (netcdf) netcdf->commit();
   print_summary_table(out, summary);
   out.flush();
-  if (read_failure) throw *read_failure;
 }
 
 }  // namespace kaldor

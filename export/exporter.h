@@ -2,12 +2,17 @@
 // series, a long CSV table with a run summary, and a NetCDF file, as asked.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "export/part_files.h"
+#include "formats/model_header.h"
+#include "formats/results_file.h"
 
 namespace kaldor {
 
@@ -46,5 +51,15 @@ std::string export_stem(const std::string& results_file);
 // final name, no dataset is left without its collection, and no output may replace the
 // results file or one of the other inputs.
 void export_results(const ExportRequest& request, std::ostream& out);
+
+// The intervals of a run, one at a time: block k (1..count) as the results file would hold
+// it, or nothing when it cannot be had (the export then stops there).
+using IntervalSource = std::function<std::optional<IntervalBlock>(std::int32_t k)>;
+
+// The same files for a run held elsewhere (a run of any grid kept in memory): its header as
+// the results file would begin, its count of intervals and the blocks in turn. The files'
+// names come from request.results_file as for export_results (which need not exist).
+void export_intervals(const ExportRequest& request, const ModelHeader& header,
+                      std::int32_t count, const IntervalSource& blocks, std::ostream& out);
 
 }  // namespace kaldor

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "export/output_file.h"
@@ -83,8 +84,8 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   int depth_dim = 0;
   int x_dim = 0;
   check(nc_def_dim(ncid_, "time", NC_UNLIMITED, &time_dim));
-  check(nc_def_dim(ncid_, "depth", GRID_NODES, &depth_dim));
-  check(nc_def_dim(ncid_, "x", GRID_NODES, &x_dim));
+  check(nc_def_dim(ncid_, "depth", static_cast<std::size_t>(section.nz), &depth_dim));
+  check(nc_def_dim(ncid_, "x", static_cast<std::size_t>(section.nx), &x_dim));
   const int field_dims[3] = {time_dim, depth_dim, x_dim};
   int id = 0;
   check(nc_def_var(ncid_, "time", NC_FLOAT, 1, &time_dim, &id));
@@ -132,12 +133,10 @@ void NetcdfFile::define(const Section& section, const NetcdfRunText& run) {
   check(nc_enddef(ncid_));
 
   // 3. The coordinates of the nodes, as the other files of the export give them.
-  std::array<float, GRID_NODES> depth{};
-  std::array<float, GRID_NODES> x{};
-  for (std::int32_t n = 1; n <= GRID_NODES; ++n) {
-    depth[static_cast<std::size_t>(n - 1)] = node_depth_km(section, n);
-    x[static_cast<std::size_t>(n - 1)] = node_x_km(section, n);
-  }
+  std::vector<float> depth;
+  std::vector<float> x;
+  for (std::int32_t j = 1; j <= section.nz; ++j) depth.push_back(node_depth_km(section, j));
+  for (std::int32_t i = 1; i <= section.nx; ++i) x.push_back(node_x_km(section, i));
   check(nc_put_var_float(ncid_, kDepth, depth.data()));
   check(nc_put_var_float(ncid_, kX, x.data()));
   if (!run.survey.x_km.empty()) write_survey(run.survey);
@@ -186,7 +185,8 @@ void NetcdfFile::add_interval(const Fields& fields, const NodeVelocities& veloci
   const std::size_t record[1] = {records_};
   const std::size_t one[1] = {1};
   const std::size_t start[3] = {records_, 0, 0};
-  const std::size_t count[3] = {1, GRID_NODES, GRID_NODES};
+  const std::size_t count[3] = {1, static_cast<std::size_t>(fields.temperature.nz()),
+                                static_cast<std::size_t>(fields.temperature.nx())};
   check(nc_put_vara_float(ncid_, kTime, record, one, &summary.time_years));
   const int interval = summary.interval;
   check(nc_put_vara_int(ncid_, kInterval, record, one, &interval));

@@ -51,9 +51,9 @@ class Base64 {
 
 // Node (i, j) in the grid's point order: i fastest, then rows from the bottom up.
 template <typename PerNode>
-void for_each_point(PerNode per_node) {
-  for (std::int32_t j = GRID_NODES; j >= 1; --j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) per_node(i, j);
+void for_each_point(const Section& section, PerNode per_node) {
+  for (std::int32_t j = section.nz; j >= 1; --j) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) per_node(i, j);
   }
 }
 
@@ -67,11 +67,13 @@ std::string units_key(const std::string& indent, const char* units) {
 // An inline binary DataArray: a UInt32 count of the data's bytes, then the data; then its
 // units.
 template <typename PerNode>
-std::string data_array(const std::string& attributes, std::uint32_t components, const char* units,
-                       PerNode add_values) {
+std::string data_array(const Section& section, const std::string& attributes,
+                       std::uint32_t components, const char* units, PerNode add_values) {
   Base64 encoded;
-  encoded.add_uint32(static_cast<std::uint32_t>(Field::kCount) * components * 4U);
-  for_each_point([&](std::int32_t i, std::int32_t j) { add_values(encoded, i, j); });
+  const auto points =
+      static_cast<std::uint32_t>(section.nx) * static_cast<std::uint32_t>(section.nz);
+  encoded.add_uint32(points * components * 4U);
+  for_each_point(section, [&](std::int32_t i, std::int32_t j) { add_values(encoded, i, j); });
   return "        <DataArray type=\"Float32\" " + attributes + " NumberOfComponents=\"" +
          std::to_string(components) + "\" format=\"binary\">\n          " + encoded.finish() +
          "\n" + units_key("          ", units) + "        </DataArray>\n";
@@ -111,11 +113,15 @@ std::string shortest_text(float value) {
 
 std::string structured_grid_document(float time_years, const Section& section, const Fields& fields,
                                      const NodeVelocities& velocities) {
+  const std::string extent =
+      "0 " + std::to_string(section.nx - 1) + " 0 " + std::to_string(section.nz - 1) + " 0 0";
   std::string doc =
       "<?xml version=\"1.0\"?>\n"
       "<VTKFile type=\"StructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" "
       "header_type=\"UInt32\">\n"
-      "  <StructuredGrid WholeExtent=\"0 30 0 30 0 0\">\n"
+      "  <StructuredGrid WholeExtent=\"" +
+      extent +
+      "\">\n"
       "    <FieldData>\n"
       "      <DataArray type=\"Float32\" Name=\"TimeValue\" NumberOfTuples=\"1\" "
       "format=\"ascii\">\n"
@@ -123,17 +129,19 @@ std::string structured_grid_document(float time_years, const Section& section, c
       shortest_text(time_years) + "\n" + units_key("        ", kYearsUnits) +
       "      </DataArray>\n"
       "    </FieldData>\n"
-      "    <Piece Extent=\"0 30 0 30 0 0\">\n"
+      "    <Piece Extent=\"" +
+      extent +
+      "\">\n"
       "      <PointData Scalars=\"temperature\" Vectors=\"velocity\">\n";
-  doc += data_array("Name=\"temperature\"", 1, kTemperatureUnits,
+  doc += data_array(section, "Name=\"temperature\"", 1, kTemperatureUnits,
                     [&](Base64& out, std::int32_t i, std::int32_t j) {
                       out.add_float(fields.temperature(i, j));
                     });
-  doc += data_array("Name=\"stream_function\"", 1, kStreamFunctionUnits,
+  doc += data_array(section, "Name=\"stream_function\"", 1, kStreamFunctionUnits,
                     [&](Base64& out, std::int32_t i, std::int32_t j) {
                       out.add_float(fields.stream_function(i, j));
                     });
-  doc += data_array("Name=\"velocity\"", 3, kVelocityUnits,
+  doc += data_array(section, "Name=\"velocity\"", 3, kVelocityUnits,
                     [&](Base64& out, std::int32_t i, std::int32_t j) {
                       out.add_float(velocities.across(i, j));
                       out.add_float(velocities.up(i, j));
@@ -142,7 +150,7 @@ std::string structured_grid_document(float time_years, const Section& section, c
   doc +=
       "      </PointData>\n"
       "      <Points>\n";
-  doc += data_array("Name=\"Points\"", 3, kLengthUnits,
+  doc += data_array(section, "Name=\"Points\"", 3, kLengthUnits,
                     [&](Base64& out, std::int32_t i, std::int32_t j) {
                       out.add_float(node_x_km(section, i));
                       out.add_float(0.0F - node_depth_km(section, j));

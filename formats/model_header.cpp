@@ -1,6 +1,7 @@
 // The model header's records, read and written through one table of records and fields.
 #include "formats/model_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -66,6 +67,9 @@ struct HeaderField {
   // An option code: one of 0..codes-1, and the record's option fields are written only when
   // one of them is not 0 (a classic model's lines stay as they always were).
   std::int32_t codes = 0;
+  // A count of grid nodes: 0 (or blank) the classic 31, else odd from 11 to 241; optional and
+  // written only when not 0, as the option codes are.
+  bool node_count = false;
   // The values physics allows; none when null.
   const Admissible* admissible = nullptr;
 };
@@ -99,6 +103,19 @@ constexpr HeaderField option(std::int32_t first, const char* name, const char* p
   HeaderField f = field(first, 3, 0, name, parameter, member);
   f.codes = 2;
   return f;
+}
+
+// A count of the grid's nodes one way, in columns first..first+3 of record 1.
+constexpr HeaderField node_count(std::int32_t first, const char* name, const char* parameter,
+                                 std::int32_t ModelHeader::*member) {
+  HeaderField f = field(first, 4, 0, name, parameter, member);
+  f.node_count = true;
+  return f;
+}
+
+// Whether a field may be left off its line: the options and the node counts.
+constexpr bool optional_field(const HeaderField& f) {
+  return f.codes != 0 || f.node_count;
 }
 
 // The real a field holds for item k, or null for an integer field. Header is ModelHeader
@@ -138,6 +155,9 @@ constexpr HeaderField SECTION_FIELDS[] = {
     option(35, "contact rule", "contact_rule", &ModelHeader::contact_rule),
     option(38, "side rule", "sides", &ModelHeader::side_rule),
     option(41, "surface heat flow rule", "surface_heat_flow", &ModelHeader::heat_flow_rule),
+    node_count(44, "nodes across", "nodes_across", &ModelHeader::nodes_across),
+    node_count(48, "nodes down", "nodes_down", &ModelHeader::nodes_down),
+    option(52, "horizontal time stepping", "horizontal", &ModelHeader::horizontal_rule),
 };
 constexpr HeaderField LAYER_COUNT_FIELDS[] = {
     field(1, 4, 0, "number of layers", nullptr, &ModelHeader::layer_count),
@@ -268,21 +288,42 @@ void check_layer_count(const LineReader& reader, std::int32_t layer_count) {
 // would run another model than the one asked for.
 void check_code(const LineReader& reader, const HeaderField& f, std::int32_t value,
                 const std::string& name) {
-  if (f.codes == 0 || (value >= 0 && value < f.codes)) return;
+  std::string fault;
+  if (f.codes != 0 && !(value >= 0 && value < f.codes)) {
+    fault = " is not one of its codes (0 or blank: classic, 1)";
+  }
+  if (f.node_count && !node_count_allowed(value)) {
+    fault = " is not " + std::string(NODE_COUNT_CHOICES);
+  }
+  if (fault.empty()) return;
   throw PlacedError(
       reader.file_name() + ", line " + std::to_string(reader.line_number()) + ", columns " +
           std::to_string(f.first_column) + "-" + std::to_string(f.first_column + f.width - 1) +
-          " (" + name + "): " + std::to_string(value) +
-          " is not one of its codes (0 or blank: classic, 1)",
+          " (" + name + "): " + std::to_string(value) + fault,
       {reader.file_name(), reader.line_number(), f.first_column, f.first_column + f.width - 1, ""});
 }
 
-// Whether a record's option fields are written: only when one of them is not 0.
-bool writes_options(const HeaderRecord& record, const ModelHeader& header) {
-  for (const HeaderField& f : record.fields) {
-    if (f.codes != 0 && header.*f.integer != 0) return true;
+// Which optional fields of a record are written: none when all are 0, so that a classic
+// model's lines stay as they always were; else the three option codes of columns 35-43
+// together (as files with options have always been written) and every later field up to
+// the last that is not 0 (the fields before it holding their places).
+struct WrittenOptions {
+  std::int32_t last_column = 0;  // first column of the last optional field written; 0: none
+
+  bool writes(const HeaderField& f) const {
+    return !optional_field(f) || f.first_column <= last_column;
   }
-  return false;
+};
+
+WrittenOptions written_options(const HeaderRecord& record, const ModelHeader& header) {
+  WrittenOptions written;
+  constexpr std::int32_t LAST_OF_THE_FIRST_CODES = 41;
+  for (const HeaderField& f : record.fields) {
+    if (optional_field(f) && header.*f.integer != 0) {
+      written.last_column = std::max(f.first_column, LAST_OF_THE_FIRST_CODES);
+    }
+  }
+  return written;
 }
 
 }  // namespace
@@ -312,11 +353,11 @@ ModelHeader read_model_header(LineReader& reader) {
 void write_model_header(std::ostream& out, const ModelHeader& header) {
   for (const HeaderRecord& record : RECORDS) {
     if (!is_present(record, header)) continue;
-    const bool options = writes_options(record, header);
+    const WrittenOptions options = written_options(record, header);
     for (std::int32_t k = 1; k <= lines_of(record, header); ++k) {
       std::string line;
       for (const HeaderField& f : record.fields) {
-        if (f.codes != 0 && !options) continue;
+        if (!options.writes(f)) continue;
         const float* value = real_slot(header, f, k);
         line += value != nullptr ? format_fixed_real(*value, f.width, f.decimals)
                                  : format_fixed_integer(header.*f.integer, f.width);
@@ -343,7 +384,9 @@ std::vector<HeaderLineColumns> header_line_columns(const std::vector<std::string
       bool readable = true;
       for (const HeaderField& f : record.fields) {
         // The options are optional: a line that ends before them has none.
-        if (f.codes != 0 && static_cast<std::int32_t>(line.size()) < f.first_column) continue;
+        if (optional_field(f) && static_cast<std::int32_t>(line.size()) < f.first_column) {
+          continue;
+        }
         columns.fields.push_back(
             {f.first_column, f.width, f.decimals, f.integer != nullptr, named(f.name, k)});
         if (f.integer != nullptr &&
@@ -399,6 +442,7 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   model.options.contact = contact_rule_from_code(header.contact_rule);
   model.options.sides = side_rule_from_code(header.side_rule);
   model.options.heat_flow = heat_flow_rule_from_code(header.heat_flow_rule);
+  model.options.horizontal = horizontal_rule_from_code(header.horizontal_rule);
   model.fluid.fluid_capacity_a = header.fluid_capacity_a;
   model.fluid.fluid_capacity_b = header.fluid_capacity_b;
   anomaly.body.body_temperature = header.body_temperature;
@@ -406,7 +450,9 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   anomaly.body.body_capacity_b = header.body_capacity_b;
   anomaly.zone.raise_fraction = header.raise_fraction;
 
-  // 5. Node spacings.
+  // 5. The grid's nodes and their spacings.
+  section.nx = header.nodes_across == 0 ? GRID_NODES : header.nodes_across;
+  section.nz = header.nodes_down == 0 ? GRID_NODES : header.nodes_down;
   section.set_spacings();
 }
 
@@ -438,6 +484,7 @@ std::vector<FoundParameter> find_parameters(const ModelHeader& header) {
         p.parameter.width = f.width;
         p.parameter.decimals = f.decimals;
         p.parameter.codes = f.codes;
+        p.parameter.node_count = f.node_count;
         p.field = &f;
         p.item = k;
         found.push_back(std::move(p));
@@ -513,6 +560,9 @@ void set_header_parameter(ModelHeader& header, std::string_view name, double val
       }
       if (where.codes != 0 && !(value >= 0.0 && value < where.codes)) {
         throw KaldorError(place + "must be 0 (classic) or 1");
+      }
+      if (where.node_count && !node_count_allowed(static_cast<std::int32_t>(value))) {
+        throw KaldorError(place + "must be " + NODE_COUNT_CHOICES);
       }
       header.*p.field->integer = static_cast<std::int32_t>(value);
       return;

@@ -46,6 +46,11 @@ struct ModelHeader {
   std::int32_t contact_rule = 0;
   std::int32_t side_rule = 0;
   std::int32_t heat_flow_rule = 0;
+  // The grid's nodes across and down: 0 (blank) the classic 31, else odd, 11 to 241.
+  std::int32_t nodes_across = 0;
+  std::int32_t nodes_down = 0;
+  // Horizontal time stepping (1 implicit: alternating directions), after the node counts.
+  std::int32_t horizontal_rule = 0;
   // Record 2 and the layer records 3.
   std::int32_t layer_count = 0;
   Array1<float, MAX_LAYERS> layer_base_depth;    // km
@@ -82,7 +87,7 @@ ModelHeader read_model_header(LineReader& reader);
 void write_model_header(std::ostream& out, const ModelHeader& header);
 // A value of the header by the name programs give it (parameter names, in the file's units:
 // depth_km, width_km, base_temperature_c, permeability, open_top, contact_rule, sides,
-// surface_heat_flow, layerN.base_km,
+// surface_heat_flow, nodes_across, nodes_down, horizontal, layerN.base_km,
 // layerN.conductivity, layerN.capacity_a, layerN.capacity_b, fluid.capacity_a,
 // fluid.capacity_b, fluid.viscosity, body.temperature_c, body.conductivity, body.capacity_a,
 // body.capacity_b, body.cornerN.x_km, body.cornerN.z_km, fault.left_km, fault.right_km,
@@ -91,9 +96,10 @@ void write_model_header(std::ostream& out, const ModelHeader& header);
 struct HeaderParameter {
   std::string name;
   float value = 0.0F;
-  bool integer = false;    // open_top and the option codes; every other parameter is a real
-  std::int32_t codes = 0;  // an option code's number of choices (0..codes-1); 0: any integer
-  std::int32_t line = 0;   // the line of the model data file that holds it
+  bool integer = false;     // open_top and the option codes; every other parameter is a real
+  std::int32_t codes = 0;   // an option code's number of choices (0..codes-1); 0: any integer
+  bool node_count = false;  // a count of grid nodes: 0 (the classic 31) or odd, 11 to 241
+  std::int32_t line = 0;    // the line of the model data file that holds it
   std::int32_t first_column = 0;
   std::int32_t width = 0;
   std::int32_t decimals = 0;

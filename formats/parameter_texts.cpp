@@ -32,6 +32,19 @@ constexpr NamedText TEXTS[] = {
      {"1",
       "0 reads the surface heat flow over three rows below the surface, as always; 1 is "
       "aware of a top layer thinner than three rows."}},
+    {"nodes_across",
+     {"1",
+      "Nodes of the grid across the section: blank or 0 for the classic 31, else an odd "
+      "number from 11 to 241."}},
+    {"nodes_down",
+     {"1",
+      "Nodes of the grid down the section: blank or 0 for the classic 31, else an odd "
+      "number from 11 to 241."}},
+    {"horizontal",
+     {"1",
+      "0 the classic sub-step (neighbours across enter late, by 1 + 2 kappa dt / dx^2), 1 "
+      "alternating directions, implicit across as well as down (transients right on fine "
+      "grids at the classic sub-step)."}},
     {"layer#.base_km",
      {"km", "Depth of the layer's base; the last layer also fills everything below it."}},
     {"layer#.conductivity",

@@ -108,7 +108,17 @@ std::string block_times_fault(float total_time, std::int32_t interval_count) {
   char years[64];
   std::snprintf(years, sizeof years, "%.1f", static_cast<double>(last));
   return std::string("the results file writes each interval's time in 9 columns with 1 decimal, ") +
-         "which cannot hold " + years + " years; the longest run it can record is 9999999 years (times are kept to 7 digits)";
+         "which cannot hold " + years +
+         " years; the longest run it can record is 9999999 years (times are kept to 7 digits)";
+}
+
+std::string results_grid_fault(const ModelHeader& header) {
+  const std::int32_t across = header.nodes_across == 0 ? GRID_NODES : header.nodes_across;
+  const std::int32_t down = header.nodes_down == 0 ? GRID_NODES : header.nodes_down;
+  if (across == GRID_NODES && down == GRID_NODES) return {};
+  return "the model's grid is " + std::to_string(across) + " x " + std::to_string(down) +
+         " nodes, and a results file holds the classic grid of 31 x 31 only: run it from Python "
+         "(kaldor.run, then Result.to_netcdf or Result.dataset)";
 }
 
 std::int32_t read_interval_count(LineReader& reader) {
@@ -206,9 +216,11 @@ float value_as_written(float value, std::int32_t decimals) {
 }
 
 Fields fields_as_written(const Fields& fields) {
-  Fields written;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  const std::int32_t nx = fields.temperature.nx();
+  const std::int32_t nz = fields.temperature.nz();
+  Fields written{Field(nx, nz), Field(nx, nz)};
+  for (std::int32_t j = 1; j <= nz; ++j) {
+    for (std::int32_t i = 1; i <= nx; ++i) {
       written.temperature(i, j) = value_as_written(fields.temperature(i, j), 2);
       written.stream_function(i, j) = value_as_written(fields.stream_function(i, j), 4);
     }

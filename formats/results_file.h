@@ -27,6 +27,11 @@ void write_interval_count(std::ostream& out, std::int32_t interval_count);
 std::string block_times_fault(float total_time, std::int32_t interval_count);
 void write_interval_block(std::ostream& out, float time_years, const Fields& fields);
 
+// Why the results file cannot hold the fields of a model with this header, or "" when it can:
+// the file holds the classic grid of 31 x 31 nodes only, and the message names where the
+// results of a model on another grid can go.
+std::string results_grid_fault(const ModelHeader& header);
+
 // One interval block as read: the time at the end of the interval and its two fields.
 struct IntervalBlock {
   float time_years = 0.0F;

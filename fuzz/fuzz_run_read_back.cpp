@@ -136,7 +136,7 @@ void check_bounds(std::int32_t kept, const std::string& notes) {
     const IntervalBlock block = read_interval_block(reader, k);
     if (!all_finite(block.fields.temperature)) fail("a successful run kept a non-finite value");
     const float* t = block.fields.temperature.data();
-    const auto [low, high] = std::minmax_element(t, t + Field::kCount);
+    const auto [low, high] = std::minmax_element(t, t + block.fields.temperature.count());
     beyond = beyond || bounds.excursion(*low, *high) > 0.0F;
   }
   if (beyond && notes.find("temperatures left their physical bounds") == std::string::npos) {

@@ -32,8 +32,8 @@ std::string km_text(float cm);
 inline std::int32_t grid_first(std::int32_t first) {
   return first < 1 ? 1 : first;
 }
-inline std::int32_t grid_last(std::int32_t last) {
-  return last > GRID_NODES ? GRID_NODES : last;
+inline std::int32_t grid_last(std::int32_t last, std::int32_t count) {
+  return last > count ? count : last;
 }
 
 }  // namespace kaldor

@@ -47,9 +47,9 @@ Span body_columns(const Section& s, const Body& b, float z) {
 void apply_body(const Section& section, const Body& body, Fields& fields,
                 NodeProperties& properties) {
   const Span rows = body_rows(section, body);
-  for (std::int32_t j = grid_first(rows.first); j <= grid_last(rows.last); ++j) {
+  for (std::int32_t j = grid_first(rows.first); j <= grid_last(rows.last, section.nz); ++j) {
     const Span cols = body_columns(section, body, section.row_depth(j));
-    for (std::int32_t i = grid_first(cols.first); i <= grid_last(cols.last); ++i) {
+    for (std::int32_t i = grid_first(cols.first); i <= grid_last(cols.last, section.nx); ++i) {
       fields.temperature(i, j) = body.body_temperature;
       properties.conductivity(i, j) = body.body_conductivity;
       properties.capacity_a(i, j) = body.body_capacity_a;
@@ -61,26 +61,26 @@ void apply_body(const Section& section, const Body& body, Fields& fields,
 void check_body(const Section& section, const Body& body) {
   const Span rows = body_rows(section, body);
   if (rows.first > rows.last) return;  // no body row at all
-  if (!on_grid(rows.first)) {
+  const std::string rows_text = ", outside the section's rows 1.." + std::to_string(section.nz);
+  if (!on_grid(rows.first, section.nz)) {
     throw KaldorError("the body's shallowest corner (corner 3) at depth " +
                       km_text(body.corner_z(3)) + " lies in row " + std::to_string(rows.first) +
-                      ", outside the section's rows 1..31");
+                      rows_text);
   }
-  if (!on_grid(rows.last)) {
+  if (!on_grid(rows.last, section.nz)) {
     throw KaldorError("the body's deepest corner (corner 1) at depth " + km_text(body.corner_z(1)) +
-                      " lies in row " + std::to_string(rows.last) +
-                      ", outside the section's rows 1..31");
+                      " lies in row " + std::to_string(rows.last) + rows_text);
   }
   for (std::int32_t j = rows.first; j <= rows.last; ++j) {
     const float z = section.row_depth(j);
     const Span cols = body_columns(section, body, z);
     if (cols.first > cols.last) continue;  // an empty row sets no node
-    const std::int32_t outside = on_grid(cols.first) ? cols.last : cols.first;
-    if (!on_grid(cols.first) || !on_grid(cols.last)) {
+    const std::int32_t outside = on_grid(cols.first, section.nx) ? cols.last : cols.first;
+    if (!on_grid(cols.first, section.nx) || !on_grid(cols.last, section.nx)) {
       throw KaldorError("the body reaches outside the section at depth " + km_text(z) + " (row " +
                         std::to_string(j) + "): its " + (outside == cols.first ? "left" : "right") +
                         " edge lies in column " + std::to_string(outside) +
-                        ", outside columns 1..31");
+                        ", outside columns 1.." + std::to_string(section.nx));
     }
   }
 }

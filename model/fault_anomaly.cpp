@@ -38,10 +38,10 @@ void apply_fault(const Section& section, const Fault& fault, Fields& fields,
                  NodeProperties& properties) {
   const std::int32_t shift = fault_shift(section, fault);
   const NodeProperties layered = properties;
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    for (std::int32_t j = grid_first(fault_row(section, fault, i)); j <= GRID_NODES; ++j) {
+  for (std::int32_t i = 1; i <= section.nx; ++i) {
+    for (std::int32_t j = grid_first(fault_row(section, fault, i)); j <= section.nz; ++j) {
       const std::int32_t source = j - shift;
-      if (!on_grid(source)) continue;  // only in a model that check_model refuses
+      if (!on_grid(source, section.nz)) continue;  // only in a model that check_model refuses
       fields.temperature(i, j) =
           section.row_depth(source) * section.base_temperature / section.section_depth;
       properties.conductivity(i, j) = layered.conductivity(i, source);
@@ -57,13 +57,13 @@ void check_fault(const Section& section, const Fault& fault) {
                       ") than at the left edge (" + km_text(fault.fault_depth_left) +
                       "); it must rise toward the right or be level");
   }
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t i = 1; i <= section.nx; ++i) {
     const std::int32_t row = fault_row(section, fault, i);
-    if (!on_grid(row)) {
+    if (!on_grid(row, section.nz)) {
       const float depth = i == 1 ? fault.fault_depth_left : fault.fault_depth_right;
       throw KaldorError(std::string("the fault at the ") + (i == 1 ? "left" : "right") +
                         " edge, depth " + km_text(depth) + ", lies in row " + std::to_string(row) +
-                        ", outside the section's rows 1..31");
+                        ", outside the section's rows 1.." + std::to_string(section.nz));
     }
   }
   const std::int32_t shift = fault_shift(section, fault);
@@ -72,7 +72,7 @@ void check_fault(const Section& section, const Fault& fault) {
                       " moves the section up by " + std::to_string(-shift) +
                       " rows, which would take rows from below the section's base");
   }
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t i = 1; i <= section.nx; ++i) {
     if (fault_row(section, fault, i) - shift < 1) {
       throw KaldorError("the fault offset of " + km_text(fault.fault_offset) +
                         " moves the section by " + std::to_string(shift) +

@@ -23,9 +23,9 @@ void fill_layers(const Section& section, const RockLayers& rock, NodeProperties&
     base_row(k) = nearest_index(rock.layer_base_depth(k) / section.dz);
   }
   std::int32_t layer = 1;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
+  for (std::int32_t j = 1; j <= section.nz; ++j) {
     if (base_row(layer) < j && layer < layers) ++layer;
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) {
       properties.conductivity(i, j) = rock.layer_conductivity(layer);
       properties.capacity_a(i, j) = rock.layer_capacity_a(layer);
       properties.capacity_b(i, j) = rock.layer_capacity_b(layer);
@@ -36,9 +36,9 @@ void fill_layers(const Section& section, const RockLayers& rock, NodeProperties&
 // For each column the rows, top down, where the material changes.
 void find_interfaces(NodeProperties& properties) {
   properties.interface_rows.fill(0);
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t i = 1; i <= properties.conductivity.nx(); ++i) {
     std::int32_t entry = 1;
-    for (std::int32_t j = 2; j <= GRID_NODES; ++j) {
+    for (std::int32_t j = 2; j <= properties.conductivity.nz(); ++j) {
       if (!same_material(properties, i, j - 1, j)) {
         properties.interface_rows(i, entry) = j;
         ++entry;
@@ -54,13 +54,19 @@ void build_initial_fields(ModelState& model) {
   Fields& fields = model.fields;
   NodeProperties& properties = model.properties;
 
-  // 1. Layer properties, row by row.
+  // 1. Layer properties, row by row, on the section's grid.
+  fields.temperature = section.grid<float>();
+  fields.stream_function = section.grid<float>();
+  properties.conductivity = section.grid<float>();
+  properties.capacity_a = section.grid<float>();
+  properties.capacity_b = section.grid<float>();
+  properties.interface_rows = section.grid<std::int32_t>();
   fill_layers(section, model.layers, properties);
 
   // 2. Temperature growing linearly from 0 at the surface to the base temperature:
   //    T(i, j) = row_depth(j) / section_depth x base_temperature.
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t j = 1; j <= section.nz; ++j) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) {
       fields.temperature(i, j) =
           section.row_depth(j) / section.section_depth * section.base_temperature;
     }

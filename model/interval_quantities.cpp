@@ -15,9 +15,9 @@
 namespace kaldor {
 
 NodeVelocities node_velocities(const Field& stream_function, const Section& section) {
-  NodeVelocities v;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  NodeVelocities v{section.grid<float>(), section.grid<float>()};
+  for (std::int32_t j = 1; j <= section.nz; ++j) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) {
       // Across at the stream function's slope upwards, upwards at minus its slope across.
       v.across(i, j) =
           SECONDS_PER_YEAR_VELOCITY * stream_slope_up(stream_function, i, j, section.dz);
@@ -30,11 +30,13 @@ NodeVelocities node_velocities(const Field& stream_function, const Section& sect
 }
 
 float node_x_km(const Section& section, std::int32_t i) {
-  return static_cast<float>(i - 1) * (section.section_width / CM_PER_KM) / 30.0F;
+  return static_cast<float>(i - 1) * (section.section_width / CM_PER_KM) /
+         static_cast<float>(section.nx - 1);
 }
 
 float node_depth_km(const Section& section, std::int32_t j) {
-  return static_cast<float>(j - 1) * (section.section_depth / CM_PER_KM) / 30.0F;
+  return static_cast<float>(j - 1) * (section.section_depth / CM_PER_KM) /
+         static_cast<float>(section.nz - 1);
 }
 
 SummaryReference summary_reference(const ModelState& model) {
@@ -58,12 +60,13 @@ float mean_surface_heat_flow(const Field& temperature, const Section& section,
 }
 
 float mean_surface_heat_flow(const Field& temperature, const SurfaceConduction& reading) {
+  const std::int32_t nx = temperature.nx();
   float sum = 0.0F;
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t i = 1; i <= nx; ++i) {
     const float flow = surface_heat_flow(temperature, i, reading);
-    sum += (i == 1 || i == GRID_NODES) ? flow / 2.0F : flow;
+    sum += (i == 1 || i == nx) ? flow / 2.0F : flow;
   }
-  return sum / static_cast<float>(GRID_NODES - 1);
+  return sum / static_cast<float>(nx - 1);
 }
 
 IntervalSummary summarize_interval(std::int32_t interval, float time_years, const Fields& fields,
@@ -74,19 +77,19 @@ IntervalSummary summarize_interval(std::int32_t interval, float time_years, cons
 
   // 1. Temperature range and the largest stream-function value either side of 0.
   const float* t = fields.temperature.data();
-  const auto [t_min, t_max] = std::minmax_element(t, t + Field::kCount);
+  const auto [t_min, t_max] = std::minmax_element(t, t + fields.temperature.count());
   row.temperature_min = *t_min;
   row.temperature_max = *t_max;
   const float* psi = fields.stream_function.data();
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < fields.stream_function.count(); ++n) {
     row.stream_function_max_abs = std::max(row.stream_function_max_abs, std::fabs(psi[n]));
   }
 
   // 2. The largest speed over every node, edges included, in cm per second, then per year
   //    (as the velocity page turns its largest speed into cm per year).
   float speed_max = 0.0F;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t j = 1; j <= section.nz; ++j) {
+    for (std::int32_t i = 1; i <= section.nx; ++i) {
       const float speed = flow_speed(stream_slope_across(fields.stream_function, i, j, section.dx),
                                      stream_slope_up(fields.stream_function, i, j, section.dz));
       speed_max = std::max(speed_max, speed);

@@ -18,8 +18,8 @@ std::string note_number(const char* format, double value) {
 
 float substep_slowdown(const NodeProperties& properties, const Section& section, float time_step) {
   float kappa = 0.0F;
-  for (std::int32_t j = 2; j < GRID_NODES; ++j) {
-    for (std::int32_t i = 2; i < GRID_NODES; ++i) {
+  for (std::int32_t j = 2; j < section.nz; ++j) {
+    for (std::int32_t i = 2; i < section.nx; ++i) {
       const float capacity = properties.capacity_a(i, j) * properties.capacity_b(i, j);
       if (capacity > 0.0F) kappa = std::max(kappa, properties.conductivity(i, j) / capacity);
     }
@@ -52,8 +52,8 @@ PecletByDirection cell_peclet_by_direction(const Field& stream_function, const S
                                            const Fluid& fluid, const Field& conductivity) {
   const float capacity = std::fabs(fluid.fluid_capacity_a * fluid.fluid_capacity_b);
   PecletByDirection largest;
-  for (std::int32_t j = 2; j < GRID_NODES; ++j) {
-    for (std::int32_t i = 2; i < GRID_NODES; ++i) {
+  for (std::int32_t j = 2; j < stream_function.nz(); ++j) {
+    for (std::int32_t i = 2; i < stream_function.nx(); ++i) {
       const float k = conductivity(i, j);
       if (!(k > 0.0F)) continue;
       // Across at the slope upwards over a cell dx wide; downwards at the slope across over
@@ -94,8 +94,9 @@ LateralContrast lateral_contrast(const NodeProperties& properties) {
     const float high = std::max(std::fabs(a), std::fabs(b));
     return low > 0.0F ? high / low : (high > 0.0F ? INFINITY : 1.0F);
   };
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i < GRID_NODES; ++i) {
+  const Field& conductivity = properties.conductivity;
+  for (std::int32_t j = 1; j <= conductivity.nz(); ++j) {
+    for (std::int32_t i = 1; i < conductivity.nx(); ++i) {
       const float k = ratio(properties.conductivity(i, j), properties.conductivity(i + 1, j));
       const float h = ratio(properties.capacity_a(i, j) * properties.capacity_b(i, j),
                             properties.capacity_a(i + 1, j) * properties.capacity_b(i + 1, j));
@@ -128,6 +129,7 @@ std::optional<std::string> lateral_contrast_note(const ModelState& model) {
 }
 
 std::optional<std::string> substep_note(const ModelState& model) {
+  if (model.options.horizontal == HorizontalRule::implicit) return std::nullopt;
   return substep_note(substep_slowdown(model.properties, model.section, model.run.time_step),
                       model.run);
 }

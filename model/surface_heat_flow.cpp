@@ -39,18 +39,16 @@ SurfaceConduction surface_conduction(const ModelState& model) {
   auto set_up = std::make_unique<ModelState>(model);
   build_initial_fields(*set_up);
   const NodeProperties& p = set_up->properties;
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    reading.node_conductivity(i) = p.conductivity(i, 1);
-    reading.one_rock(i) = same_rock(p, i, 2) && same_rock(p, i, 3) && same_rock(p, i, 4);
+  for (std::int32_t i = 1; i <= p.conductivity.nx(); ++i) {
+    reading.node_conductivity.push_back(p.conductivity(i, 1));
+    reading.one_rock.push_back(same_rock(p, i, 2) && same_rock(p, i, 3) && same_rock(p, i, 4));
   }
   return reading;
 }
 
 SurfaceConduction with_surface_conductivity(SurfaceConduction reading, float conductivity) {
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    if (reading.node_conductivity(i) == reading.surface_conductivity) {
-      reading.node_conductivity(i) = conductivity;
-    }
+  for (float& k : reading.node_conductivity) {
+    if (k == reading.surface_conductivity) k = conductivity;
   }
   reading.surface_conductivity = conductivity;
   return reading;
@@ -61,10 +59,10 @@ float surface_heat_flow(const Field& temperature, std::int32_t i,
   if (reading.rule == HeatFlowRule::classic) {
     return surface_heat_flow(temperature, i, reading.dz, reading.surface_conductivity);
   }
-  if (reading.one_rock(i)) {
-    return surface_heat_flow(temperature, i, reading.dz, reading.node_conductivity(i));
-  }
-  return reading.node_conductivity(i) * temperature(i, 2) / reading.dz * 1.0E6F;
+  const auto column = static_cast<std::size_t>(i - 1);
+  const float k = reading.node_conductivity[column];
+  if (reading.one_rock[column]) return surface_heat_flow(temperature, i, reading.dz, k);
+  return k * temperature(i, 2) / reading.dz * 1.0E6F;
 }
 
 }  // namespace kaldor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/grid.h"
 #include "model/model_state.h"
@@ -26,10 +27,11 @@ float surface_heat_flow(const Field& temperature, std::int32_t i, float dz,
 // K(i,1) T(i,2) / dz, the face whose conductivity both rules of the heat step give it.
 struct SurfaceConduction {
   HeatFlowRule rule = HeatFlowRule::classic;
-  float dz = 0.0F;                              // cm
-  float surface_conductivity = 0.0F;            // the top layer's, cal/(cm s C)
-  Array1<float, GRID_NODES> node_conductivity;  // K(i, 1)
-  Array1<bool, GRID_NODES> one_rock;            // rows 1..4 of column i are one rock
+  float dz = 0.0F;                    // cm
+  float surface_conductivity = 0.0F;  // the top layer's, cal/(cm s C)
+  // Contact-aware only, one per column i (index i - 1):
+  std::vector<float> node_conductivity;  // K(i, 1)
+  std::vector<bool> one_rock;            // rows 1..4 of column i are one rock
 };
 
 // The classic reading with this spacing (cm) and top-layer conductivity.

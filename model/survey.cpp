@@ -17,7 +17,7 @@ std::string survey_point_fault(float x_km, float z_km, float width_km, float dep
   bool outside = !(x_km >= 0.0F && x_km <= width_km && z_km >= 0.0F && z_km <= depth_km);
   if (!outside) {
     const GridNode node = survey_node(x_km, z_km, section);
-    outside = !on_grid(node.column) || !on_grid(node.row);
+    outside = !on_grid(node.column, section.nx) || !on_grid(node.row, section.nz);
   }
   if (!outside) return {};
   return "the point (" + shown_number(x_km) + ", " + shown_number(z_km) +

@@ -17,29 +17,30 @@ TemperatureBounds temperature_bounds(const ModelState& model) {
   // 1. The surface at 0 C and the initial field.
   bounds.lowest = 0.0F;
   bounds.highest = 0.0F;
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < initial.count(); ++n) {
     bounds.lowest = std::min(bounds.lowest, initial.data()[n]);
     bounds.highest = std::max(bounds.highest, initial.data()[n]);
   }
   // 2. The base. Held at the base temperature under a raised zone; elsewhere the gradient
   //    base_temperature / depth enters through the bottom node's rock, and the base warms
   //    to at most what that flux carries through the column's rock to the surface:
-  //    gradient x K(i, 31) x sum over the rows of dz / K.
+  //    gradient x K(i, nz) x sum over the rows of dz / K.
   const float base = model.section.base_temperature;
   bounds.lowest = std::min(bounds.lowest, base);
   bounds.highest = std::max(bounds.highest, base);
   if (model.anomaly.anomaly_kind != AnomalyKind::raised_zone) {
     const double gradient = static_cast<double>(base) / model.section.section_depth;
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    const std::int32_t nz = k.nz();
+    for (std::int32_t i = 1; i <= k.nx(); ++i) {
       double resistance = 0.0;
       bool conducting = true;
-      for (std::int32_t j = 1; j < GRID_NODES; ++j) {
+      for (std::int32_t j = 1; j < nz; ++j) {
         conducting = conducting && k(i, j) > 0.0F && k(i, j + 1) > 0.0F;
         if (!conducting) break;
         resistance += model.section.dz * (0.5 / k(i, j) + 0.5 / k(i, j + 1));
       }
       if (!conducting) continue;
-      const auto steady = static_cast<float>(gradient * k(i, GRID_NODES) * resistance);
+      const auto steady = static_cast<float>(gradient * k(i, nz) * resistance);
       bounds.lowest = std::min(bounds.lowest, steady);
       bounds.highest = std::max(bounds.highest, steady);
     }

@@ -13,8 +13,8 @@ namespace kaldor {
 float stream_line_shift(const Field& stream_function, float contour_interval) {
   // 1. Lowest value, never above 0.
   float lowest = 0.0F;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t j = 1; j <= stream_function.nz(); ++j) {
+    for (std::int32_t i = 1; i <= stream_function.nx(); ++i) {
       if (stream_function(i, j) < lowest) lowest = stream_function(i, j);
     }
   }
@@ -48,10 +48,11 @@ void plot_stream_lines(PlotSession& session, const Field& stream_function, float
 
   // 3. A copy turned upside down (surface row along the top edge) and shifted; the
   //    caller's field keeps its values.
-  Field contour_grid;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-      contour_grid(i, j) = stream_function(i, GRID_NODES + 1 - j) + psi_shift;
+  const std::int32_t nz = stream_function.nz();
+  Field contour_grid(stream_function.nx(), nz);
+  for (std::int32_t j = 1; j <= nz; ++j) {
+    for (std::int32_t i = 1; i <= stream_function.nx(); ++i) {
+      contour_grid(i, j) = stream_function(i, nz + 1 - j) + psi_shift;
     }
   }
   // 4. The page: frame, title, scales, outline, then the stream lines over them.

@@ -17,14 +17,15 @@ void plot_surface_heat_flow(PlotSession& session, const Field& temperature, floa
                             const PlotDevice& device) {
   // 1. Heat flow of each column in HFU (third-order one-sided difference at the surface, or
   //    the flux through the top face where the reading says so).
-  Array1<float, GRID_NODES> heat_flow;
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  const std::int32_t nx = temperature.nx();
+  Line<float> heat_flow(nx);
+  for (std::int32_t i = 1; i <= nx; ++i) {
     heat_flow(i) = surface_heat_flow(temperature, i, reading);
   }
 
   // 2. Largest heat flow, never below 0.
   float maximum = 0.0F;
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  for (std::int32_t i = 1; i <= nx; ++i) {
     if (heat_flow(i) > maximum) maximum = heat_flow(i);
   }
 
@@ -33,11 +34,11 @@ void plot_surface_heat_flow(PlotSession& session, const Field& temperature, floa
   //    flow that is no finite number, or a top beyond the largest float, cannot be drawn.
   const float top = 2.0F * std::trunc(maximum / 2.0F + 1.0F);
   std::int32_t unplottable = 0;
-  for (std::int32_t i = GRID_NODES; i >= 1; --i) {
+  for (std::int32_t i = nx; i >= 1; --i) {
     if (!std::isfinite(heat_flow(i))) unplottable = i;
   }
   if (unplottable == 0 && !std::isfinite(top)) {
-    for (std::int32_t i = GRID_NODES; i >= 1; --i) {
+    for (std::int32_t i = nx; i >= 1; --i) {
       if (heat_flow(i) == maximum) unplottable = i;
     }
   }
@@ -63,8 +64,8 @@ void plot_surface_heat_flow(PlotSession& session, const Field& temperature, floa
                    {"surface heat flow (HFU)", 23, 4.0F, 90.0F, 0.0F, flow_per_inch});
   // 8. The curve, without lifting the pen: its first stroke comes down the vertical axis
   //    from the frame's upper-left corner.
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-    const float x = static_cast<float>(i - 1) / 30.0F * 6.0F;
+  for (std::int32_t i = 1; i <= nx; ++i) {
+    const float x = static_cast<float>(i - 1) / static_cast<float>(nx - 1) * 6.0F;
     plot_pen(session, x, heat_flow(i) / flow_per_inch, PEN_DOWN);
   }
   // 9. End of plot.

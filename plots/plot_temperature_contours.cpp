@@ -17,10 +17,11 @@ void plot_temperature_contours(PlotSession& session, const Field& temperature, f
 
   // 2. The contouring counts its second index upwards: turn the field upside down so the
   //    surface row lies along the top edge of the frame.
-  Field contour_grid;
-  for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
-      contour_grid(i, j) = temperature(i, GRID_NODES + 1 - j);
+  const std::int32_t nz = temperature.nz();
+  Field contour_grid(temperature.nx(), nz);
+  for (std::int32_t j = 1; j <= nz; ++j) {
+    for (std::int32_t i = 1; i <= temperature.nx(); ++i) {
+      contour_grid(i, j) = temperature(i, nz + 1 - j);
     }
   }
   // 3. The page: frame, title, scales, outline, then the isotherms over them.

@@ -1,5 +1,8 @@
-// The velocity page: an arrow at every second interior node, its length scaled to the
-// fastest node, and the largest speed in cm per year as mantissa and power of ten.
+// The velocity page: an arrow at every second interior node of the classic grid (on another
+// grid, at the nodes nearest the same spacing of a fifteenth of the section), its length
+// scaled to the fastest node, and the largest speed in cm per year as mantissa and power of
+// ten.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,26 +21,31 @@ void plot_velocities(PlotSession& session, const Field& stream_function, float m
                      const Section& section, const PlotDevice& device, const Anomaly& anomaly) {
   const float dx = section.dx;
   const float dz = section.dz;
-  // Working fields; only the interior nodes 2..30 are written and read.
-  Field dpsi_dx;
-  Field dpsi_up;
-  Field speed;  // cm per second, later the arrow length in inches
-  Field arrow_angle;
+  const std::int32_t nx = stream_function.nx();
+  const std::int32_t nz = stream_function.nz();
+  // Working fields; only the interior nodes are written and read.
+  Field dpsi_dx(nx, nz);
+  Field dpsi_up(nx, nz);
+  Field speed(nx, nz);  // cm per second, later the arrow length in inches
+  Field arrow_angle(nx, nz);
+  // Arrows stand every `step` nodes, 2 on the classic grid: about fifteen across and down.
+  const std::int32_t step_x = std::max<std::int32_t>(1, (nx - 1) / 15);
+  const std::int32_t step_z = std::max<std::int32_t>(1, (nz - 1) / 15);
 
   // 1. Largest speed so far.
   float max_speed = 0.0F;
 
   // 2. Central differences across the section and upwards (row j - 1 lies above row j).
-  for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
-    for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+  for (std::int32_t i = 2; i <= nx - 1; ++i) {
+    for (std::int32_t j = 2; j <= nz - 1; ++j) {
       dpsi_dx(i, j) = stream_slope_across(stream_function, i, j, dx);
       dpsi_up(i, j) = stream_slope_up(stream_function, i, j, dz);
     }
   }
 
   // 3. Speeds, directions and the largest speed.
-  for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
-    for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+  for (std::int32_t i = 2; i <= nx - 1; ++i) {
+    for (std::int32_t j = 2; j <= nz - 1; ++j) {
       speed(i, j) = flow_speed(dpsi_dx(i, j), dpsi_up(i, j));
       if (speed(i, j) == 0.0F) {
         arrow_angle(i, j) = 0.0F;
@@ -48,11 +56,14 @@ void plot_velocities(PlotSession& session, const Field& stream_function, float m
     }
   }
 
-  // 4. Arrow lengths in inches: the fastest node gets 1 / (16 x cell diagonal in km).
+  // 4. Arrow lengths in inches: the fastest node gets 1 / (16 x cell diagonal in km), the
+  //    cell being half the arrows' spacing (one cell of the classic grid).
   if (max_speed != 0.0F) {
-    const float diagonal = std::sqrt(dz * dz + dx * dx);
-    for (std::int32_t i = 2; i <= GRID_NODES - 1; ++i) {
-      for (std::int32_t j = 2; j <= GRID_NODES - 1; ++j) {
+    const float cell_x = dx * (static_cast<float>(step_x) / 2.0F);
+    const float cell_z = dz * (static_cast<float>(step_z) / 2.0F);
+    const float diagonal = std::sqrt(cell_z * cell_z + cell_x * cell_x);
+    for (std::int32_t i = 2; i <= nx - 1; ++i) {
+      for (std::int32_t j = 2; j <= nz - 1; ++j) {
         speed(i, j) = speed(i, j) / max_speed / (diagonal / CM_PER_KM) / 16.0F;
       }
     }
@@ -97,11 +108,11 @@ void plot_velocities(PlotSession& session, const Field& stream_function, float m
   //    drawn at page height -y.
   plot_pen(session, 0.0F, 4.0F, PEN_UP_ORIGIN);
 
-  // 10. One arrow at every second interior node, centred on the node, its head at Q.
-  for (std::int32_t i = 2; i <= GRID_NODES - 1; i += 2) {
-    for (std::int32_t j = 2; j <= GRID_NODES - 1; j += 2) {
-      const float xc = static_cast<float>(i - 1) / 30.0F * 6.0F;
-      const float yc = static_cast<float>(j - 1) / 30.0F * 4.0F;
+  // 10. One arrow every step nodes from half a step in, centred on the node, its head at Q.
+  for (std::int32_t i = std::max(2, 1 + step_x / 2); i <= nx - 1; i += step_x) {
+    for (std::int32_t j = std::max(2, 1 + step_z / 2); j <= nz - 1; j += step_z) {
+      const float xc = static_cast<float>(i - 1) / static_cast<float>(nx - 1) * 6.0F;
+      const float yc = static_cast<float>(j - 1) / static_cast<float>(nz - 1) * 4.0F;
       const float length = arrow_length(i, j);
       const float angle = arrow_angle(i, j);
       const float half = length / 2.0F;

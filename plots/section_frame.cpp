@@ -143,10 +143,10 @@ void draw_contour_section_page(PlotSession& session, std::string_view title, flo
   // 4. Levels and lines, drawn over the frame, numbers and outline. Every level is drawn with
   // pen 1 in a single solid stroke; node (1, 1) sits at the frame's lower-left corner and
   // node (31, 31) at its upper-right corner; straight segments between the points.
-  const ContourGridView grid{std::span<const float>(contour_grid.data(), Field::kCount),
-                             GRID_NODES,
-                             GRID_NODES,
-                             GRID_NODES,
+  const ContourGridView grid{std::span<const float>(contour_grid.data(), contour_grid.count()),
+                             contour_grid.nx(),
+                             contour_grid.nx(),
+                             contour_grid.nz(),
                              0.0F,
                              0.0F,
                              FRAME_WIDTH,

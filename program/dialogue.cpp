@@ -154,6 +154,7 @@ void ask_run_questions(AnswerReader& answers, DialogueState& dialogue, ModelHead
           throw;
         }
         note_free_format(console, name);
+        refuse_if(results_grid_fault(header));
       });
   // 2. Length and divisions of the run.
   //    A total of 0 years gives a time step of 0: the run could not advance.

@@ -72,22 +72,23 @@ class RunOver : public KaldorError {
 
 using FloatArray = py::array_t<float, py::array::c_style>;
 
-// Fields as a (count, 31, 31) array indexed [interval, row from the surface, column from the
-// left]: a field's storage runs along its rows, so each copies as it lies.
-FloatArray field_stack(const std::vector<const Field*>& fields) {
+// Fields of the section's grid as a (count, nz, nx) array indexed [interval, row from the
+// surface, column from the left]: a field's storage runs along its rows, so each copies as it
+// lies.
+FloatArray field_stack(const std::vector<const Field*>& fields, const Section& section) {
   const auto count = static_cast<py::ssize_t>(fields.size());
-  FloatArray array({count, py::ssize_t{GRID_NODES}, py::ssize_t{GRID_NODES}});
+  FloatArray array({count, py::ssize_t{section.nz}, py::ssize_t{section.nx}});
   float* out = array.mutable_data();
   for (const Field* field : fields) {
-    std::memcpy(out, field->data(), Field::kCount * sizeof(float));
-    out += Field::kCount;
+    std::memcpy(out, field->data(), field->count() * sizeof(float));
+    out += field->count();
   }
   return array;
 }
 
 FloatArray field_array(const Field& field) {
-  FloatArray array({py::ssize_t{GRID_NODES}, py::ssize_t{GRID_NODES}});
-  std::memcpy(array.mutable_data(), field.data(), Field::kCount * sizeof(float));
+  FloatArray array({py::ssize_t{field.nz()}, py::ssize_t{field.nx()}});
+  std::memcpy(array.mutable_data(), field.data(), field.count() * sizeof(float));
   return array;
 }
 
@@ -289,7 +290,8 @@ py::dict record_arrays(const Record& r) {
   std::vector<const Field*> stream_function;
   std::vector<const Field*> across;
   std::vector<const Field*> up;
-  FloatArray heat_flow({count, py::ssize_t{GRID_NODES}});
+  const Section& section = r->model.section;
+  FloatArray heat_flow({count, py::ssize_t{section.nx}});
   FloatArray summary({count, quantities});
   py::array_t<double> decimals({count, quantities});
   float* heat = heat_flow.mutable_data();
@@ -304,7 +306,7 @@ py::dict record_arrays(const Record& r) {
     stream_function.push_back(&interval.fields.stream_function);
     across.push_back(&interval.velocities.across);
     up.push_back(&interval.velocities.up);
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) *heat++ = interval.surface_heat_flow(i);
+    for (std::int32_t i = 1; i <= section.nx; ++i) *heat++ = interval.surface_heat_flow(i);
     for (const float value : summary_values(interval.summary)) {
       *row++ = value;
       *decimal++ = shortest_decimal(value);
@@ -314,10 +316,10 @@ py::dict record_arrays(const Record& r) {
   arrays["interval"] = number;
   arrays["time"] = time;
   arrays["plot_time"] = plot_time;
-  arrays["temperature"] = field_stack(temperature);
-  arrays["stream_function"] = field_stack(stream_function);
-  arrays["vx"] = field_stack(across);
-  arrays["vz"] = field_stack(up);
+  arrays["temperature"] = field_stack(temperature, section);
+  arrays["stream_function"] = field_stack(stream_function, section);
+  arrays["vx"] = field_stack(across, section);
+  arrays["vz"] = field_stack(up, section);
   arrays["surface_heat_flow"] = heat_flow;
   arrays["summary"] = summary;
   arrays["summary_decimal"] = decimals;
@@ -367,12 +369,11 @@ py::dict quantity_table() {
 
 // The positions of the nodes, km: across (columns) and down (rows).
 py::tuple node_positions(const Section& section) {
-  py::array_t<float> x(GRID_NODES);
-  py::array_t<float> depth(GRID_NODES);
-  for (std::int32_t n = 1; n <= GRID_NODES; ++n) {
-    x.mutable_at(n - 1) = node_x_km(section, n);
-    depth.mutable_at(n - 1) = node_depth_km(section, n);
-  }
+  py::array_t<float> x(section.nx);
+  py::array_t<float> depth(section.nz);
+  for (std::int32_t i = 1; i <= section.nx; ++i) x.mutable_at(i - 1) = node_x_km(section, i);
+  for (std::int32_t j = 1; j <= section.nz; ++j)
+    depth.mutable_at(j - 1) = node_depth_km(section, j);
   return py::make_tuple(x, depth);
 }
 
@@ -599,6 +600,9 @@ PYBIND11_MODULE(_core, m) {
                                options["contact_rule"] = r.header.contact_rule;
                                options["sides"] = r.header.side_rule;
                                options["surface_heat_flow"] = r.header.heat_flow_rule;
+                               options["horizontal"] = r.header.horizontal_rule;
+                               options["nodes_across"] = r.model.section.nx;
+                               options["nodes_down"] = r.model.section.nz;
                                return options;
                              })
       .def("write_netcdf",
@@ -609,6 +613,9 @@ PYBIND11_MODULE(_core, m) {
       .def("page", &record_page)
       .def("write_results",
            [](const Record& r, const std::string& path) {
+             // A grid no results file holds is the model's fault, not the file's.
+             const std::string grid = results_grid_fault(r->header);
+             if (!grid.empty()) throw py::value_error(grid);
              unlocked_file_work(path, [&] { write_results_file(*r, path); });
            })
       .def("export", [](const Record& r, const std::string& folder, const std::string& stem) {

@@ -82,6 +82,22 @@ void write_results_file(const KeptRun& record, const std::string& path) {
 void export_record(const KeptRun& record, const std::string& folder, const std::string& stem) {
   check_name(folder, "into the folder");
   check_name(stem, "the export named");
+  if (!results_grid_fault(record.header).empty()) {
+    // A grid no results file holds: the same files, written from the run's record (its
+    // fields and times as a results file would hold them).
+    ExportRequest request(stem + ".res", folder);
+    std::ostringstream table;
+    const std::vector<IntervalRecord>& intervals = record.record.intervals;
+    export_intervals(
+        request, record.header, static_cast<std::int32_t>(intervals.size()),
+        [&](std::int32_t k) {
+          const IntervalRecord& interval = intervals[static_cast<std::size_t>(k - 1)];
+          return std::optional<IntervalBlock>(
+              IntervalBlock{interval.summary.time_years, interval.fields});
+        },
+        table);
+    return;
+  }
   // kaldor-export itself, given the results file under the stem's name in a folder of its own.
   TemporaryFolder scratch;
   const fs::path results = scratch.path() / (stem + ".res");

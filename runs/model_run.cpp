@@ -69,6 +69,8 @@ void write_results(std::ostream& out, const ModelHeader& header,
                       " years (the longest run it records is 9999999 years); the run's "
                       "intervals are whole: export them to NetCDF or VTK instead");
   }
+  const std::string grid = results_grid_fault(header);
+  if (!grid.empty()) throw KaldorError(grid);
   write_model_header(out, header);
   write_interval_count(out, static_cast<std::int32_t>(blocks.size()));
   for (const IntervalBlock& block : blocks)

@@ -11,7 +11,9 @@ RunNotes::RunNotes(const ModelState& model)
     : bounds_(temperature_bounds(model)),
       slowdown_(substep_slowdown(model.properties, model.section, model.run.time_step)) {
   const float slowdown = slowdown_;
-  if (auto text = substep_note(slowdown, model.run)) {
+  // Alternating directions leave no neighbour late: there is no slowdown to note.
+  const bool lagging = model.options.horizontal == HorizontalRule::classic;
+  if (auto text = lagging ? substep_note(slowdown, model.run) : std::nullopt) {
     const double needed = substeps_needed(slowdown, model.run);
     notes_.push_back({"long_substeps",
                       0,
@@ -47,8 +49,8 @@ std::vector<RunNote> RunNotes::after_interval(const IntervalSummary& row, const 
     std::int32_t column = 1;
     std::int32_t node_row = 1;
     float worst = 0.0F;
-    for (std::int32_t j = 1; j <= GRID_NODES; ++j) {
-      for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+    for (std::int32_t j = 1; j <= fields.temperature.nz(); ++j) {
+      for (std::int32_t i = 1; i <= fields.temperature.nx(); ++i) {
         const float t = fields.temperature(i, j);
         const float beyond = std::max(bounds_.lowest - t, t - bounds_.highest);
         if (beyond > worst) {

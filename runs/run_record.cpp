@@ -22,7 +22,8 @@ IntervalRecord IntervalRecorder::record(std::int32_t k, float block_time, float 
   const float time = fits ? value_as_written(block_time, 1) : block_time;
   interval.summary = summarize_interval(k, time, interval.fields, model.section, reference_);
   interval.velocities = node_velocities(interval.fields.stream_function, model.section);
-  for (std::int32_t i = 1; i <= GRID_NODES; ++i) {
+  interval.surface_heat_flow = Line<float>(model.section.nx);
+  for (std::int32_t i = 1; i <= model.section.nx; ++i) {
     interval.surface_heat_flow(i) =
         surface_heat_flow(interval.fields.temperature, i, reference_.surface);
   }

@@ -21,11 +21,11 @@
 namespace kaldor {
 
 struct IntervalRecord {
-  IntervalSummary summary;    // its number, the time of its block and kaldor-export's row
-  float plot_time = 0.0F;     // years, the time its pages are titled with
-  Fields fields;              // as the results file holds them
-  NodeVelocities velocities;  // cm per year, of those fields
-  Array1<float, GRID_NODES> surface_heat_flow;  // HFU, each column
+  IntervalSummary summary;        // its number, the time of its block and kaldor-export's row
+  float plot_time = 0.0F;         // years, the time its pages are titled with
+  Fields fields;                  // as the results file holds them
+  NodeVelocities velocities;      // cm per year, of those fields
+  Line<float> surface_heat_flow;  // HFU, each column
 };
 
 // The survey points' temperature history: samples[p][m] is kept sample m of point p, at

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   python3-vtk9
   libnetcdf-dev netcdf-bin python3-netcdf4 python3-xarray
+  libfftw3-dev
   python3-numpy python3-matplotlib python3-pandas python3-scipy
   python3-dev python3-pybind11 pybind11-dev
   python3-nbclient python3-nbformat python3-ipykernel

@@ -48,10 +48,13 @@ class ColumnHeatStep {
   // Takes the velocities of this stream function.
   void follow_flow(const Field& stream_function);
 
-  // Advances the temperature by one sub-step. Returns whether every temperature is finite.
+  // Advances the temperature by one sub-step (by the options' horizontal rule). Returns
+  // whether every temperature is finite.
   bool advance(Field& temperature);
 
  private:
+  bool advance_alternating(Field& temperature);
+
   struct Workspace;
   std::unique_ptr<Workspace> ws_;
 };

@@ -21,6 +21,14 @@ void sample_survey(Survey& survey, const Field& temperature, std::int32_t k) {
 // afresh; within a call only the solver writes it, and the iterate stays valid from solve to
 // solve.
 
+// The classic kernels serve the classic grid of 31 x 31 nodes; any other grid takes the
+// column-by-column heat step and the direct flow solve, which work on any size.
+namespace {
+bool classic_grid(const Section& section) {
+  return section.nx == GRID_NODES && section.nz == GRID_NODES;
+}
+}  // namespace
+
 std::int32_t CoupledSolver::start(ModelState& model) {
   flow_.start_from(model.fields.stream_function);
   return solve_flow(model);
@@ -47,7 +55,9 @@ std::int32_t CoupledSolver::advance_substeps(ModelState& model) {
 
 std::int32_t CoupledSolver::solve_flow(ModelState& model) {
   ++flow_solves_;
-  const std::int32_t sweeps = flow_.solve(model.fields, model.section, model.fluid);
+  const std::int32_t sweeps = classic_grid(model.section)
+                                  ? flow_.solve(model.fields, model.section, model.fluid)
+                                  : direct_flow_.solve(model.fields, model.section, model.fluid);
   flow_sweeps_ += sweeps;
   return sweeps;
 }
@@ -91,7 +101,8 @@ std::int32_t CoupledSolver::run_substeps(ModelState& model) {
 
 void CoupledSolver::set_up_heat(const ModelState& model) {
   const ModelOptions& options = model.options;
-  classic_heat_ = options.contact == ContactRule::classic && options.sides == SideRule::classic;
+  classic_heat_ = options.contact == ContactRule::classic && options.sides == SideRule::classic &&
+                  options.horizontal == HorizontalRule::classic && classic_grid(model.section);
   if (classic_heat_) {
     heat_.set_up(model.properties, model.section, model.fluid, model.anomaly.anomaly_kind,
                  model.run.time_step);

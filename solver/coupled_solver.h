@@ -18,6 +18,7 @@
 
 #include "model/model_state.h"
 #include "solver/column_heat_step.h"
+#include "solver/direct_flow_solver.h"
 #include "solver/flow_solver.h"
 #include "solver/heat_step.h"
 
@@ -75,13 +76,14 @@ class CoupledSolver {
  private:
   std::int32_t run_substeps(ModelState& model);
   std::int32_t solve_flow(ModelState& model);
-  // The heat sub-step of the model's options: the classic one, or the column-by-column one
-  // of a conserving contact rule or insulated sides.
+  // The heat sub-step of the model's options and grid: the classic one, or the
+  // column-by-column one of a conserving contact rule, insulated sides or another grid.
   void set_up_heat(const ModelState& model);
   void follow_flow(const Field& stream_function);
   bool advance_heat(Field& temperature);
 
   FlowSolver flow_;
+  DirectFlowSolver direct_flow_;
   HeatStep heat_;
   ColumnHeatStep column_heat_;
   std::function<bool()> stop_check_;

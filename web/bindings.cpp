@@ -43,7 +43,7 @@ val float_array(const float* values, std::size_t n) {
 }
 
 val field_array(const Field& field) {
-  return float_array(field.data(), Field::kCount);
+  return float_array(field.data(), field.count());
 }
 
 val string_array(const std::vector<std::string>& texts) {
@@ -146,7 +146,7 @@ val contour_lines(const val& field, const val& levels) {
   const std::vector<float> values = emscripten::convertJSArrayToNumberVector<float>(field);
   const std::vector<double> wanted = emscripten::vecFromJSArray<double>(levels);
   val out = val::array();
-  if (values.size() != Field::kCount) return out;
+  if (values.size() != static_cast<std::size_t>(GRID_NODES) * GRID_NODES) return out;
   ContourGrid grid;
   grid.values = values;
   grid.dim_x = GRID_NODES;
@@ -297,8 +297,9 @@ class PageRun {
     out.set("timeYr", record.summary.time_years);
     out.set("plotTimeYr", record.plot_time);
     set_fields(out, record.fields, record.velocities);
-    val flow = val::global("Float32Array").new_(GRID_NODES);
-    for (std::int32_t i = 1; i <= GRID_NODES; ++i) flow.set(i - 1, record.surface_heat_flow(i));
+    const std::int32_t columns = record.surface_heat_flow.size();
+    val flow = val::global("Float32Array").new_(columns);
+    for (std::int32_t i = 1; i <= columns; ++i) flow.set(i - 1, record.surface_heat_flow(i));
     out.set("heatFlow", flow);
     out.set("summary", summary_object(record.summary));
     return out;

@@ -191,13 +191,13 @@ class Simulation:
 
     @property
     def temperature(self):
-        """The temperature now, degrees C: float32 (31, 31) [row from the surface, column
+        """The temperature now, degrees C: float32 (nz, nx) [row from the surface, column
         from the left]."""
         return self._now()[1]
 
     @property
     def stream_function(self):
-        """The stream function now, cm2/s: float32 (31, 31)."""
+        """The stream function now, cm2/s: float32 (nz, nx)."""
         return self._now()[2]
 
     def result(self):
@@ -298,24 +298,24 @@ class Result:
 
     @property
     def temperature(self):
-        """Degrees C: float32 (intervals, 31, 31)."""
+        """Degrees C: float32 (intervals, nz, nx)."""
         return self._arrays["temperature"]
 
     @property
     def stream_function(self):
-        """cm2/s: float32 (intervals, 31, 31)."""
+        """cm2/s: float32 (intervals, nz, nx)."""
         return self._arrays["stream_function"]
 
     @functools.cached_property
     def velocity(self):
         """The fluid's velocity, across (to the right) and up, cm per year of 31,558,000 s,
-        exactly as kaldor-export works it out: float32 (intervals, 31, 31, 2)."""
+        exactly as kaldor-export works it out: float32 (intervals, nz, nx, 2)."""
         return _read_only(np.stack((self._arrays["vx"], self._arrays["vz"]), axis=-1))
 
     @property
     def surface_heat_flow(self):
         """Each column's surface heat flow, HFU (kaldor-export's and the heat flow page's):
-        float32 (intervals, 31)."""
+        float32 (intervals, nx)."""
         return self._arrays["surface_heat_flow"]
 
     @functools.cached_property
@@ -324,12 +324,12 @@ class Result:
 
     @property
     def x_km(self):
-        """The columns' distance from the left edge, km: float32 (31,)."""
+        """The columns' distance from the left edge, km: float32 (nx,)."""
         return self._positions[0]
 
     @property
     def depth_km(self):
-        """The rows' depth below the surface, km: float32 (31,)."""
+        """The rows' depth below the surface, km: float32 (nz,)."""
         return self._positions[1]
 
     @property
@@ -389,8 +389,9 @@ class Result:
           ``sample_time``, ``survey_x`` and ``survey_depth``;
         - the notes as ``note_code``, ``note_interval`` and ``note_text`` on note;
         - attributes: ``model_data`` (the model's records), ``model_source``,
-          ``rayleigh_number``, the options ``contact_rule``, ``sides`` and
-          ``surface_heat_flow_rule``, and ``substeps`` (per interval).
+          ``rayleigh_number``, the options ``contact_rule``, ``sides``,
+          ``surface_heat_flow_rule`` and ``horizontal``, the grid's ``nodes_across`` and
+          ``nodes_down``, and ``substeps`` (per interval).
 
         Its arrays are the Result's own (read-only); ``to_xarray()`` gives a copy to change.
         """
@@ -450,6 +451,9 @@ class Result:
             "contact_rule": options["contact_rule"],
             "sides": options["sides"],
             "surface_heat_flow_rule": options["surface_heat_flow"],
+            "horizontal": options["horizontal"],
+            "nodes_across": options["nodes_across"],
+            "nodes_down": options["nodes_down"],
             "substeps": self._record.substeps,
         }
         dataset = xr.Dataset(data, coords=coords, attrs=attrs)
@@ -475,7 +479,9 @@ class Result:
         name and renamed when complete (a device such as /dev/null is written in place); the
         model's own data file is never replaced. A file that cannot be written raises
         OSError (FileNotFoundError, IsADirectoryError, ...) with the name as its
-        ``filename``; so do ``export`` and ``to_netcdf``."""
+        ``filename``; so do ``export`` and ``to_netcdf``. A results file holds the classic
+        grid of 31 x 31 nodes only: a model on another grid raises ValueError (``to_netcdf``
+        and ``export`` write its results)."""
         self._record.write_results(os.fspath(path))
 
     def export(self, folder, stem=None):

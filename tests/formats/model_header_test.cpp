@@ -93,9 +93,9 @@ TEST(ModelHeaderRead, FixedColumnRules) {
   EXPECT_EQ(short_line.open_top, 0);
   EXPECT_EQ(short_line.permeability, 10.0F);
 
-  // Blanks inside a field; columns past the last field (the options' codes) are not read.
-  const ModelHeader blanks =
-      test::read_header("  1 2.5  30.000  200.0 10.00  3  0  0  0  0 anything\n   1\n\n\n");
+  // Blanks inside a field; columns past the last field (the grid's node counts) are not read.
+  const ModelHeader blanks = test::read_header(
+      "  1 2.5  30.000  200.0 10.00  3  0  0  0  0   0   0  0 anything\n   1\n\n\n");
   EXPECT_EQ(blanks.section_depth, 12.5F);
   EXPECT_EQ(blanks.anomaly_kind, 3);
 }
@@ -297,6 +297,9 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
                                              "contact_rule",
                                              "sides",
                                              "surface_heat_flow",
+                                             "nodes_across",
+                                             "nodes_down",
+                                             "horizontal",
                                              "layer1.base_km",
                                              "layer1.conductivity",
                                              "layer1.capacity_a",
@@ -321,7 +324,7 @@ TEST(HeaderParameters, NamedInFileOrderAndSetOnlyToValuesTheFileCanHold) {
                                              "body.capacity_a",
                                              "body.capacity_b"};
   EXPECT_EQ(names, expected);
-  const HeaderParameter viscosity = header_parameters(header)[18];
+  const HeaderParameter viscosity = header_parameters(header)[21];
   EXPECT_EQ(viscosity.value, 1.5F);
   EXPECT_EQ(viscosity.line, 5);
   EXPECT_EQ(viscosity.first_column, 11);

@@ -32,9 +32,10 @@ class Models(unittest.TestCase):
     def test_parameters_by_name_in_the_files_units(self):
         body = kaldor.Model.from_file(console_runs.EXAMPLES / "body.dat")
         p = body.parameters
-        self.assertEqual(list(p)[:9], ["depth_km", "width_km", "base_temperature_c",
-                                       "permeability", "open_top", "contact_rule", "sides",
-                                       "surface_heat_flow", "layer1.base_km"])
+        self.assertEqual(list(p)[:12], ["depth_km", "width_km", "base_temperature_c",
+                                        "permeability", "open_top", "contact_rule", "sides",
+                                        "surface_heat_flow", "nodes_across", "nodes_down",
+                                        "horizontal", "layer1.base_km"])
         self.assertEqual((p["depth_km"], p["permeability"], p["layer2.conductivity"],
                           p["body.corner1.z_km"], p["body.capacity_a"]), (10.0, 0.3, 6.5, 8.0, 0.25))
         self.assertIsInstance(p["open_top"], int)

@@ -70,7 +70,7 @@ TEST(AdvanceInterval, UniformConductionKeepsLinearProfile) {
     EXPECT_EQ(m->fields.temperature(i, 1), 0.0F);
     EXPECT_NEAR(m->fields.temperature(i, 31) - m->fields.temperature(i, 30), step, 1.0e-4F);
   }
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < (std::size_t{GRID_NODES} * GRID_NODES); ++n) {
     ASSERT_EQ(m->fields.stream_function.data()[n], 0.0F);
   }
 }
@@ -242,7 +242,8 @@ TEST(AdvanceInterval, StopsAtFirstSubstepWithNonFiniteValue) {
 }
 
 bool same_bits(const Field& a, const Field& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
+  return std::memcmp(a.data(), b.data(), sizeof(float) * (std::size_t{GRID_NODES} * GRID_NODES)) ==
+         0;
 }
 
 std::int32_t plain_flow_solve(ModelState& m) {

@@ -20,7 +20,8 @@ using test::layered_model;
 using test::solve_flow_of;
 
 bool same_bits(const Field& a, const Field& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
+  return std::memcmp(a.data(), b.data(), sizeof(float) * (std::size_t{GRID_NODES} * GRID_NODES)) ==
+         0;
 }
 
 // A field whose every node differs, so that any misplaced read shows.
@@ -91,7 +92,7 @@ TEST(SolveFlow, DepthOnlyTemperatureConvergesInOneSweepWithoutFlow) {
 
     EXPECT_EQ(solver.start(*m), 1) << "open_top " << open_top;
     EXPECT_EQ(solver.flow_solves(), 1);
-    for (std::size_t n = 0; n < Field::kCount; ++n) {
+    for (std::size_t n = 0; n < (std::size_t{GRID_NODES} * GRID_NODES); ++n) {
       ASSERT_EQ(m->fields.stream_function.data()[n], 0.0F) << "open_top " << open_top;
     }
   }

@@ -19,7 +19,7 @@ constexpr double PI = 3.14159265358979323846;
 
 double largest_change(const Field& a, const Field& b) {
   double largest = 0.0;
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < (std::size_t{GRID_NODES} * GRID_NODES); ++n) {
     largest = std::fmax(largest, std::fabs(static_cast<double>(a.data()[n]) - b.data()[n]));
   }
   return largest;

@@ -20,12 +20,13 @@ using test::solve_flow_of;
 using test::start_survey;
 
 bool same_bits(const Field& a, const Field& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(float) * Field::kCount) == 0;
+  return std::memcmp(a.data(), b.data(), sizeof(float) * (std::size_t{GRID_NODES} * GRID_NODES)) ==
+         0;
 }
 
 float largest_magnitude(const Field& f) {
   float largest = 0.0F;
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < (std::size_t{GRID_NODES} * GRID_NODES); ++n) {
     largest = std::fmax(largest, std::fabs(f.data()[n]));
   }
   return largest;
@@ -91,7 +92,7 @@ TEST_P(ReferenceAgreement, RunMatchesBitForBit) {
 
   // The comparison only means something if the fluid really moved heat around.
   EXPECT_GT(largest_magnitude(fast->fields.stream_function), 1.0e-3F);
-  for (std::size_t n = 0; n < Field::kCount; ++n) {
+  for (std::size_t n = 0; n < (std::size_t{GRID_NODES} * GRID_NODES); ++n) {
     ASSERT_TRUE(std::isfinite(fast->fields.temperature.data()[n]));
   }
 }
