@@ -13,7 +13,6 @@ namespace kaldor {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'S', 'E', 'R', 'I', 'E', 'S', '1'};
-constexpr std::size_t kFieldValues = Field::kCount;
 
 template <typename T>
 void put(std::string& bytes, const T& value) {
@@ -88,16 +87,20 @@ SampleHistory sample_history(const RunRecord& record, const Section& section, bo
   }
   if (with_fields) {
     history.has_fields = true;
-    for (std::int32_t n = 1; n <= GRID_NODES; ++n) {
-      history.x_km.push_back(node_x_km(section, n));
-      history.depth_km.push_back(node_depth_km(section, n));
+    if (!record.intervals.empty()) {
+      history.nx = section.nx;
+      history.nz = section.nz;
+      for (std::int32_t i = 1; i <= section.nx; ++i) history.x_km.push_back(node_x_km(section, i));
+      for (std::int32_t j = 1; j <= section.nz; ++j) {
+        history.depth_km.push_back(node_depth_km(section, j));
+      }
     }
     for (const IntervalRecord& interval : record.intervals) {
       std::vector<float> values;
-      values.reserve(4 * kFieldValues);
+      values.reserve(4 * interval.fields.temperature.count());
       for (const Field* field : {&interval.fields.temperature, &interval.fields.stream_function,
                                  &interval.velocities.across, &interval.velocities.up}) {
-        values.insert(values.end(), field->data(), field->data() + kFieldValues);
+        values.insert(values.end(), field->data(), field->data() + field->count());
       }
       history.fields.push_back(std::move(values));
     }
@@ -129,12 +132,11 @@ std::string history_bytes(const SampleHistory& history) {
   put_floats(bytes, history.survey_depth_km);
   for (const std::vector<float>& point : history.survey) put_floats(bytes, point);
   if (history.has_fields) {
-    // The coordinates always in full (NaN for a sample that has none: refused).
-    for (const std::vector<float>* coordinates : {&history.x_km, &history.depth_km}) {
-      std::vector<float> values = *coordinates;
-      values.resize(GRID_NODES, std::nanf(""));
-      put_floats(bytes, values);
-    }
+    // The grid (0 x 0 for a sample refused before it had one), its coordinates, the fields.
+    put(bytes, history.nx);
+    put(bytes, history.nz);
+    put_floats(bytes, history.x_km);
+    put_floats(bytes, history.depth_km);
     for (const std::vector<float>& values : history.fields) put_floats(bytes, values);
   }
   return bytes;
@@ -169,9 +171,19 @@ SampleHistory read_history(const std::string& bytes, const std::string& source) 
   for (std::int32_t p = 0; p < points; ++p) history.survey.push_back(in.floats(count));
   history.has_fields = fields == 1;
   if (history.has_fields) {
-    history.x_km = in.floats(GRID_NODES);
-    history.depth_km = in.floats(GRID_NODES);
-    for (std::size_t k = 0; k < count; ++k) history.fields.push_back(in.floats(4 * kFieldValues));
+    history.nx = in.get<std::int32_t>();
+    history.nz = in.get<std::int32_t>();
+    const bool none = history.nx == 0 && history.nz == 0;
+    if (!none && (history.nx < MIN_GRID_NODES || history.nx > MAX_GRID_NODES ||
+                  history.nz < MIN_GRID_NODES || history.nz > MAX_GRID_NODES)) {
+      in.fail("a grid no model has");
+    }
+    if (none && count > 0) in.fail("fields without a grid");
+    const auto nx = static_cast<std::size_t>(history.nx);
+    const auto nz = static_cast<std::size_t>(history.nz);
+    history.x_km = in.floats(nx);
+    history.depth_km = in.floats(nz);
+    for (std::size_t k = 0; k < count; ++k) history.fields.push_back(in.floats(4 * nx * nz));
   }
   if (!in.at_end()) in.fail("bytes after its end");
   return history;

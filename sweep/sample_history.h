@@ -23,6 +23,8 @@ struct SampleHistory {
   std::vector<float> survey_depth_km;
   std::vector<std::vector<float>> survey;  // survey[p][k]: point p at the end of interval k
   bool has_fields = false;
+  std::int32_t nx = 0;      // the grid's nodes across and down (has_fields; 0 when the sample
+  std::int32_t nz = 0;      // was refused and has no grid)
   std::vector<float> x_km;  // the nodes' coordinates (has_fields)
   std::vector<float> depth_km;
   // Per interval, temperature_C, stream_function_cm2_s, vx_cm_yr, vz_cm_yr, each a field's

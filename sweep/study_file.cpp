@@ -130,9 +130,13 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
     return values;
   };
 
-  // 1. The sizes: the most intervals and survey points of any sample.
+  // 1. The sizes: the most intervals and survey points of any sample, and with the fields
+  //    the grid, which must be every sample's (a sample refused before it had one aside).
   std::size_t intervals = 1;
   std::size_t points = 0;
+  std::int32_t nx = 0;
+  std::int32_t nz = 0;
+  std::size_t grid_sample = 0;
   for (std::size_t s = 0; s < samples; ++s) {
     const std::optional<SampleHistory> history = kept_history(dir, s, with_fields);
     if (!history) {
@@ -141,7 +145,26 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
     }
     intervals = std::max(intervals, history->intervals.size());
     points = std::max(points, history->survey_x_km.size());
+    if (!with_fields || history->nx == 0) continue;
+    if (nx == 0) {
+      nx = history->nx;
+      nz = history->nz;
+      grid_sample = s;
+    } else if (history->nx != nx || history->nz != nz) {
+      throw KaldorError("cannot write " + target.string() + " with the fields: sample " +
+                        std::to_string(grid_sample) + " ran on " + std::to_string(nx) + " x " +
+                        std::to_string(nz) + " nodes and sample " + std::to_string(s) + " on " +
+                        std::to_string(history->nx) + " x " + std::to_string(history->nz) +
+                        ", and the file holds one grid; leave out --study-fields (the rest of "
+                        "the file does not need one) or keep each sample's fields apart");
+    }
   }
+  if (nx == 0) {
+    nx = GRID_NODES;
+    nz = GRID_NODES;
+  }
+  const auto across = static_cast<std::size_t>(nx);
+  const auto down = static_cast<std::size_t>(nz);
 
   try {
     Dataset file(temporary);
@@ -239,13 +262,13 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
     int depth_var = -1;
     std::vector<int> field_vars;
     if (with_fields) {
-      const int depth_dim = file.dim("depth", GRID_NODES);
-      const int x_dim = file.dim("x", GRID_NODES);
+      const int depth_dim = file.dim("depth", down);
+      const int x_dim = file.dim("x", across);
       x_var = file.var("x_km", NC_FLOAT, {sample_dim, x_dim});
       file.describe(x_var, "distance from the left edge", kLengthUnits);
       depth_var = file.var("depth_km", NC_FLOAT, {sample_dim, depth_dim});
       file.describe(depth_var, "depth below the surface", kLengthUnits);
-      const std::size_t chunk[4] = {1, intervals, GRID_NODES, GRID_NODES};
+      const std::size_t chunk[4] = {1, intervals, down, across};
       for (const Quantity& q : kFieldQuantities) {
         const int id = file.var(q.name, NC_FLOAT, {sample_dim, interval_dim, depth_dim, x_dim});
         file.check(nc_def_var_chunking(ncid, id, NC_CHUNKED, chunk));
@@ -323,7 +346,7 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
       const std::size_t count = history.intervals.size();
       if (count == 0) continue;
       const std::size_t start[4] = {s, 0, 0, 0};
-      const std::size_t along[4] = {1, count, GRID_NODES, GRID_NODES};
+      const std::size_t along[4] = {1, count, down, across};
       for (std::size_t n = 0; n < kSummaryQuantities.size(); ++n) {
         if (summary_vars[n] < 0) continue;
         std::vector<float> values;
@@ -351,16 +374,19 @@ void write_study_file(const fs::path& dir, const DesignTable& design, const std:
                                        history.survey[p].data()));
         }
       }
-      if (with_fields) {
-        const std::size_t span[2] = {1, GRID_NODES};
-        file.check(nc_put_vara_float(ncid, x_var, start, span, history.x_km.data()));
-        file.check(nc_put_vara_float(ncid, depth_var, start, span, history.depth_km.data()));
+      if (with_fields && history.nx != 0) {
+        const std::size_t x_span[2] = {1, across};
+        const std::size_t depth_span[2] = {1, down};
+        file.check(nc_put_vara_float(ncid, x_var, start, x_span, history.x_km.data()));
+        file.check(nc_put_vara_float(ncid, depth_var, start, depth_span, history.depth_km.data()));
+        const std::size_t per_field = across * down;
         for (std::size_t f = 0; f < field_vars.size(); ++f) {
           std::vector<float> values;
-          values.reserve(count * Field::kCount);
+          values.reserve(count * per_field);
           for (const std::vector<float>& interval : history.fields) {
-            values.insert(values.end(), interval.begin() + f * Field::kCount,
-                          interval.begin() + (f + 1) * Field::kCount);
+            values.insert(values.end(),
+                          interval.begin() + static_cast<std::ptrdiff_t>(f * per_field),
+                          interval.begin() + static_cast<std::ptrdiff_t>((f + 1) * per_field));
           }
           file.check(nc_put_vara_float(ncid, field_vars[f], start, along, values.data()));
         }

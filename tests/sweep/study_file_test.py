@@ -112,6 +112,30 @@ def main():
         sweep(stopped, "--study-file", "--study-fields", "--keep-results")
         resumed = check_file(study)
         xr.testing.assert_identical(straight.drop_vars("wall_ms"), resumed.drop_vars("wall_ms"))
+
+        # A finer grid: the fields take its shape; two grids in one study cannot share them.
+        for name, counts, fields_ok in (("fine", ("61", "61"), True),
+                                        ("mixed", ("41", "61"), False)):
+            place = os.path.join(folder, name)
+            os.mkdir(place)
+            with open(os.path.join(place, "design.csv"), "w") as file:
+                file.write("nodes_across,nodes_down,years,intervals,substeps\n" +
+                           "".join(f"{n},41,2000,2,40\n" for n in counts))
+            done = subprocess.run([SWEEP, "--jobs", "2", "--out", "study", "--study-file",
+                                   "--study-fields", BASE, "design.csv"],
+                                  cwd=place, capture_output=True, text=True)
+            study = os.path.join(place, "study")
+            assert [r["status"] for r in runs_table(study)] == ["ok", "ok"], done.stderr
+            if fields_ok:
+                assert done.returncode == 0, done.stderr
+                with xr.open_dataset(os.path.join(study, "study.nc")) as ds:
+                    assert ds["temperature_C"].shape == (2, 2, 41, 61), ds["temperature_C"].shape
+                    assert ds["x_km"].shape == (2, 61) and ds["depth_km"].shape == (2, 41)
+                    assert math.isclose(float(ds["x_km"].values[0, -1]), 6.0, rel_tol=1e-6)
+            else:
+                assert done.returncode != 0
+                assert "41 x 41 nodes and sample 1 on 61 x 41" in done.stderr, done.stderr
+                assert not os.path.exists(os.path.join(study, "study.nc"))
     print("study file: ok")
 
 
