@@ -6,24 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "box_model.h"
 #include "core/errors.h"
 #include "formats/model_header.h"
 #include "formats/model_loading.h"
 
 namespace kaldor {
 namespace {
-
-// A convecting box 10 km deep and 20 km wide with a fixed base (a raised zone of no width),
-// its first record ending in `tail` (the options and node counts).
-std::string box_model(const std::string& tail) {
-  return " 10.000  20.000  200.0159.44  2  0" + tail +
-         "\n"
-         "   1\n"
-         " 10.000  5.0 0.22 2.60\n"
-         " 0.10 0.01 1.00\n"
-         "   0.000  0.000\n"
-         "   0.100\n";
-}
 
 // The node counts of the first record: where they are read, what they may be, how they are
 // written back, and that a classic model's lines stay as they were.
@@ -49,7 +38,7 @@ TEST(GridNodeCounts, AreReadCheckedAndWrittenBack) {
     auto model = std::make_unique<ModelState>();
     if (*c.fault != '\0') {
       try {
-        load_model_text(box_model(c.tail), "box.dat", *model);
+        load_model_text(test::box_model(c.tail), "box.dat", *model);
         ADD_FAILURE() << "read a model with a count no grid has";
       } catch (const KaldorError& e) {
         EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
@@ -57,7 +46,7 @@ TEST(GridNodeCounts, AreReadCheckedAndWrittenBack) {
       }
       continue;
     }
-    const ModelHeader header = load_model_text(box_model(c.tail), "box.dat", *model);
+    const ModelHeader header = load_model_text(test::box_model(c.tail), "box.dat", *model);
     EXPECT_EQ(model->section.nx, c.nx);
     EXPECT_EQ(model->section.nz, c.nz);
     EXPECT_FLOAT_EQ(model->section.dx, 20.0F * 100000.0F / static_cast<float>(c.nx - 1));
@@ -67,13 +56,13 @@ TEST(GridNodeCounts, AreReadCheckedAndWrittenBack) {
   }
   // A classic model writes the 34 columns it always had.
   auto model = std::make_unique<ModelState>();
-  const std::string text = model_text(load_model_text(box_model(""), "box.dat", *model));
+  const std::string text = model_text(load_model_text(test::box_model(""), "box.dat", *model));
   EXPECT_EQ(text.substr(0, text.find('\n')), " 10.000  20.000  200.0159.44  2  0");
 }
 
 TEST(GridNodeCounts, AreParametersProgramsMaySet) {
   auto model = std::make_unique<ModelState>();
-  ModelHeader header = load_model_text(box_model(""), "box.dat", *model);
+  ModelHeader header = load_model_text(test::box_model(""), "box.dat", *model);
   set_header_parameter(header, "nodes_across", 121);
   set_header_parameter(header, "nodes_down", 61);
   EXPECT_EQ(header.nodes_across, 121);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "box_model.h"
 #include "core/errors.h"
 #include "formats/model_loading.h"
 #include "model/initial_fields.h"
@@ -18,23 +19,12 @@
 namespace kaldor {
 namespace {
 
-// A convecting box 10 km deep and 20 km wide with a fixed base (a raised zone of no width),
-// its first record ending in `tail` (the options and node counts).
-std::string box_model(const std::string& tail) {
-  return " 10.000  20.000  200.0159.44  2  0" + tail +
-         "\n"
-         "   1\n"
-         " 10.000  5.0 0.22 2.60\n"
-         " 0.10 0.01 1.00\n"
-         "   0.000  0.000\n"
-         "   0.100\n";
-}
-
 // A whole run on a finer grid: every face's arrays take the grid's shape, the flow starts
 // and carries heat up, and the results file refuses it naming where its results can go.
 TEST(FinerGrid, RunsAndIsRefusedByTheResultsFile) {
   auto model = std::make_unique<ModelState>();
-  const ModelHeader header = load_model_text(box_model("  0  1  0  61  41"), "box.dat", *model);
+  const ModelHeader header =
+      load_model_text(test::box_model("  0  1  0  61  41"), "box.dat", *model);
   ModelRun run(header, {20000.0, 2, 60, {{10.0F, 5.0F}}}, "box.dat");
   run.run_to_end();
   const RunRecord& record = run.record();
