@@ -20,6 +20,7 @@ void put(std::string& bytes, const T& value) {
 }
 
 void put_floats(std::string& bytes, const std::vector<float>& values) {
+  if (values.empty()) return;
   bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
 }
 
@@ -40,6 +41,7 @@ class Reader {
     return values;
   }
   void take(void* to, std::size_t size) {
+    if (size == 0) return;  // nothing to copy (and `to` may be an empty vector's null)
     if (bytes_.size() - at_ < size) fail("it ends early");
     std::memcpy(to, bytes_.data() + at_, size);
     at_ += size;
