@@ -23,6 +23,11 @@ constexpr std::int32_t MAX_GRID_NODES = 241;
 constexpr const char* NODE_COUNT_CHOICES =
     "0 (or blank: the classic 31) or an odd number from 11 to 241";
 
+// The nodes a model's stored count stands for: 0 is the classic count.
+constexpr std::int32_t stored_node_count(std::int32_t count) {
+  return count == 0 ? GRID_NODES : count;
+}
+
 constexpr bool node_count_allowed(std::int32_t count) {
   return count == 0 || (count >= MIN_GRID_NODES && count <= MAX_GRID_NODES && count % 2 == 1);
 }

@@ -451,8 +451,8 @@ void convert_model_units(const ModelHeader& header, ModelState& model) {
   anomaly.zone.raise_fraction = header.raise_fraction;
 
   // 5. The grid's nodes and their spacings.
-  section.nx = header.nodes_across == 0 ? GRID_NODES : header.nodes_across;
-  section.nz = header.nodes_down == 0 ? GRID_NODES : header.nodes_down;
+  section.nx = stored_node_count(header.nodes_across);
+  section.nz = stored_node_count(header.nodes_down);
   section.set_spacings();
 }
 

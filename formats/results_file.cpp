@@ -113,8 +113,8 @@ std::string block_times_fault(float total_time, std::int32_t interval_count) {
 }
 
 std::string results_grid_fault(const ModelHeader& header) {
-  const std::int32_t across = header.nodes_across == 0 ? GRID_NODES : header.nodes_across;
-  const std::int32_t down = header.nodes_down == 0 ? GRID_NODES : header.nodes_down;
+  const std::int32_t across = stored_node_count(header.nodes_across);
+  const std::int32_t down = stored_node_count(header.nodes_down);
   if (across == GRID_NODES && down == GRID_NODES) return {};
   return "the model's grid is " + std::to_string(across) + " x " + std::to_string(down) +
          " nodes, and a results file holds the classic grid of 31 x 31 only: run it from Python "

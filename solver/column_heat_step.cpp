@@ -63,7 +63,6 @@ struct ColumnHeatStep::Workspace {
   Column lower;
   Column upper;
   Column rhs;
-  Column solution;
   // The rows' systems of the alternating sub-step, indexed by column (0 unused).
   std::vector<float> row_sub;
   std::vector<float> row_mid;
@@ -73,6 +72,24 @@ struct ColumnHeatStep::Workspace {
   // The neighbours across of column i; a side column's outer neighbour is its mirror.
   std::int32_t east_of(std::int32_t i) const { return i == nx ? nx - 1 : i + 1; }
   std::int32_t west_of(std::int32_t i) const { return i == 1 ? 2 : i - 1; }
+
+  // Column i's base value for a sub-step from t0: the base temperature under a raised zone,
+  // else base_temperature / (nz - 1) warmer than row nz - 1 was (the initial gradient over
+  // one row).
+  float bottom_value(const Field& t0, std::int32_t i) const {
+    return fixed_base ? base_temperature
+                      : t0(i, nz - 1) + base_temperature / static_cast<float>(nz - 1);
+  }
+
+  // Classic sides: the edge columns, rows 2..nz, extrapolated from the interior (insulated
+  // sides are solved and keep their values).
+  void extrapolate_sides(Field& temperature) const {
+    if (options.sides != SideRule::classic) return;
+    for (std::int32_t j = 2; j <= nz; ++j) {
+      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
+      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
+    }
+  }
 };
 
 ColumnHeatStep::ColumnHeatStep() : ws_(std::make_unique<Workspace>()) {}
@@ -110,7 +127,6 @@ void ColumnHeatStep::set_up(const NodeProperties& properties, const Section& sec
   ws.lower = Column(ws.nz);
   ws.upper = Column(ws.nz);
   ws.rhs = Column(ws.nz);
-  ws.solution = Column(ws.nz);
   for (std::vector<float>* line : {&ws.row_sub, &ws.row_mid, &ws.row_sup, &ws.row_rhs}) {
     line->assign(static_cast<std::size_t>(ws.nx + 1), 0.0F);
   }
@@ -240,12 +256,9 @@ bool ColumnHeatStep::advance(Field& temperature) {
       }
     }
 
-    // Bottom value: the base temperature under a raised zone, else base_temperature / (nz - 1)
-    // warmer than row nz - 1 was (the initial gradient over one row). Then elimination upwards from
-    // the base and substitution downwards from the surface value 0, as the classic sub-step does.
-    const float bottom =
-        ws.fixed_base ? ws.base_temperature
-                      : t0(i, last_row) + ws.base_temperature / static_cast<float>(ws.nz - 1);
+    // The bottom value, then elimination upwards from the base and substitution downwards
+    // from the surface value 0, as the classic sub-step does.
+    const float bottom = ws.bottom_value(t0, i);
     Column& lower = ws.lower;
     Column& rhs = ws.rhs;
     const Column& upper = ws.upper;
@@ -264,14 +277,7 @@ bool ColumnHeatStep::advance(Field& temperature) {
     temperature(i, ws.nz) = bottom;
   }
 
-  // Classic sides: the edge columns, rows 2..nz, extrapolated from the interior.
-  if (ws.options.sides == SideRule::classic) {
-    const std::int32_t nx = ws.nx;
-    for (std::int32_t j = 2; j <= ws.nz; ++j) {
-      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
-      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
-    }
-  }
+  ws.extrapolate_sides(temperature);
   return all_finite(temperature);
 }
 
@@ -306,7 +312,6 @@ bool ColumnHeatStep::advance_alternating(Field& temperature) {
   const float dz = ws.dz;
   const float tau = ws.time_step / 2.0F;
   const bool conserving = ws.options.contact == ContactRule::conserving;
-  const std::int32_t nx = ws.nx;
   const std::int32_t last_row = ws.nz - 1;
 
   auto terms = [&](std::int32_t i, std::int32_t j) {
@@ -366,9 +371,7 @@ bool ColumnHeatStep::advance_alternating(Field& temperature) {
   Column& above = ws.upper;  // each row's coefficient of T(i, j + 1)
   Column& rhs = ws.rhs;
   for (std::int32_t i = ws.first_column; i <= ws.last_column; ++i) {
-    const float bottom =
-        ws.fixed_base ? ws.base_temperature
-                      : t0(i, last_row) + ws.base_temperature / static_cast<float>(ws.nz - 1);
+    const float bottom = ws.bottom_value(t0, i);
     // Rows 2..nz-1: (C/tau - zc) T_j - zl T_{j-1} - zu T_{j+1} = C/tau T0_j + across(T0).
     float previous_upper = 0.0F;
     for (std::int32_t j = 2; j <= last_row; ++j) {
@@ -393,12 +396,7 @@ bool ColumnHeatStep::advance_alternating(Field& temperature) {
       temperature(i, j) = (rhs(j) - above(j) * temperature(i, j + 1)) / diag(j);
     }
   }
-  if (ws.options.sides == SideRule::classic) {
-    for (std::int32_t j = 2; j <= ws.nz; ++j) {
-      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
-      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
-    }
-  }
+  ws.extrapolate_sides(temperature);
 
   // 2. Along each row, the terms down from the first half. Classic sides keep the edge
   //    columns of the first half as known values and are extrapolated again afterwards;
@@ -448,12 +446,7 @@ bool ColumnHeatStep::advance_alternating(Field& temperature) {
       temperature(i, j) = (right[n] - sup[n] * temperature(i + 1, j)) / mid[n];
     }
   }
-  if (ws.options.sides == SideRule::classic) {
-    for (std::int32_t j = 2; j <= ws.nz; ++j) {
-      temperature(1, j) = temperature(2, j) * 2.0F - temperature(3, j);
-      temperature(nx, j) = temperature(nx - 1, j) * 2.0F - temperature(nx - 2, j);
-    }
-  }
+  ws.extrapolate_sides(temperature);
   return all_finite(temperature);
 }
 
